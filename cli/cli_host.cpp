@@ -1,0 +1,60 @@
+#include "cli_host.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr int kBarWidth = 30;
+
+}  // namespace
+
+CliHost::CliHost(const CliOptions& options, bool showProgress)
+    : options_(options), showProgress_(showProgress)
+{
+}
+
+void CliHost::RunStarted(const RunGeometry& geometry)
+{
+    start_ = lastDraw_ = std::chrono::steady_clock::now();
+    last_ = RunProgress{0, static_cast<std::int64_t>(geometry.width) * geometry.height, 0, 0, geometry.rowCount, 0, 0};
+}
+
+void CliHost::CellDone(const RunProgress& progress)
+{
+    last_ = progress;
+    if (!showProgress_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (drewAny_ && now - lastDraw_ < kRedrawInterval) return;
+    lastDraw_ = now;
+    DrawBar(progress, false);
+}
+
+void CliHost::ShowPreview(const wxString&, int)
+{
+    // Called once at the end of the run: the converter writes its text after
+    // the run returns, so here the bar is only finished.
+    if (!showProgress_ || !drewAny_) return;
+    DrawBar(last_, true);
+    std::fputc('\n', stderr);
+}
+
+void CliHost::DrawBar(const RunProgress& progress, bool final)
+{
+    drewAny_ = true;
+    // The run's own percentage can pass 100 in the last cells.
+    const int percent = std::min(progress.percent, 100);
+    // Rows done: those before the current one, and the current one at the end.
+    const int rows = std::min(progress.rowsDone + (final ? 1 : 0), progress.rowCount);
+    const int filled = percent * kBarWidth / 100;
+    const long seconds =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count());
+    char bar[kBarWidth + 1];
+    std::fill(bar, bar + filled, '#');
+    std::fill(bar + filled, bar + kBarWidth, '.');
+    bar[kBarWidth] = '\0';
+    std::fprintf(stderr, "\r[%s] %3d%%  row %d/%d  %ld:%02ld", bar, percent,
+                 rows, progress.rowCount, seconds / 60, seconds % 60);
+    std::fflush(stderr);
+}

@@ -1,0 +1,76 @@
+#include "cell_coverage.h"
+
+#include <wx/image.h>
+
+namespace {
+
+constexpr int kMinOfEachKind = 5;
+constexpr int kLimitMargin = 50;
+
+// The order-dependent scan: after every pixel, the first test that holds decides.
+class CoverageScan {
+public:
+    explicit CoverageScan(long pixelCount) : limit_(pixelCount - kLimitMargin) {}
+
+    /// Counts one pixel; true once the answer is known.
+    bool Add(bool dark)
+    {
+        (dark ? dark_ : light_) += 1;
+        if (dark_ > limit_) result_ = CellCoverage::Solid;
+        else if (light_ > limit_) result_ = CellCoverage::Blank;
+        else if (dark_ > kMinOfEachKind && light_ > kMinOfEachKind) result_ = CellCoverage::Mixed;
+        else return false;
+        return true;
+    }
+
+    /// True when adding `dark` and `light` more pixels, in any order, cannot
+    /// reach a decision: every test only grows with the counts.
+    bool Undecided(long dark, long light) const
+    {
+        const long d = dark_ + dark, l = light_ + light;
+        return d <= limit_ && l <= limit_ && !(d > kMinOfEachKind && l > kMinOfEachKind);
+    }
+
+    void Skip(long dark, long light)
+    {
+        dark_ += dark;
+        light_ += light;
+    }
+
+    CellCoverage Result() const { return result_; }
+
+private:
+    long limit_;
+    long dark_ = 0, light_ = 0;
+    CellCoverage result_ = CellCoverage::Mixed;
+};
+
+}  // namespace
+
+CellCoverage ClassifyCellCoverage(const wxImage& cell)
+{
+    if (!cell.IsOk()) return CellCoverage::Mixed;
+    const int width = cell.GetWidth(), height = cell.GetHeight();
+    CoverageScan scan(static_cast<long>(width) * height);
+    const unsigned char* p = cell.GetData();
+    for (long i = 0, n = static_cast<long>(width) * height; i < n; ++i, p += 3)
+        if (scan.Add(p[0] < 255)) return scan.Result();
+    return CellCoverage::Mixed;
+}
+
+CellCoverage ClassifyCellCoverage(const CellRows& dark)
+{
+    CoverageScan scan(kCellSize * kCellSize);
+    for (int y = 0; y < kCellSize; ++y) {
+        const long darkInRow = __builtin_popcount(dark[y]);
+        // A row that cannot decide is counted whole; the deciding row is
+        // scanned pixel by pixel, as the decision depends on the order.
+        if (scan.Undecided(darkInRow, kCellSize - darkInRow)) {
+            scan.Skip(darkInRow, kCellSize - darkInRow);
+            continue;
+        }
+        for (int x = 0; x < kCellSize; ++x)
+            if (scan.Add((dark[y] >> x) & 1u)) return scan.Result();
+    }
+    return CellCoverage::Mixed;
+}

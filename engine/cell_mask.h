@@ -1,0 +1,22 @@
+// A cell's pixels as bits, the form the fast stacking and classification
+// work on: 20 rows of 20 bits, bit c of a row being column c.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cell_geometry.h"
+
+class wxImage;
+
+using CellRows = std::array<std::uint32_t, kCellSize>;
+
+/// Ink for stacking: red, green and blue all below 255. Pixels beyond the
+/// image's size stay clear.
+CellRows InkRows(const wxImage& cell);
+
+/// Dark for classification and the top-edge test: red below 255.
+CellRows DarkRows(const wxImage& cell);
+
+/// Every pixel of a full cell set.
+CellRows FullRows();

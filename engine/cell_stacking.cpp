@@ -1,0 +1,175 @@
+#include "cell_stacking.h"
+
+#include <array>
+#include <cwctype>
+
+#include <wx/image.h>
+
+#include "glyph_stamps.h"
+#include "run_host.h"
+
+namespace {
+
+// A cell's bits packed three rows to a 64-bit word, so that a stamp's hits
+// are a few AND + popcount operations.
+constexpr int kRowsPerWord = 3;
+constexpr int kWords = (kCellSize + kRowsPerWord - 1) / kRowsPerWord;
+using PackedCell = std::array<std::uint64_t, kWords>;
+
+PackedCell Pack(const CellRows& rows)
+{
+    PackedCell packed{};
+    for (int r = 0; r < kCellSize; ++r)
+        packed[r / kRowsPerWord] |= static_cast<std::uint64_t>(rows[r]) << (kCellSize * (r % kRowsPerWord));
+    return packed;
+}
+
+// The positions of each stamp that a 20 x 20 cell tests: column and cell
+// row at least 1 (column 0, row 0 and the row above the cell are never read).
+struct StampMasks {
+    std::array<PackedCell, 22> masks{};
+    std::array<std::uint8_t, 22> firstWord{}, lastWord{};
+};
+
+const StampMasks& Masks()
+{
+    static const StampMasks table = [] {
+        StampMasks t;
+        for (std::size_t i = 0; i < GlyphStampTable::Count(); ++i) {
+            CellRows rows{};
+            for (const auto& px : GlyphStampTable::Pixels(i)) {
+                const int row = px.y - kStampTopRow;
+                if (px.x > 0 && row > 0 && px.x < kCellSize && row < kCellSize) rows[row] |= 1u << px.x;
+            }
+            t.masks[i] = Pack(rows);
+            int first = kWords, last = -1;
+            for (int w = 0; w < kWords; ++w)
+                if (t.masks[i][w]) {
+                    if (first == kWords) first = w;
+                    last = w;
+                }
+            t.firstWord[i] = static_cast<std::uint8_t>(first);
+            t.lastWord[i] = static_cast<std::uint8_t>(last + 1);
+        }
+        return t;
+    }();
+    return table;
+}
+
+__attribute__((target_clones("popcnt", "default")))
+std::uint32_t Qualify(const PackedCell& cell, int threshold)
+{
+    const StampMasks& t = Masks();
+    std::uint32_t qualifying = 0;
+    for (std::size_t i = 0; i < t.masks.size(); ++i) {
+        int hits = 0;
+        for (int w = t.firstWord[i]; w < t.lastWord[i]; ++w)
+            hits += __builtin_popcountll(cell[w] & t.masks[i][w]);
+        if (hits > threshold) qualifying |= 1u << i;
+    }
+    return qualifying;
+}
+
+// Writes fillChar and the marks into `buffer` (room for 65 characters).
+std::size_t BuildCellText(wchar_t* buffer, wxChar fill, std::uint32_t qualifying, bool secondPass)
+{
+    std::size_t n = 0;
+    buffer[n++] = fill;
+    const std::size_t all = GlyphStampTable::Count();
+    auto appendMarks = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (qualifying & (1u << i)) buffer[n++] = GlyphStampTable::Mark(i);
+    };
+    appendMarks(all);
+    if (secondPass) {
+        appendMarks(all);
+        appendMarks(GlyphStampTable::SecondPassCount());
+    }
+    return n;
+}
+
+constexpr std::size_t kMaxCellText = 1 + 22 + 22 + 20;
+
+}  // namespace
+
+std::uint32_t QualifyingStamps(const CellRows& ink, int threshold)
+{
+    return Qualify(Pack(ink), threshold);
+}
+
+std::size_t AppendStackedCell(wxString& out, const CellRows& ink, ConversionSettings& settings)
+{
+    const wxChar fill = settings.fillChar;
+    const std::uint32_t qualifying = QualifyingStamps(ink, settings.tintThreshold);
+    wchar_t buffer[kMaxCellText];
+    const std::size_t n = BuildCellText(buffer, fill, qualifying, !settings.stopRequested);
+    out.append(buffer, n);
+    settings.markTotal += static_cast<double>(n - 1);
+    return n;
+}
+
+wxString StackCellMarks(const wxImage& cell, ConversionSettings& settings, RunHost* host)
+{
+    if (settings.watchGrow) return StackCellMarksLiteral(cell, settings, host);
+    wxString result;
+    AppendStackedCell(result, InkRows(cell), settings);
+    return result;
+}
+
+wxString StackCellMarksLiteral(const wxImage& cell, ConversionSettings& settings, RunHost* host)
+{
+    const int width = cell.IsOk() ? cell.GetWidth() : 0;
+    const int height = cell.IsOk() ? cell.GetHeight() : 0;
+    wxString result(settings.fillChar);
+
+    auto watchYield = [&] {
+        if (settings.watchGrow && host) host->Yield();
+    };
+    auto readNumber = [](const wxString& text) {
+        long value = 0;
+        if (!text.empty()) text.ToLong(&value);
+        return value;
+    };
+    auto walk = [&](GlyphStamp record) {
+        wxString accumulator;
+        long x = 0;
+        int hits = 0;
+        for (const wchar_t* p = record + 3; *p; ++p) {
+            const wchar_t c = *p;
+            if (std::iswalnum(c)) {
+                accumulator += c;
+            } else if (c == L'-') {
+                x = readNumber(accumulator);
+                accumulator.clear();
+            } else if (c == L':') {
+                const long row = readNumber(accumulator) - kStampTopRow;
+                accumulator.clear();
+                if (x > 0 && row > 0 && x < width && row < height) {
+                    const int px = static_cast<int>(x), py = static_cast<int>(row);
+                    if (cell.GetRed(px, py) < 255 && cell.GetGreen(px, py) < 255 && cell.GetBlue(px, py) < 255)
+                        ++hits;
+                }
+            } else if (c == L',') {
+                accumulator.clear();
+            }
+            watchYield();
+        }
+        if (hits > settings.tintThreshold) {
+            result += record[1];
+            if (settings.watchGrow && host) host->ShowPreview(settings.runText + result, settings.previewFontSize);
+        }
+    };
+
+    std::vector<GlyphStamp> work;
+    for (std::size_t i = 0; i < GlyphStampTable::Count(); ++i) work.push_back(GlyphStampTable::Record(i));
+    for (GlyphStamp record : work) walk(record);
+    if (!settings.stopRequested) {
+        // The second pass walks the whole list again: the 22 of the first
+        // pass and the 20 just appended.
+        for (std::size_t i = 0; i < GlyphStampTable::SecondPassCount(); ++i)
+            work.push_back(GlyphStampTable::Record(i));
+        for (GlyphStamp record : work) walk(record);
+    }
+    settings.markTotal += static_cast<double>(result.length() - 1);
+    return result;
+}

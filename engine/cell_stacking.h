@@ -1,0 +1,32 @@
+// Cell mark stacking: one cell becomes the fill character followed by the
+// marks whose stamps land on enough ink.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+#include "cell_mask.h"
+#include "conversion_settings.h"
+
+class wxImage;
+class RunHost;
+
+/// The cell's text: fillChar, then the qualifying marks of all 22 stamps,
+/// and unless a stop was requested after that first pass, all 22 again and
+/// the first 20 once more. Adds the number of marks to markTotal. In watch
+/// mode it walks the stamp texts character by character, letting the host
+/// handle events after each character and showing a preview after each mark.
+wxString StackCellMarks(const wxImage& cell, ConversionSettings& settings, RunHost* host = nullptr);
+
+/// The literal walk over the stamp texts, one character at a time; the
+/// reference the fast path must equal, and the watch-mode walk.
+wxString StackCellMarksLiteral(const wxImage& cell, ConversionSettings& settings,
+                               RunHost* host = nullptr);
+
+/// Bit i set when stamp i has more than `threshold` hits on `ink`.
+std::uint32_t QualifyingStamps(const CellRows& ink, int threshold);
+
+/// The fast path on a cell given as ink bits (for a full 20 x 20 cell).
+/// Appends the cell's text to `out` and returns its length.
+std::size_t AppendStackedCell(wxString& out, const CellRows& ink, ConversionSettings& settings);

@@ -1,0 +1,25 @@
+// The conversion run: walks the prepared picture in a grid of 20 x 20 pixel
+// windows, row by row, and builds the output text in settings.runText.
+#pragma once
+
+#include <wx/image.h>
+
+#include "conversion_settings.h"
+#include "prepared_source.h"
+#include "run_host.h"
+
+struct RunOptions {
+    PrepareOptions prepare;  ///< border and blur, read once at the start
+    int widthSlider = 180;   ///< 90..180, gives cellStepX
+    int heightSlider = 180;  ///< 90..180, gives rowStep
+};
+
+/// Two double overlines, added after a stacked cell whose top row is mostly dark.
+extern const wxString kTopEdgeMarks;
+
+/// Runs a whole conversion of `picture` (the image as shown). Resets the
+/// totals and runText, walks the grid, ends every row, splits into input
+/// boxes when asked, and hands the result to host.ShowPreview. Stops after
+/// the current cell once settings.stopRequested is set.
+void RunConversion(const wxImage& picture, const RunOptions& options, ConversionSettings& settings,
+                   RunHost& host);

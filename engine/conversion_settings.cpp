@@ -1,0 +1,3 @@
+#include "conversion_settings.h"
+
+ConversionSettings conversionSettings;

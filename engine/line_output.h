@@ -1,0 +1,31 @@
+// The shape of the output text: rows trimmed of trailing fill characters,
+// checked against the split size, ended with "<br/>", and regrouped into
+// numbered input boxes for sites that limit the length of one post.
+#pragma once
+
+#include <cstddef>
+
+#include <wx/string.h>
+
+#include "conversion_settings.h"
+
+class RunHost;
+
+/// Ends every completed row.
+extern const wxString kRowTerminator;
+
+/// Removes fill characters from the end of the text, leaving at least one
+/// character, and takes each off charTotal.
+void TrimTrailingFill(ConversionSettings& settings);
+
+/// The text shown when a row of `rowLength` characters exceeds `splitSize`.
+wxString SplitErrorMessage(int splitSize, std::size_t rowLength);
+
+/// The end of a row that began at `rowStart` in runText: trim (unless Block
+/// Mode), split check, terminator. Returns false when the run must stop.
+bool EndRow(ConversionSettings& settings, std::size_t rowStart, RunHost& host);
+
+/// Regroups the rows of `text` into boxes of fewer than `splitSize`
+/// characters, each opened by "Profile InputBox N:<br/>". A row that reaches
+/// the size on its own gets a box of its own.
+void SplitIntoInputBoxes(wxString& text, int splitSize);

@@ -1,0 +1,57 @@
+// The picture as the run walks it: an optional white border (10 columns
+// left and right, 10 rows below), an optional box blur of radius 5, and every
+// pixel that is not fully opaque made white. Rows are produced one at a time,
+// in ascending order, so the run never holds a second copy of the picture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/image.h>
+
+struct PrepareOptions {
+    bool border = true;
+    bool blur = false;
+};
+
+class PreparedSource {
+public:
+    PreparedSource(const wxImage& picture, const PrepareOptions& options);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    /// Row y as RGB bytes (Width() * 3). Rows must be asked for in ascending
+    /// order. The result points either into the picture or into `scratch`,
+    /// which must hold Width() * 3 bytes; it stays valid while both do.
+    const unsigned char* Row(int y, unsigned char* scratch);
+
+private:
+    // Row y of the bordered picture, before blur, as `channels_` bytes a pixel.
+    void BorderedRow(int y, unsigned char* out) const;
+    const unsigned char* BlurredRow(int y, unsigned char* scratch);
+    const unsigned char* HorizontalRow(int y);
+
+    const wxImage picture_;
+    const unsigned char* data_;
+    const unsigned char* alpha_;  // null when the walked image has no alpha
+    int pictureWidth_, pictureHeight_;
+    int offsetX_;
+    int width_, height_;
+    bool hasMask_;
+    unsigned char maskRed_ = 0, maskGreen_ = 0, maskBlue_ = 0;
+    bool blur_;
+    int channels_;  // 3, or 4 with alpha
+
+    // Blur state: a ring of horizontally blurred rows and the running
+    // vertical sums for the next output row.
+    std::vector<unsigned char> rawRow_;
+    std::vector<unsigned char> ring_;
+    std::vector<int> ringRow_;
+    std::vector<std::uint32_t> columnSums_;
+    bool windowReady_ = false;
+    int windowRow_ = 0;  // the output row the vertical sums are for
+};
+
+/// The whole prepared image at once (for tests and small cells).
+wxImage PrepareSourceImage(const wxImage& picture, const PrepareOptions& options);

@@ -1,0 +1,57 @@
+// The narrow interface between a conversion run and whoever drives it: the
+// window over its controls, the command-line converter over its options.
+// The run reads the options the window lets change mid-run at each point of
+// use, and reports through the same interface.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+/// Where a run stands after a cell.
+struct RunProgress {
+    std::int64_t progressUnits;  ///< grows by cellStepX * rowStep per cell
+    std::int64_t range;          ///< width * height of the walked image
+    int percent;                 ///< progressUnits * 100 / range; can pass 100 near the end
+    int rowsDone;                ///< completed cell rows before the current one
+    int rowCount;                ///< cell rows of the whole run
+    double markTotal;
+    double charTotal;
+};
+
+/// Size of the walked image and the grid over it, known once the image is prepared.
+struct RunGeometry {
+    int width;
+    int height;
+    int cellStepX;
+    int rowStep;
+    int rowCount;
+    int cellsPerRow;
+};
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    /// "Improve speed": read for every cell.
+    virtual bool SpeedMode() = 0;
+    /// "Show preview (slow)": read for every cell.
+    virtual bool PreviewEachCell() = 0;
+    /// "Block Mode": read at every row end.
+    virtual bool BlockMode() = 0;
+    /// Splitting on: read at every row end and after the last row.
+    virtual bool SplitEnabled() = 0;
+    /// Split size: read at each use.
+    virtual int SplitSize() = 0;
+
+    /// Lets the window handle pending events (Cancel, option changes).
+    virtual void Yield() = 0;
+    /// The image is prepared and the walk starts.
+    virtual void RunStarted(const RunGeometry& geometry) = 0;
+    /// One cell is done; the progress is that cell's.
+    virtual void CellDone(const RunProgress& progress) = 0;
+    /// Shows the text so far (or the finished text) as the preview document body.
+    virtual void ShowPreview(const wxString& body, int fontSize) = 0;
+    /// A row was longer than the split size; the run stops after this row.
+    virtual void SplitError(const wxString& message) = 0;
+};

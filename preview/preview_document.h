@@ -1,0 +1,14 @@
+// The XHTML page that shows converted text: a header line, the text as its
+// body line, and a footer line, each ended by CR LF, in UTF-8 without BOM.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+/// The document's lines, without their line ends.
+wxString PreviewHeader(int fontSize);
+extern const wxString kPreviewFooter;
+
+/// The whole document as the bytes of the file.
+std::string BuildPreviewDocument(const wxString& body, int fontSize);

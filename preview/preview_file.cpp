@@ -1,0 +1,45 @@
+#include "preview_file.h"
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "preview_document.h"
+
+const wxString kPreviewFilePrefix = wxS("MurgleImg-");
+
+namespace {
+
+bool WriteAll(wxFile& file, const std::string& bytes)
+{
+    return file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Flush();
+}
+
+}  // namespace
+
+wxString WritePreviewFile(const wxString& body, int fontSize)
+{
+    // The toolkit creates the empty file when it picks the name. The web
+    // view recognises the document as XHTML from its content, so the name
+    // needs no extension.
+    wxFile file;
+    const wxString path = wxFileName::CreateTempFileName(
+        wxFileName(wxFileName::GetTempDir(), kPreviewFilePrefix).GetFullPath(), &file);
+    if (path.empty()) return wxString();
+    if (!WriteAll(file, BuildPreviewDocument(body, fontSize))) {
+        wxLogError(wxS("Could not write the preview file \"%s\"."), path);
+        file.Close();
+        wxRemoveFile(path);
+        return wxString();
+    }
+    return path;
+}
+
+bool SavePreviewDocument(const wxString& path, const wxString& body, int fontSize)
+{
+    wxTempFile out;
+    if (!out.Open(path)) return false;
+    const std::string bytes = BuildPreviewDocument(body, fontSize);
+    return out.Write(bytes.data(), bytes.size()) && out.Commit();
+}

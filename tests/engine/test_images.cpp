@@ -1,0 +1,50 @@
+#include "test_images.h"
+
+#include <cmath>
+
+wxImage FilledImage(int width, int height, unsigned char r, unsigned char g, unsigned char b)
+{
+    wxImage image(width, height, false);
+    unsigned char* p = image.GetData();
+    for (int i = 0; i < width * height; ++i, p += 3) {
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+    }
+    return image;
+}
+
+wxImage RandomCell(std::mt19937& rng, int width, int height, double inkShare)
+{
+    wxImage image(width, height, false);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::uniform_int_distribution<int> value(0, 254), channel(0, 2);
+    unsigned char* p = image.GetData();
+    for (int i = 0; i < width * height; ++i, p += 3) {
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(value(rng));
+        if (share(rng) >= inkShare) p[channel(rng)] = 255;
+    }
+    return image;
+}
+
+wxImage DrawnPicture(int width, int height, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> noise(-40, 40);
+    wxImage image(width, height, false);
+    unsigned char* p = image.GetData();
+    const double cx = width * 0.45, cy = height * 0.5, radius = std::min(width, height) * 0.35;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 3) {
+            const double d = std::hypot(x - cx, y - cy);
+            int v = 255;
+            if (d < radius) v = static_cast<int>(255 * d / radius);     // dark disc, lighter outwards
+            if (x > width * 3 / 4 && (y / 7) % 2 == 0) v = 40;          // stripes
+            if (y > height * 5 / 6) v = 255 * x / std::max(1, width - 1);  // gradient foot
+            if (v < 255) v = std::clamp(v + noise(rng), 0, 255);
+            p[0] = static_cast<unsigned char>(v);
+            p[1] = static_cast<unsigned char>(std::min(255, v + 10));
+            p[2] = static_cast<unsigned char>(v);
+        }
+    return image;
+}

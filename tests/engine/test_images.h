@@ -1,0 +1,49 @@
+// Small images and a scripted run host for the engine tests.
+#pragma once
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include <wx/image.h>
+
+#include "run_host.h"
+
+wxImage FilledImage(int width, int height, unsigned char r, unsigned char g, unsigned char b);
+
+/// A cell whose pixels are ink with the given probability; the non-ink
+/// pixels have at least one channel at 255, ink pixels none.
+wxImage RandomCell(std::mt19937& rng, int width, int height, double inkShare);
+
+/// A photo-like test picture: smooth shapes, a gradient and some noise.
+wxImage DrawnPicture(int width, int height, unsigned seed);
+
+/// Options as fixed values, every call recorded.
+class ScriptedHost : public RunHost {
+public:
+    bool speed = true, previewEachCell = false, block = false, split = false;
+    int splitSize = 1501;
+    /// Called on every Yield with the number of yields so far.
+    std::function<void(int)> onYield;
+
+    RunGeometry geometry{};
+    std::vector<RunProgress> progress;
+    std::vector<wxString> previews;
+    std::vector<wxString> splitErrors;
+    int yields = 0;
+
+    bool SpeedMode() override { return speed; }
+    bool PreviewEachCell() override { return previewEachCell; }
+    bool BlockMode() override { return block; }
+    bool SplitEnabled() override { return split; }
+    int SplitSize() override { return splitSize; }
+    void Yield() override
+    {
+        ++yields;
+        if (onYield) onYield(yields);
+    }
+    void RunStarted(const RunGeometry& g) override { geometry = g; }
+    void CellDone(const RunProgress& p) override { progress.push_back(p); }
+    void ShowPreview(const wxString& body, int) override { previews.push_back(body); }
+    void SplitError(const wxString& message) override { splitErrors.push_back(message); }
+};
