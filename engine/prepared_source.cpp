@@ -28,13 +28,13 @@ PreparedSource::PreparedSource(const wxImage& picture, const PrepareOptions& opt
       blur_(options.blur)
 {
     // The toolkit's canvas resize, which the border stands for, paints the
-    // pixels a mask hides white and then keeps no mask and no alpha values:
-    // a masked picture arrives fully opaque.
+    // pixels a mask hides white and drops the mask. Of a picture with both a
+    // mask and alpha it keeps the alpha of the hidden pixels only and makes
+    // the others opaque.
     if (hasMask_) {
         maskRed_ = picture.GetMaskRed();
         maskGreen_ = picture.GetMaskGreen();
         maskBlue_ = picture.GetMaskBlue();
-        alpha_ = nullptr;
     }
     channels_ = alpha_ ? 4 : 3;
     if (blur_) {
@@ -64,14 +64,15 @@ void PreparedSource::BorderedRow(int y, unsigned char* out) const
     }
     const unsigned char* a = alpha_ ? alpha_ + static_cast<std::size_t>(y) * pictureWidth_ : nullptr;
     for (int x = 0; x < pictureWidth_; ++x, src += 3, dst += c) {
-        if (hasMask_ && src[0] == maskRed_ && src[1] == maskGreen_ && src[2] == maskBlue_) {
+        const bool hidden = hasMask_ && src[0] == maskRed_ && src[1] == maskGreen_ && src[2] == maskBlue_;
+        if (hidden) {
             dst[0] = dst[1] = dst[2] = 255;
         } else {
             dst[0] = src[0];
             dst[1] = src[1];
             dst[2] = src[2];
         }
-        if (a) dst[3] = a[x];
+        if (a) dst[3] = hidden || !hasMask_ ? a[x] : 255;
     }
 }
 

@@ -1,1 +1,52 @@
+// The preview document, byte for byte, and its temporary file.
 #include <gtest/gtest.h>
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "preview_document.h"
+#include "preview_file.h"
+
+namespace {
+
+const std::string kHeader =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"><html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/> </head>  <body "
+    "style=\"font-family:Verdana;font-size:6px;\"><font size=\"2\">";
+
+TEST(PreviewDocument, ThreeCrLfLinesInUtf8WithoutBom)
+{
+    const struct {
+        wxString body;
+        std::string bodyBytes;
+    } cases[] = {
+        {"", ""},
+        {wxString(".") + wxChar(0x0300), "\x2E\xCC\x80"},
+        {wxString(wxChar(0x00A0)) + wxChar(0x0338) + "<br/>", "\xC2\xA0\xCC\xB8<br/>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildPreviewDocument(c.body, 2), kHeader + "\r\n" + c.bodyBytes + "\r\n</font></body></html>\r\n");
+}
+
+TEST(PreviewFile, NewTemporaryFileWithThePrefixHoldsTheDocument)
+{
+    const wxString body = wxString(".") + wxChar(0x0361) + "<br/>";
+    const wxString first = WritePreviewFile(body, 2);
+    const wxString second = WritePreviewFile(body, 2);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(wxFileName(first).GetFullName().StartsWith(kPreviewFilePrefix));
+    EXPECT_EQ(wxFileName(first).GetPath(), wxFileName(wxFileName::GetTempDir(), "").GetPath());
+    wxFFile file(first, "rb");
+    wxString unused;
+    std::string bytes(static_cast<std::size_t>(file.Length()), '\0');
+    file.Read(bytes.data(), bytes.size());
+    EXPECT_EQ(bytes, BuildPreviewDocument(body, 2));
+    file.Close();
+    EXPECT_TRUE(wxRemoveFile(first));
+    EXPECT_TRUE(wxRemoveFile(second));
+}
+
+}  // namespace
