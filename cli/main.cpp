@@ -4,8 +4,6 @@
 #include <new>
 #include <unistd.h>
 
-#include <wx/ffile.h>
-#include <wx/file.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -14,8 +12,10 @@
 #include "cli_options.h"
 #include "conversion_run.h"
 #include "image_input.h"
-#include "preview_file.h"
+#include "output_file.h"
+#include "preview_document.h"
 #include "run_status.h"
+#include "shown_image.h"
 
 namespace {
 
@@ -26,24 +26,6 @@ const char kProgram[] = "murgleimg-cli";
 void Error(const wxString& message)
 {
     std::fprintf(stderr, "%s: %s\n", kProgram, static_cast<const char*>(message.utf8_str()));
-}
-
-// Errors the toolkit logs while writing a file, kept for our one-line message.
-class LastErrorLog : public wxLog {
-public:
-    wxString lastError;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
-    {
-        if (level <= wxLOG_Error) lastError = msg;
-    }
-};
-
-bool WriteTextFile(const wxString& path, const wxScopedCharBuffer& bytes)
-{
-    wxTempFile out;
-    return out.Open(path) && out.Write(bytes.data(), bytes.length()) && out.Commit();
 }
 
 bool WriteStdout(const wxScopedCharBuffer& bytes)
@@ -66,32 +48,32 @@ int Convert(const CliOptions& options)
     const bool showProgress = !options.quiet && (options.progress || isatty(fileno(stderr)));
     CliHost host(options, showProgress);
     try {
-        RunConversion(loaded.image, options.run, settings, host);
+        RunConversion(AsShownInWindow(loaded.image), options.run, settings, host);
     } catch (const std::bad_alloc&) {
         Error(inputName + ": not enough memory to convert this image");
         return kBadImage;
     }
     loaded.image.Destroy();
 
-    LastErrorLog log;
-    wxLog* previous = wxLog::SetActiveTarget(&log);
     int status = kOk;
+    wxString why;
     const wxScopedCharBuffer text = settings.runText.utf8_str();
     if (options.output.empty() || options.output == "-") {
         if (!WriteStdout(text)) {
             Error("cannot write standard output");
             status = kWriteError;
         }
-    } else if (!WriteTextFile(options.output, text)) {
-        Error("cannot write " + options.output + (log.lastError.empty() ? wxString() : ": " + log.lastError));
+    } else if (!ReplaceFile(options.output, text.data(), text.length(), &why)) {
+        Error("cannot write " + options.output + ": " + why);
         status = kWriteError;
     }
-    log.lastError.clear();
-    if (!options.preview.empty() && !SavePreviewDocument(options.preview, settings.runText, settings.previewFontSize)) {
-        Error("cannot write " + options.preview + (log.lastError.empty() ? wxString() : ": " + log.lastError));
-        status = kWriteError;
+    if (!options.preview.empty()) {
+        const std::string document = BuildPreviewDocument(settings.runText, settings.previewFontSize);
+        if (!ReplaceFile(options.preview, document.data(), document.size(), &why)) {
+            Error("cannot write " + options.preview + ": " + why);
+            status = kWriteError;
+        }
     }
-    wxLog::SetActiveTarget(previous);
     if (status != kOk) return status;
 
     if (!host.SplitErrorText().empty()) {

@@ -35,11 +35,3 @@ wxString WritePreviewFile(const wxString& body, int fontSize)
     }
     return path;
 }
-
-bool SavePreviewDocument(const wxString& path, const wxString& body, int fontSize)
-{
-    wxTempFile out;
-    if (!out.Open(path)) return false;
-    const std::string bytes = BuildPreviewDocument(body, fontSize);
-    return out.Write(bytes.data(), bytes.size()) && out.Commit();
-}

@@ -10,7 +10,3 @@ extern const wxString kPreviewFilePrefix;
 /// kPreviewFilePrefix and returns its path; an empty path when it could not
 /// be written (the reason is logged). The caller removes the file.
 wxString WritePreviewFile(const wxString& body, int fontSize);
-
-/// Writes the document for `body` to `path`, replacing the file only once
-/// the new one is complete. False (with the reason logged) on failure.
-bool SavePreviewDocument(const wxString& path, const wxString& body, int fontSize);

@@ -1,2 +1,88 @@
 #!/usr/bin/env bash
-exit 0
+# The converter as a user runs it: every exit status, its messages, standard
+# input, output files. One row a case.
+set -uo pipefail
+cli=$1
+here=$(cd "$(dirname "$0")" && pwd)
+sample="$here/../../assets/sample.png"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+: > "$work/empty.png"
+echo "this is no picture" > "$work/text.png"
+head -c 300 "$here/../fixtures/photo.png" > "$work/truncated.png"
+mkdir "$work/dir.png"
+printf 'keep me' > "$work/existing.txt"
+
+passed=0 failed=0
+fail() { echo "FAIL: $*"; failed=$((failed+1)); }
+
+# expected status | stderr must match (extended regex, empty: must be empty) | arguments
+while IFS='|' read -r expected pattern args; do
+  case "$expected" in ''|'#'*) continue ;; esac
+  expected=${expected//[[:space:]]/}
+  pattern=$(sed 's/^ *//; s/ *$//' <<<"$pattern")
+  eval "set -- $args"
+  "$cli" "$@" > "$work/out" 2> "$work/err" < /dev/null
+  status=$?
+  if [ $status -ne "$expected" ]; then fail "[$args] exit $status, expected $expected: $(cat "$work/err")"; continue; fi
+  if [ -z "$pattern" ]; then
+    [ -s "$work/err" ] && { fail "[$args] unexpected stderr: $(cat "$work/err")"; continue; }
+  elif ! grep -Eq -- "$pattern" "$work/err"; then
+    fail "[$args] stderr does not match /$pattern/: $(cat "$work/err")"; continue
+  fi
+  if { [ "$expected" -eq 1 ] || [ "$expected" -eq 2 ]; } && [ -s "$work/out" ]; then
+    fail "[$args] wrote output on failure"; continue
+  fi
+  passed=$((passed+1))
+done <<EOF_CASES
+0 |  | "$sample"
+0 |  | --fill nbsp --tint 25 --width 90 --height 90 --no-border --blur --no-speed --block "$sample"
+1 | ^murgleimg-cli: $work/missing.png: no such file$ | "$work/missing.png"
+1 | ^murgleimg-cli: $work/dir.png: is a directory | "$work/dir.png"
+1 | ^murgleimg-cli: $work/empty.png: empty file | "$work/empty.png"
+1 | ^murgleimg-cli: $work/text.png: not an image | "$work/text.png"
+1 | ^murgleimg-cli: $work/truncated.png: .+ | "$work/truncated.png"
+1 | ^murgleimg-cli: standard input: empty input | -
+2 | Unknown long option 'bogus' | --bogus "$sample"
+2 | --tint must be a whole number from 25 to 35 \(got 24\) | --tint 24 "$sample"
+2 | --tint must be a whole number from 25 to 35 \(got 36\) | --tint=36 "$sample"
+2 | --width must be a whole number from 90 to 180 \(got 89\) | --width 89 "$sample"
+2 | --height must be a whole number from 90 to 180 \(got 181\) | --height 181 "$sample"
+2 | --split must be a whole number from 0 to 999999999 \(got -1\) | --split -1 "$sample"
+2 | --fill must be one of dot, nbsp, minus, comma | --fill star "$sample"
+2 | not a correct numeric value | --tint abc "$sample"
+2 | IMAGE is missing | 
+2 | Usage: murgleimg-cli | "$sample" "$sample"
+3 | ^Error during Conversion$ | --split 10 "$sample"
+4 | cannot write $work/dir.png | -o "$work/dir.png" "$sample"
+4 | cannot write /proc/version | -o /proc/version "$sample"
+4 | cannot write $work/nowhere/x.xhtml | --preview "$work/nowhere/x.xhtml" "$sample"
+EOF_CASES
+
+check() { if eval "$2"; then passed=$((passed+1)); else fail "$1"; fi; }
+
+"$cli" "$sample" > "$work/stdout.txt" 2>/dev/null
+"$cli" - < "$sample" > "$work/stdin.txt" 2>/dev/null
+"$cli" -q -o "$work/out.txt" --preview "$work/out.xhtml" "$sample"
+check "standard input gives the same text" 'cmp -s "$work/stdout.txt" "$work/stdin.txt"'
+check "-o gives the same text, with no newline added" 'cmp -s "$work/stdout.txt" "$work/out.txt" && [ "$(tail -c 5 "$work/out.txt")" = "<br/>" ]'
+check "the preview document holds the text as its middle line" \
+  '[ "$(sed -n 2p "$work/out.xhtml" | tr -d "\r")" = "$(cat "$work/out.txt")" ]'
+"$cli" --split 10 -o "$work/split.txt" "$sample" 2> "$work/split.err"
+check "a split error writes the text so far and the whole message" \
+  '[ -s "$work/split.txt" ] && [ "$(tail -c 5 "$work/split.txt")" != "<br/>" ] && grep -q "^Conversion will be aborted.$" "$work/split.err" && grep -q "^While trying to split this Murgle-Image every 10 chars$" "$work/split.err"'
+"$cli" -o "$work/existing.txt" "$work/missing.png" 2>/dev/null
+check "an unreadable image does not touch the output file" '[ "$(cat "$work/existing.txt")" = "keep me" ]'
+check "no temporary files are left beside the output" '[ -z "$(ls "$work" | grep -vE "^(empty|text|truncated|dir|existing|out|stdout|stdin|split)\.(png|txt|xhtml|err)$|^(out|err)$")" ] || { ls "$work"; false; }'
+"$cli" --progress "$sample" > /dev/null 2> "$work/progress.err"
+check "--progress draws a bar that ends at 100%" 'grep -q "100%" "$work/progress.err" && grep -q "^Finished: 100% - " "$work/progress.err"'
+"$cli" -q --progress "$sample" > /dev/null 2> "$work/quiet.err"
+check "--quiet wins over --progress" '[ ! -s "$work/quiet.err" ]'
+"$cli" --help > "$work/help.txt" 2> "$work/help.err"; status=$?
+check "--help prints usage on standard output" '[ $status -eq 0 ] && grep -q "^Usage: murgleimg-cli" "$work/help.txt" && [ ! -s "$work/help.err" ]'
+"$cli" --version > "$work/version.txt"; status=$?
+check "--version" '[ $status -eq 0 ] && grep -Eq "^murgleimg-cli [0-9]+\.[0-9]+\.[0-9]+$" "$work/version.txt"'
+
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
