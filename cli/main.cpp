@@ -16,6 +16,7 @@
 #include "preview_document.h"
 #include "run_status.h"
 #include "shown_image.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ void Error(const wxString& message)
     std::fprintf(stderr, "%s: %s\n", kProgram, static_cast<const char*>(message.utf8_str()));
 }
 
-bool WriteStdout(const wxScopedCharBuffer& bytes)
+bool WriteStdout(const std::string& bytes)
 {
-    return std::fwrite(bytes.data(), 1, bytes.length(), stdout) == bytes.length() && std::fflush(stdout) == 0;
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
 int Convert(const CliOptions& options)
@@ -57,13 +58,13 @@ int Convert(const CliOptions& options)
 
     int status = kOk;
     wxString why;
-    const wxScopedCharBuffer text = settings.runText.utf8_str();
+    const std::string text = ToUtf8(settings.runText);
     if (options.output.empty() || options.output == "-") {
         if (!WriteStdout(text)) {
             Error("cannot write standard output");
             status = kWriteError;
         }
-    } else if (!ReplaceFile(options.output, text.data(), text.length(), &why)) {
+    } else if (!ReplaceFile(options.output, text.data(), text.size(), &why)) {
         Error("cannot write " + options.output + ": " + why);
         status = kWriteError;
     }

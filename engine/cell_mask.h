@@ -20,3 +20,7 @@ CellRows DarkRows(const wxImage& cell);
 
 /// Every pixel of a full cell set.
 CellRows FullRows();
+
+/// Ink and dark bits of `pixels` RGB pixels, bit i of word i / 64 for pixel i.
+/// Writes (pixels + 63) / 64 words to each of `ink` and `dark`.
+void PixelRowBits(const unsigned char* rgb, int pixels, std::uint64_t* ink, std::uint64_t* dark);

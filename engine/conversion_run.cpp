@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "cell_coverage.h"
@@ -13,6 +14,9 @@
 const wxString kTopEdgeMarks = wxString(wxS("\u033F\u033F"));
 
 namespace {
+
+// The longest text of one cell: fill character, 64 marks, two overlines.
+constexpr std::size_t kMaxCellText = 1 + 64 + 2;
 
 // A cell gets the top-edge marks when more of its top row than this share
 // of its width is dark.
@@ -28,7 +32,9 @@ public:
           ink_(static_cast<std::size_t>(kCellSize) * words_),
           dark_(static_cast<std::size_t>(kCellSize) * words_),
           scratch_(static_cast<std::size_t>(kCellSize) * width * 3),
-          rows_(kCellSize)
+          rows_(kCellSize),
+          spanInk_(words_),
+          spanDark_(words_)
     {
     }
 
@@ -37,7 +43,21 @@ public:
         for (int r = 0; r < kCellSize; ++r) {
             unsigned char* scratch = scratch_.data() + static_cast<std::size_t>(r) * width_ * 3;
             rows_[r] = source.Row(top + r, scratch);
-            ComputeBits(rows_[r], &ink_[static_cast<std::size_t>(r) * words_], &dark_[static_cast<std::size_t>(r) * words_]);
+            std::uint64_t* ink = &ink_[static_cast<std::size_t>(r) * words_];
+            std::uint64_t* dark = &dark_[static_cast<std::size_t>(r) * words_];
+            std::fill(ink, ink + words_, 0);
+            std::fill(dark, dark + words_, 0);
+            const PreparedRow& row = rows_[r];
+            if (row.pixels == 0) continue;
+            if (row.offset == 0) {
+                PixelRowBits(row.rgb, row.pixels, ink, dark);
+                continue;
+            }
+            // The white border has no ink and is not dark: the row's own
+            // bits, moved right by the border's width.
+            PixelRowBits(row.rgb, row.pixels, spanInk_.data(), spanDark_.data());
+            ShiftInto(spanInk_.data(), row.pixels, row.offset, ink);
+            ShiftInto(spanDark_.data(), row.pixels, row.offset, dark);
         }
     }
 
@@ -48,28 +68,28 @@ public:
     wxImage Cut(int x) const
     {
         wxImage cell(kCellSize, kCellSize, false);
-        for (int r = 0; r < kCellSize; ++r)
-            std::memcpy(cell.GetData() + r * kCellSize * 3, rows_[r] + static_cast<std::size_t>(x) * 3, kCellSize * 3);
+        unsigned char* out = cell.GetData();
+        for (int r = 0; r < kCellSize; ++r) {
+            const PreparedRow& row = rows_[r];
+            for (int c = x; c < x + kCellSize; ++c, out += 3) {
+                const bool inRow = c >= row.offset && c < row.offset + row.pixels;
+                const unsigned char* p = inRow ? row.rgb + 3 * static_cast<std::size_t>(c - row.offset) : nullptr;
+                out[0] = p ? p[0] : 255;
+                out[1] = p ? p[1] : 255;
+                out[2] = p ? p[2] : 255;
+            }
+        }
         return cell;
     }
 
 private:
-    void ComputeBits(const unsigned char* row, std::uint64_t* ink, std::uint64_t* dark) const
+    static void ShiftInto(const std::uint64_t* bits, int count, int offset, std::uint64_t* out)
     {
-        for (int w = 0; w < words_; ++w) ink[w] = dark[w] = 0;
-        for (int x0 = 0, w = 0; x0 < width_; x0 += 64, ++w) {
-            const int n = std::min(64, width_ - x0);
-            const unsigned char* p = row + static_cast<std::size_t>(x0) * 3;
-            std::uint64_t inkBits = 0, darkBits = 0;
-            for (int i = 0; i < n; ++i, p += 3) {
-                // (v + 1) >> 8 is 1 exactly for 255.
-                const unsigned light = (p[0] + 1u) >> 8;
-                const unsigned background = ((p[0] + 1u) | (p[1] + 1u) | (p[2] + 1u)) >> 8;
-                inkBits |= static_cast<std::uint64_t>(background ^ 1u) << i;
-                darkBits |= static_cast<std::uint64_t>(light ^ 1u) << i;
-            }
-            ink[w] = inkBits;
-            dark[w] = darkBits;
+        const int shift = offset & 63;
+        for (int k = 0, words = (count + 63) / 64; k < words; ++k) {
+            const int to = k + (offset >> 6);
+            out[to] |= bits[k] << shift;
+            if (shift) out[to + 1] |= bits[k] >> (64 - shift);
         }
     }
 
@@ -90,7 +110,8 @@ private:
     int words_;
     std::vector<std::uint64_t> ink_, dark_;
     std::vector<unsigned char> scratch_;
-    std::vector<const unsigned char*> rows_;
+    std::vector<PreparedRow> rows_;
+    std::vector<std::uint64_t> spanInk_, spanDark_;
 };
 
 }  // namespace
@@ -115,6 +136,15 @@ void RunConversion(const wxImage& picture, const RunOptions& options, Conversion
                                (height + rowStep - 1) / rowStep,
                                (width + cellStepX - 1) / cellStepX};
     host.RunStarted(geometry);
+    // Room for the longest possible text (every cell a fill character, 64
+    // marks and the two overlines), so the text is never copied as it grows.
+    // Only the pages written to are ever used.
+    try {
+        settings.runText.reserve(static_cast<std::size_t>(geometry.rowCount) *
+                                 (static_cast<std::size_t>(geometry.cellsPerRow) * kMaxCellText + kRowTerminator.length()));
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the text then grows as it goes.
+    }
 
     Band band(width);
     std::int64_t progressUnits = 0;

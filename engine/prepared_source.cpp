@@ -76,13 +76,17 @@ void PreparedSource::BorderedRow(int y, unsigned char* out) const
     }
 }
 
-const unsigned char* PreparedSource::Row(int y, unsigned char* scratch)
+PreparedRow PreparedSource::Row(int y, unsigned char* scratch)
 {
-    if (blur_) return BlurredRow(y, scratch);
-    if (offsetX_ == 0 && !alpha_ && !hasMask_) return data_ + static_cast<std::size_t>(y) * pictureWidth_ * 3;
+    if (blur_) return {BlurredRow(y, scratch), 0, width_};
+    if (!alpha_ && !hasMask_) {
+        // Plain colours: the picture's own row, the border left white.
+        if (y >= pictureHeight_) return {nullptr, 0, 0};
+        return {data_ + static_cast<std::size_t>(y) * pictureWidth_ * 3, offsetX_, pictureWidth_};
+    }
     if (!alpha_) {
         BorderedRow(y, scratch);
-        return scratch;
+        return {scratch, 0, width_};
     }
     // With alpha: every pixel that is not fully opaque becomes white.
     rawRow_.resize(static_cast<std::size_t>(width_) * 4);
@@ -95,7 +99,7 @@ const unsigned char* PreparedSource::Row(int y, unsigned char* scratch)
         dst[1] = opaque ? src[1] : 255;
         dst[2] = opaque ? src[2] : 255;
     }
-    return scratch;
+    return {scratch, 0, width_};
 }
 
 // Horizontal box blur of one bordered row, edge pixels repeated, each
@@ -159,9 +163,12 @@ wxImage PrepareSourceImage(const wxImage& picture, const PrepareOptions& options
     PreparedSource source(picture, options);
     wxImage prepared(source.Width(), source.Height(), false);
     std::vector<unsigned char> scratch(static_cast<std::size_t>(source.Width()) * 3);
-    unsigned char* out = prepared.GetData();
     const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * 3;
-    for (int y = 0; y < source.Height(); ++y)
-        std::memcpy(out + y * rowBytes, source.Row(y, scratch.data()), rowBytes);
+    for (int y = 0; y < source.Height(); ++y) {
+        unsigned char* out = prepared.GetData() + y * rowBytes;
+        std::memset(out, 255, rowBytes);
+        const PreparedRow row = source.Row(y, scratch.data());
+        if (row.pixels > 0) std::memcpy(out + 3 * static_cast<std::size_t>(row.offset), row.rgb, 3 * static_cast<std::size_t>(row.pixels));
+    }
     return prepared;
 }

@@ -14,6 +14,14 @@ struct PrepareOptions {
     bool blur = false;
 };
 
+/// A row of the prepared picture: `pixels` RGB pixels starting at column
+/// `offset`; every other column of the row is white.
+struct PreparedRow {
+    const unsigned char* rgb;
+    int offset;
+    int pixels;
+};
+
 class PreparedSource {
 public:
     PreparedSource(const wxImage& picture, const PrepareOptions& options);
@@ -21,10 +29,10 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    /// Row y as RGB bytes (Width() * 3). Rows must be asked for in ascending
-    /// order. The result points either into the picture or into `scratch`,
-    /// which must hold Width() * 3 bytes; it stays valid while both do.
-    const unsigned char* Row(int y, unsigned char* scratch);
+    /// Row y. Rows must be asked for in ascending order. The pixels lie
+    /// either in the picture (the border is then left to the reader) or in
+    /// `scratch`, which must hold Width() * 3 bytes.
+    PreparedRow Row(int y, unsigned char* scratch);
 
 private:
     // Row y of the bordered picture, before blur, as `channels_` bytes a pixel.

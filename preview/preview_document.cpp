@@ -2,6 +2,8 @@
 
 #include <wx/intl.h>
 
+#include "utf8_text.h"
+
 const wxString kPreviewFooter = wxS("</font></body></html>");
 
 wxString PreviewHeader(int fontSize)
@@ -20,12 +22,9 @@ wxString PreviewHeader(int fontSize)
 std::string BuildPreviewDocument(const wxString& body, int fontSize)
 {
     static const char kLineEnd[] = "\r\n";
-    std::string document;
-    const wxScopedCharBuffer bodyUtf8 = body.utf8_str();
-    document.reserve(bodyUtf8.length() + 512);
-    document += PreviewHeader(fontSize).utf8_string();
+    std::string document = ToUtf8(PreviewHeader(fontSize));
     document += kLineEnd;
-    document.append(bodyUtf8.data(), bodyUtf8.length());
+    AppendUtf8(document, body);
     document += kLineEnd;
     document += kPreviewFooter.utf8_string();
     document += kLineEnd;

@@ -25,6 +25,7 @@ TEST(PreviewDocument, ThreeCrLfLinesInUtf8WithoutBom)
         {"", ""},
         {wxString(".") + wxChar(0x0300), "\x2E\xCC\x80"},
         {wxString(wxChar(0x00A0)) + wxChar(0x0338) + "<br/>", "\xC2\xA0\xCC\xB8<br/>"},
+        {wxString(wxChar(0x20AC)) + wxString::FromUTF8("\xF0\x9F\x98\x80"), "\xE2\x82\xAC\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildPreviewDocument(c.body, 2), kHeader + "\r\n" + c.bodyBytes + "\r\n</font></body></html>\r\n");

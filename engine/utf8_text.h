@@ -1,0 +1,12 @@
+// Output text as UTF-8 bytes. The converted text is millions of characters
+// of a few kinds; this encodes it in one pass.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+/// Appends `text` to `out` as UTF-8 (no byte-order mark).
+void AppendUtf8(std::string& out, const wxString& text);
+
+std::string ToUtf8(const wxString& text);
