@@ -39,6 +39,8 @@ const wxCmdLineEntryDesc kEntries[] = {
     {wxCMD_LINE_SWITCH, nullptr, "block", "block mode: keep trailing fill characters", wxCMD_LINE_VAL_NONE, kNoFlags},
     {wxCMD_LINE_OPTION, nullptr, "split", "split into input boxes of fewer than N chars, 0..999999999",
      wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "max-pixels", "refuse images of more pixels than this (default 200000000)",
+     wxCMD_LINE_VAL_NUMBER, kNoFlags},
     {wxCMD_LINE_SWITCH, nullptr, "progress", "show a progress bar even when standard error is no terminal",
      wxCMD_LINE_VAL_NONE, kNoFlags},
     {wxCMD_LINE_SWITCH, "q", "quiet", "print nothing but errors", wxCMD_LINE_VAL_NONE, kNoFlags},
@@ -178,6 +180,11 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
     ReadRanged(parser, "width", kSizeSliderMin, kSizeSliderMax, o.run.widthSlider, error);
     ReadRanged(parser, "height", kSizeSliderMin, kSizeSliderMax, o.run.heightSlider, error);
     if (ReadRanged(parser, "split", 0, kSplitMax, o.splitSize, error)) o.split = true;
+    long maxPixels;
+    if (parser.Found("max-pixels", &maxPixels)) {
+        if (maxPixels < 1) error = wxString::Format("--max-pixels must be a whole number of at least 1 (got %ld)", maxPixels);
+        else o.maxPixels = static_cast<std::uint64_t>(maxPixels);
+    }
     if (!error.empty()) return outcome;
 
     o.run.prepare.border = !parser.Found("no-border");

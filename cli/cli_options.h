@@ -2,9 +2,12 @@
 // option has a twin among the window's controls.
 #pragma once
 
+#include <cstdint>
+
 #include <wx/string.h>
 
 #include "conversion_run.h"
+#include "image_input.h"
 
 struct CliOptions {
     wxString input;        ///< image path, or "-" for standard input
@@ -18,6 +21,7 @@ struct CliOptions {
     bool block = false;
     bool split = false;
     int splitSize = 1501;
+    std::uint64_t maxPixels = kDefaultMaxPixels;  ///< larger images are refused
     bool progress = false;       ///< --progress
     bool quiet = false;
 };

@@ -2,6 +2,8 @@
 // cannot be read.
 #pragma once
 
+#include <cstdint>
+
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -10,8 +12,16 @@ struct LoadedImage {
     wxString error;  ///< on failure: why, without the file's name
 };
 
+/// Images of more pixels than this are refused unless asked otherwise.
+constexpr std::uint64_t kDefaultMaxPixels = 200000000;
+
 /// Loads `path` ("-" for standard input, read whole) with format detection.
-LoadedImage LoadInputImage(const wxString& path);
+/// An image of more than `maxPixels` pixels is refused, before decoding
+/// where its header tells the size.
+LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels = kDefaultMaxPixels);
+
+/// The message for an image over the limit.
+wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);
 
 /// How messages name the input: the path, or "standard input".
 wxString InputDisplayName(const wxString& path);

@@ -37,7 +37,7 @@ bool WriteStdout(const std::string& bytes)
 int Convert(const CliOptions& options)
 {
     const wxString inputName = InputDisplayName(options.input);
-    LoadedImage loaded = LoadInputImage(options.input);
+    LoadedImage loaded = LoadInputImage(options.input, options.maxPixels);
     if (!loaded.image.IsOk()) {
         Error(inputName + ": " + loaded.error);
         return kBadImage;

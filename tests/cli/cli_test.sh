@@ -44,6 +44,7 @@ done <<EOF_CASES
 1 | ^murgleimg-cli: $work/text.png: not an image | "$work/text.png"
 1 | ^murgleimg-cli: $work/truncated.png: .+ | "$work/truncated.png"
 1 | ^murgleimg-cli: standard input: empty input | -
+1 | : the image is 240 x 140 pixels, more than the limit of 1000 pixels \(raise it with --max-pixels\)$ | --max-pixels 1000 "$sample"
 2 | Unknown long option 'bogus' | --bogus "$sample"
 2 | --tint must be a whole number from 25 to 35 \(got 24\) | --tint 24 "$sample"
 2 | --tint must be a whole number from 25 to 35 \(got 36\) | --tint=36 "$sample"
@@ -52,6 +53,7 @@ done <<EOF_CASES
 2 | --split must be a whole number from 0 to 999999999 \(got -1\) | --split -1 "$sample"
 2 | --fill must be one of dot, nbsp, minus, comma | --fill star "$sample"
 2 | not a correct numeric value | --tint abc "$sample"
+2 | --max-pixels must be a whole number of at least 1 | --max-pixels 0 "$sample"
 2 | IMAGE is missing | 
 2 | Usage: murgleimg-cli | "$sample" "$sample"
 3 | ^Error during Conversion$ | --split 10 "$sample"
