@@ -10,25 +10,21 @@ mkdir -p "$out"
 image="$out/plasma-3840x2160.png"
 [ -f "$image" ] || convert -size 3840x2160 -seed 7 plasma:fractal -depth 8 "$image"
 
-# Median wall time of RUNS runs of a command, in milliseconds.
-median_ms() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" > /dev/null
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
-}
+# Runs the four commands in turn, RUNS rounds, so that a busy machine slows
+# all of them alike; prints the median wall time of each in milliseconds.
+ms() { local s e; s=$(date +%s%N); "$@" > /dev/null; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
+declare -a load cli blur nospeed
+for _ in $(seq "$runs"); do
+  load+=("$(ms "$build/bench/load_only" "$image")")
+  cli+=("$(ms "$build/murgleimg-cli" -q "$image")")
+  blur+=("$(ms "$build/murgleimg-cli" -q --blur "$image")")
+  nospeed+=("$(ms "$build/murgleimg-cli" -q --no-speed "$image")")
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+load=$(median "${load[@]}"); cli=$(median "${cli[@]}"); blur=$(median "${blur[@]}"); nospeed=$(median "${nospeed[@]}")
 
-load=$(median_ms "$build/bench/load_only" "$image")
-cli=$(median_ms "$build/murgleimg-cli" -q "$image")
-blur=$(median_ms "$build/murgleimg-cli" -q --blur "$image")
-nospeed=$(median_ms "$build/murgleimg-cli" -q --no-speed "$image")
-echo "3840x2160 plasma PNG, median of $runs runs"
+echo "3840x2160 plasma PNG, median of $runs interleaved rounds"
 printf '%-28s %6d ms\n' "toolkit load only" "$load"
-printf '%-28s %6d ms  %.2fx load\n' "converter, defaults" "$cli" "$(echo "$cli / $load" | bc -l)"
-printf '%-28s %6d ms  %.2fx load\n' "converter, --blur" "$blur" "$(echo "$blur / $load" | bc -l)"
-printf '%-28s %6d ms  %.2fx load\n' "converter, --no-speed" "$nospeed" "$(echo "$nospeed / $load" | bc -l)"
+printf '%-28s %6d ms  %.2fx load\n' "converter, defaults" "$cli" "$(awk "BEGIN{print $cli/$load}")"
+printf '%-28s %6d ms  %.2fx load\n' "converter, --blur" "$blur" "$(awk "BEGIN{print $blur/$load}")"
+printf '%-28s %6d ms  %.2fx load\n' "converter, --no-speed" "$nospeed" "$(awk "BEGIN{print $nospeed/$load}")"

@@ -62,7 +62,7 @@ CellCoverage ClassifyCellCoverage(const CellRows& dark)
 {
     CoverageScan scan(kCellSize * kCellSize);
     for (int y = 0; y < kCellSize; ++y) {
-        const long darkInRow = __builtin_popcount(dark[y]);
+        const long darkInRow = PopCount(dark[y]);
         // A row that cannot decide is counted whole; the deciding row is
         // scanned pixel by pixel, as the decision depends on the order.
         if (scan.Undecided(darkInRow, kCellSize - darkInRow)) {

@@ -11,6 +11,15 @@ class wxImage;
 
 using CellRows = std::array<std::uint32_t, kCellSize>;
 
+/// Set bits of a row. Written out, as the builtin becomes a library call on
+/// processors without a popcount instruction.
+inline int PopCount(std::uint32_t v)
+{
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 /// Ink for stacking: red, green and blue all below 255. Pixels beyond the
 /// image's size stay clear.
 CellRows InkRows(const wxImage& cell);

@@ -177,7 +177,7 @@ void RunConversion(const wxImage& picture, const RunOptions& options, Conversion
                 } else {
                     length = AppendStackedCell(text, band.Ink(x), settings);
                 }
-                const int topDark = inside ? __builtin_popcount(band.Dark(x)[0]) : 0;
+                const int topDark = inside ? PopCount(band.Dark(x)[0]) : 0;
                 const int cellWidth = inside ? kCellSize : 0;
                 if (topDark > cellWidth / kTopEdgeDivisor) {
                     text += kTopEdgeMarks;

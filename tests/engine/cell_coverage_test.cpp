@@ -36,8 +36,9 @@ TEST(ClassifyCellCoverage, DocumentedCells)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ClassifyCellCoverage(c.cell), c.expected) << c.name;
-        if (c.cell.IsOk() && c.cell.GetWidth() == 20 && c.cell.GetHeight() == 20)
+        if (c.cell.IsOk() && c.cell.GetWidth() == 20 && c.cell.GetHeight() == 20) {
             EXPECT_EQ(ClassifyCellCoverage(DarkRows(c.cell)), c.expected) << c.name << " (bits)";
+        }
     }
 }
 
