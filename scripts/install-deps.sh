@@ -9,7 +9,7 @@ PACKAGES=(
   # toolkit, its web view and docking library
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev python3
   # window tests under a virtual X server, and looking at the window
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them
