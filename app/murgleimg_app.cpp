@@ -1,0 +1,40 @@
+#include "murgleimg_app.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>  // declares the generic box too
+#include <wx/utils.h>
+
+#include "browser_control.h"
+#include "engine_directory.h"
+#include "murgleimg_frame.h"
+
+wxIMPLEMENT_APP(MurgleImgApp);
+
+bool MurgleImgApp::OnInit()
+{
+    // Command-line arguments are ignored on purpose: the base class's
+    // OnInit, which would parse them, is not called.
+    const wxString enginePath = LocateEngineDirectory(wxS("xulrunner"));
+    if (enginePath.empty()) {
+        // GTK's own message box leaves out a caption that reads "Message",
+        // the toolkit's default one; the toolkit's generic box shows it.
+        wxGenericMessageDialog box(nullptr, wxS("Could not find xulrunner directory"), wxS("Message"),
+                                   wxOK | wxCENTRE);
+        box.ShowModal();
+        return false;
+    }
+
+    wxString programFiles;
+    wxGetEnv(wxS("ProgramFiles"), &programFiles);
+    // Neither result is checked: without plugins or with a missing web view
+    // the window still comes up, only the preview pane stays empty.
+    BrowserControl::RegisterPluginDirectory(PluginDirectoryFrom(programFiles));
+    BrowserControl::InitialiseEngine(enginePath);
+
+    wxInitAllImageHandlers();
+
+    MurgleImgFrame* frame = new MurgleImgFrame(nullptr, -1);
+    frame->Show();
+    SetTopWindow(frame);
+    return true;
+}

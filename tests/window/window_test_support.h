@@ -1,0 +1,91 @@
+// Helpers for window tests: a fresh main window per test, controls found by
+// their window names, and user actions sent as the events they cause.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include "murgleimg_frame.h"
+
+class wxButton;
+class wxCheckBox;
+class wxRadioButton;
+class wxSlider;
+class wxWindow;
+
+/// The control of `frame` whose window name is `name`, or null.
+template <class T>
+T* FindControl(wxWindow* frame, const char* name)
+{
+    return dynamic_cast<T*>(wxWindow::FindWindowByName(name, frame));
+}
+
+// What a user does, as the events it causes.
+void Click(wxWindow* button);
+void SlideTo(wxSlider* slider, int value);
+void Choose(wxRadioButton* radio);
+void Tick(wxCheckBox* box, bool checked);
+
+/// Handles events until `done` is true; false if `seconds` pass first
+/// (a guard against a hang, not a speed check).
+bool WaitUntil(const std::function<bool()>& done, double seconds = 30);
+
+/// Preview files (named with the preview prefix) in the temporary directory.
+std::vector<wxString> PreviewFilesLeft();
+
+/// `picture` saved as a PNG file in the temporary directory.
+wxString SavePicture(const wxImage& picture, const wxString& name);
+
+/// A picture with every kind of cell: white, black, and edges and strokes.
+wxImage DrawnPicture(int width, int height);
+
+/// What murgleimg-cli prints for `image` with `arguments`.
+std::string CliText(const wxString& image, const std::vector<wxString>& arguments);
+
+/// The text a run left behind, as UTF-8 bytes.
+std::string RunTextBytes();
+
+/// Puts a fixed answer in place of the file selector while it lives.
+class ScopedImagePrompt {
+public:
+    explicit ScopedImagePrompt(const wxString& answer);
+    ~ScopedImagePrompt();
+    int Calls() const { return *calls_; }
+
+private:
+    std::shared_ptr<int> calls_ = std::make_shared<int>(0);
+};
+
+/// A main window as the application shows it, deleted after the test, which
+/// then checks that no preview file is left.
+class FrameTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Replaces the shown frame with `frame` (a subclass made by a test).
+    void UseFrame(MurgleImgFrame* replacement);
+
+    template <class T>
+    T* Get(const char* name)
+    {
+        T* control = FindControl<T>(frame, name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    /// Opens `picture` through Open New Image, which converts it at once.
+    void OpenPicture(const wxImage& picture);
+    /// Waits until the preview pane has loaded the last document.
+    void WaitForPreview();
+    /// The page text of the preview pane as the web view reports it.
+    wxString PageText();
+
+    MurgleImgFrame* frame = nullptr;
+};

@@ -1,0 +1,197 @@
+// The window's side of a conversion run: Calculate and Cancel on one
+// button, the controls locked while the run lasts, and the run's progress,
+// preview and split error shown through the window's controls.
+#include <climits>
+#include <new>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include "conversion_run.h"
+#include "conversion_settings.h"
+#include "murgleimg_frame.h"
+#include "paced_controls.h"
+#include "run_status.h"
+#include "write_preview.h"
+
+namespace {
+
+wxString CalculateLabel()
+{
+    return _("Calculate Murgle-Image");
+}
+
+int ClampToInt(std::int64_t value)
+{
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+}  // namespace
+
+void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
+{
+    // The button's label tells its two roles apart.
+    if (buttonCalculate->GetLabel() != CalculateLabel()) {
+        CancelRun();
+        return;
+    }
+    // Cancel gives the button its first role back at once, so a click that
+    // the stopped run's last event pump delivers lands here: it starts no
+    // second run inside the first.
+    if (running_) return;
+    if (conversionSettings.askForImage && !OpenImageFile()) return;
+    const wxBitmap shown = staticBitmapView->GetBitmap();
+    if (!shown.IsOk()) return;
+
+    running_ = true;
+    staticTextLabel->SetLabel(wxEmptyString);
+    for (wxWindow* control : {static_cast<wxWindow*>(sliderTint), static_cast<wxWindow*>(sliderWidth),
+                              static_cast<wxWindow*>(sliderHeight), static_cast<wxWindow*>(buttonNew),
+                              static_cast<wxWindow*>(spinCtrlSplit), static_cast<wxWindow*>(checkBoxSplit)})
+        control->Disable();
+    buttonCalculate->SetLabel(wxS("Cancel"));
+    conversionSettings.stopRequested = false;
+    buttonPick->Disable();
+    Convert(shown);
+    running_ = false;
+    if (closeAfterRun_) CallAfter([this] { Close(); });
+}
+
+void MurgleImgFrame::Convert(const wxBitmap& picture)
+{
+    RunOptions options;
+    options.prepare.border = checkBoxBorder->IsChecked();
+    options.prepare.blur = checkBoxBlur->IsChecked();
+    options.widthSlider = sliderWidth->GetValue();
+    options.heightSlider = sliderHeight->GetValue();
+
+    wxString failure;
+    try {
+        RunConversion(picture.ConvertToImage(), options, conversionSettings, *this);
+    } catch (const std::bad_alloc&) {
+        failure = wxS("There is not enough memory to convert this image.");
+    } catch (const std::exception& error) {
+        failure = wxString::FromUTF8(error.what());
+    } catch (...) {
+        failure = wxS("An unexpected error occurred.");
+    }
+    if (!failure.empty()) {
+        // The run ends as a stopped one, showing what it had converted.
+        conversionSettings.stopRequested = true;
+        try {
+            WritePreview(conversionSettings.runText, conversionSettings.previewFontSize);
+        } catch (...) {
+            // Even the partial text could not be shown; the box below says why.
+        }
+    }
+    UpdateSizeEstimate();
+    EndRun();
+    if (!failure.empty()) {
+        wxMessageBox(wxString::Format(wxS("The conversion was stopped:\n%s\nThe text converted so far is in the "
+                                          "preview."),
+                                      failure),
+                     kConversionErrorCaption, wxOK | wxICON_ERROR);
+    }
+}
+
+void MurgleImgFrame::EndRun()
+{
+    buttonCalculate->SetLabel(CalculateLabel());
+    sliderTint->Enable();
+    sliderWidth->Enable();
+    sliderHeight->Enable();
+    statusBar->SetStatusText(FinishedStatusText(conversionSettings.markTotal, conversionSettings.charTotal));
+    gaugeProgress->SetValue(gaugeProgress->GetRange());
+    buttonPick->Enable();
+    buttonNew->Enable();
+    spinCtrlSplit->Enable();
+    checkBoxSplit->Enable();
+    // The last values are painted now, not at the next pacing slot.
+    statusBar->PaintNow();
+    gaugeProgress->PaintNow();
+}
+
+void MurgleImgFrame::CancelRun()
+{
+    conversionSettings.stopRequested = true;
+    buttonCalculate->SetLabel(CalculateLabel());
+    sliderTint->Enable();
+    sliderWidth->Enable();
+    sliderHeight->Enable();
+    buttonPick->Enable();
+    spinCtrlSplit->Enable();
+    checkBoxSplit->Enable();
+    buttonNew->Enable();
+}
+
+void MurgleImgFrame::OnClose(wxCloseEvent& event)
+{
+    if (running_) {
+        // The run is on the stack below this handler: it must return before
+        // the window goes. It stops after its current cell and closes then.
+        conversionSettings.stopRequested = true;
+        closeAfterRun_ = true;
+        if (event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+    }
+    event.Skip();
+}
+
+bool MurgleImgFrame::SpeedMode()
+{
+    return checkBoxSpeed->IsChecked();
+}
+
+bool MurgleImgFrame::PreviewEachCell()
+{
+    return checkBoxPreview->IsChecked();
+}
+
+bool MurgleImgFrame::BlockMode()
+{
+    return checkBoxCrop->IsChecked();
+}
+
+bool MurgleImgFrame::SplitEnabled()
+{
+    return checkBoxSplit->IsChecked();
+}
+
+int MurgleImgFrame::SplitSize()
+{
+    return spinCtrlSplit->GetValue();
+}
+
+void MurgleImgFrame::Yield()
+{
+    wxYieldIfNeeded();
+}
+
+void MurgleImgFrame::RunStarted(const RunGeometry& geometry)
+{
+    gaugeProgress->SetRange(ClampToInt(static_cast<std::int64_t>(geometry.width) * geometry.height));
+}
+
+void MurgleImgFrame::CellDone(const RunProgress& progress)
+{
+    gaugeProgress->SetValue(ClampToInt(progress.progressUnits));
+    statusBar->SetStatusText(WorkingStatusText(progress));
+}
+
+void MurgleImgFrame::ShowPreview(const wxString& body, int fontSize)
+{
+    WritePreview(body, fontSize);
+}
+
+void MurgleImgFrame::SplitError(const wxString& message)
+{
+    wxMessageBox(message, kConversionErrorCaption, wxOK | wxICON_ERROR);
+}

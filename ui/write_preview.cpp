@@ -1,0 +1,59 @@
+#include "write_preview.h"
+
+#include <wx/filefn.h>
+
+#include "browser_control.h"
+#include "preview_file.h"
+
+BrowserControl* browserControl = nullptr;
+
+namespace {
+
+// The body that waits for the load in progress to end.
+bool bodyWaiting = false;
+wxString waitingBody;
+int waitingFontSize = 0;
+
+void Load(const wxString& body, int fontSize)
+{
+    const wxString path = WritePreviewFile(body, fontSize);
+    if (!path.empty()) browserControl->OpenLocation(path);
+}
+
+void OnLoadDone(const wxString& path)
+{
+    wxRemoveFile(path);
+    if (!bodyWaiting) return;
+    bodyWaiting = false;
+    // During the window's destruction the pane is already unset: nothing
+    // more is shown then.
+    if (browserControl) Load(waitingBody, waitingFontSize);
+}
+
+}  // namespace
+
+void ConnectPreviewPane(BrowserControl* control)
+{
+    browserControl = control;
+    bodyWaiting = false;
+    waitingBody.clear();
+    if (control) control->SetLoadDoneHandler(OnLoadDone);
+}
+
+void WritePreview(const wxString& body, int fontSize)
+{
+    if (!browserControl) return;
+    if (browserControl->IsLoading()) {
+        // Assigning reuses the buffer of the last waiting body.
+        waitingBody = body;
+        waitingFontSize = fontSize;
+        bodyWaiting = true;
+        return;
+    }
+    Load(body, fontSize);
+}
+
+bool PreviewPending()
+{
+    return browserControl && (bodyWaiting || browserControl->IsLoading());
+}

@@ -1,0 +1,22 @@
+// Showing converted text in the browser pane of the main window.
+#pragma once
+
+#include <wx/string.h>
+
+class BrowserControl;
+
+/// The main window's browser pane, null while there is none.
+extern BrowserControl* browserControl;
+
+/// Makes `control` the pane previews go to (null: none), taking over its
+/// load-done handler so that each preview file is removed once read.
+void ConnectPreviewPane(BrowserControl* control);
+
+/// Shows `body` in the browser pane as the preview document, through a
+/// temporary file that is removed once the pane has read it. While a
+/// document is still loading, the newest body waits and is shown next, so
+/// a burst of calls costs one load at a time and ends with its last text.
+void WritePreview(const wxString& body, int fontSize);
+
+/// True while a preview document is loading or waiting to be shown.
+bool PreviewPending();
