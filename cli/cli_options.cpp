@@ -115,15 +115,19 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
     // A lone "-" names standard input, but the parser would take it for an
     // option: it is passed after "--", where the parser takes it as IMAGE.
     std::vector<char*> args;
-    bool stdinGiven = false;
+    bool stdinGiven = false, optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         const bool isValue = i > 0 && TakesValue(wxString(argv[i - 1]));
-        if (i > 0 && std::strcmp(argv[i], "-") == 0 && !isValue) stdinGiven = true;
-        else args.push_back(argv[i]);
+        if (i > 0 && !optionsEnded && std::strcmp(argv[i], "-") == 0 && !isValue) {
+            stdinGiven = true;
+            continue;
+        }
+        if (i > 0 && std::strcmp(argv[i], "--") == 0) optionsEnded = true;
+        args.push_back(argv[i]);
     }
     char endOfOptions[] = "--", standardInput[] = "-";
     if (stdinGiven) {
-        args.push_back(endOfOptions);
+        if (!optionsEnded) args.push_back(endOfOptions);
         args.push_back(standardInput);
     }
     wxCmdLineParser parser(kEntries);
