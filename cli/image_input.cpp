@@ -1,5 +1,6 @@
 #include "image_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
+#include "decoder_guard.h"
 #include "image_size.h"
 
 namespace {
@@ -37,30 +39,81 @@ private:
     wxLog* previous_;
 };
 
-// Bytes enough for any header the size check reads (a JPEG may put large
-// metadata before its frame header).
-constexpr std::size_t kHeaderBytes = 256 * 1024;
+// The toolkit sizes an image's buffer as width * height * 3 in an int; past
+// this many pixels that overflows, so no limit may go higher.
+constexpr std::uint64_t kToolkitMaxPixels = 0x7FFFFFFF / 3;
 
-LoadedImage Decode(wxInputStream& stream, const unsigned char* head, std::size_t headSize, std::uint64_t maxPixels)
+// A toolkit assertion while decoding means the file led the decoder where it
+// does not expect to go: the file counts as damaged.
+bool decoderAsserted = false;
+
+void NoteDecoderAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    decoderAsserted = true;
+}
+
+class ScopedAssertHandler {
+public:
+    ScopedAssertHandler() : previous_(wxSetAssertHandler(NoteDecoderAssertion)) { decoderAsserted = false; }
+    ~ScopedAssertHandler() { wxSetAssertHandler(previous_); }
+
+private:
+    wxAssertHandler_t previous_;
+};
+
+wxString TooLarge(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
+{
+    if (maxPixels <= kToolkitMaxPixels) return TooLargeMessage(width, height, maxPixels);
+    return wxString::Format("the image is %llu x %llu pixels, more than the %llu pixels this program can load",
+                            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                            static_cast<unsigned long long>(kToolkitMaxPixels));
+}
+
+LoadedImage Decode(wxInputStream& stream, std::uint64_t maxPixels)
 {
     LoadedImage result;
+    const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
+    ByteReader file(stream);
     DeclaredSize declared;
-    if (ReadDeclaredSize(head, headSize, declared) &&
-        static_cast<std::uint64_t>(declared.width) * declared.height > maxPixels) {
-        result.error = TooLargeMessage(declared.width, declared.height, maxPixels);
+    if (ReadDeclaredSize(file, declared)) {
+        if (static_cast<std::uint64_t>(declared.width) * declared.height > limit) {
+            result.error = TooLarge(declared.width, declared.height, maxPixels);
+            return result;
+        }
+        if (declared.held > limit) {
+            result.error = wxString::Format("the image's %u pictures hold %llu pixels, more than the limit of %llu "
+                                            "pixels (raise it with --max-pixels)",
+                                            declared.frames, static_cast<unsigned long long>(declared.held),
+                                            static_cast<unsigned long long>(limit));
+            return result;
+        }
+    }
+    const wxString hazard = DecoderHazard(file);
+    if (!hazard.empty()) {
+        result.error = "the image data is damaged: " + hazard;
         return result;
     }
-    if (!wxImage::CanRead(stream)) {
+    // Of an animated GIF only the first frame is handed to the decoder.
+    const std::vector<unsigned char> firstFrame = FirstGifFrameOnly(file);
+    wxMemoryInputStream frameStream(firstFrame.data(), firstFrame.size());
+    wxInputStream& source = firstFrame.empty() ? stream : frameStream;
+    source.Reset();
+    source.SeekI(0);
+    if (!wxImage::CanRead(source)) {
         result.error = "not an image in a format this program reads";
         return result;
     }
     CollectingLog log;
     ScopedLog scoped(&log);
+    ScopedAssertHandler asserts;
     try {
-        if (result.image.LoadFile(stream, wxBITMAP_TYPE_ANY) && result.image.IsOk()) {
+        // Quiet: some decoders write their complaints straight to standard
+        // error when verbose; the reason is told here in one line instead.
+        result.image.SetLoadFlags(result.image.GetLoadFlags() & ~wxImage::Load_Verbose);
+        if (result.image.LoadFile(source, wxBITMAP_TYPE_ANY) && result.image.IsOk() && !decoderAsserted) {
             const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
-            if (w * h <= maxPixels) return result;
-            result.error = TooLargeMessage(w, h, maxPixels);
+            if (w * h <= limit) return result;
+            result.error = TooLarge(w, h, maxPixels);
         } else {
             result.error = log.lastError.empty() ? wxString("the image data is damaged") : log.lastError;
         }
@@ -86,6 +139,13 @@ wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_
                             static_cast<unsigned long long>(maxPixels));
 }
 
+LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels)
+{
+    if (size == 0) return {wxImage(), "empty input, not an image"};
+    wxMemoryInputStream stream(bytes, size);
+    return Decode(stream, maxPixels);
+}
+
 LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels)
 {
     if (path == "-") {
@@ -95,28 +155,26 @@ LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels)
         std::size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
         if (std::ferror(stdin)) return {wxImage(), wxString("read error: ") + std::strerror(errno)};
-        if (bytes.empty()) return {wxImage(), "empty input, not an image"};
-        wxMemoryInputStream stream(bytes.data(), bytes.size());
-        return Decode(stream, bytes.data(), bytes.size(), maxPixels);
+        return LoadImageData(bytes.data(), bytes.size(), maxPixels);
     }
 
     if (wxFileName::DirExists(path)) return {wxImage(), "is a directory, not an image file"};
     if (!wxFileName::FileExists(path)) return {wxImage(), "no such file"};
     std::FILE* file = std::fopen(path.fn_str(), "rb");
     if (!file) return {wxImage(), std::strerror(errno)};
-    std::vector<unsigned char> head(kHeaderBytes);
-    head.resize(std::fread(head.data(), 1, head.size(), file));
+    unsigned char first;
+    const bool empty = std::fread(&first, 1, 1, file) == 0;
     if (std::ferror(file)) {
         const int error = errno;
         std::fclose(file);
         return {wxImage(), std::strerror(error)};
     }
-    if (head.empty()) {
+    if (empty) {
         std::fclose(file);
         return {wxImage(), "empty file, not an image"};
     }
     std::rewind(file);
     wxFFileInputStream stream(file);  // takes the file and closes it
     if (!stream.IsOk()) return {wxImage(), "cannot be opened"};
-    return Decode(stream, head.data(), head.size(), maxPixels);
+    return Decode(stream, maxPixels);
 }

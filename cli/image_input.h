@@ -2,6 +2,7 @@
 // cannot be read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <wx/image.h>
@@ -19,6 +20,10 @@ constexpr std::uint64_t kDefaultMaxPixels = 200000000;
 /// An image of more than `maxPixels` pixels is refused, before decoding
 /// where its header tells the size.
 LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels = kDefaultMaxPixels);
+
+/// The same for an image already in memory (standard input is read whole).
+LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size,
+                          std::uint64_t maxPixels = kDefaultMaxPixels);
 
 /// The message for an image over the limit.
 wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);

@@ -1,0 +1,100 @@
+#include "decoder_guard.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "image_size.h"
+
+namespace {
+
+std::uint32_t Be16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0]) << 8 | p[1]; }
+std::uint32_t Be32(const unsigned char* p) { return Be16(p) << 16 | Be16(p + 2); }
+
+// The GIF decoder fills a frame of no pixels, and sizes its code tables for
+// code sizes up to 11 only.
+wxString GifHazard(ByteReader& file)
+{
+    GifFrame frame;
+    if (!FindFirstGifFrame(file, frame)) return wxString();
+    if (frame.width == 0 || frame.height == 0) return "the GIF frame has no pixels";
+    if (frame.codeSize < 1 || frame.codeSize > 11) return "the GIF frame's code size is out of range";
+    return wxString();
+}
+
+// The Amiga picture decoder trusts its header: it divides by the row size,
+// reads a palette that may be missing, and reads a body cut short past its
+// end. Chunks are walked as it walks them, up to the body.
+wxString IffHazard(ByteReader& file)
+{
+    unsigned char head[12];
+    if (!file.ReadAll(0, head, sizeof head) || std::memcmp(head, "FORM", 4) != 0 ||
+        std::memcmp(head + 8, "ILBM", 4) != 0)
+        return wxString();
+    bool header = false, viewModes = false;
+    std::uint32_t width = 0, height = 0, planes = 0, compression = 0, transparent = 0, modes = 0, colours = 0;
+    for (std::uint64_t at = 12;;) {
+        unsigned char chunk[8], data[16];
+        if (!file.ReadAll(at, chunk, sizeof chunk)) return wxString();
+        const std::uint64_t length = (static_cast<std::uint64_t>(Be32(chunk + 4)) + 1) & 0xFFFFFFFEu;
+        const std::size_t present = file.ReadAt(at + 8, data, std::min<std::uint64_t>(length, sizeof data));
+        unsigned char probe;
+        const bool truncated = length > 0 && file.ReadAt(at + 8 + length - 1, &probe, 1) == 0;
+        if (std::memcmp(chunk, "BMHD", 4) == 0) {
+            if (length < 14 || truncated || present < 14) return wxString();
+            width = Be16(data);
+            height = Be16(data + 2);
+            planes = data[8];
+            compression = data[10];
+            transparent = Be16(data + 12);
+            header = true;
+        } else if (std::memcmp(chunk, "CMAP", 4) == 0) {
+            if (truncated) return wxString();
+            colours = static_cast<std::uint32_t>(length / 3);
+        } else if (std::memcmp(chunk, "CAMG", 4) == 0) {
+            if (length < 4 || truncated || present < 4) return wxString();
+            modes = Be32(data);
+            viewModes = true;
+        } else if (std::memcmp(chunk, "BODY", 4) == 0) {
+            if (!header) return wxString();
+            if (width == 0 || height == 0) return "the picture has no pixels";
+            if (!((planes >= 1 && planes <= 8) || planes == 24)) return "the picture's bit planes are out of range";
+            if (truncated && compression != 1) return "the picture data is cut short";
+            const std::uint64_t rowBytes = (width + 15) / 16 * 2;
+            if (rowBytes * height * planes >= 0x80000000u) return "the picture is too large to unpack";
+            const bool ham8 = planes == 8 && viewModes && (modes & 0x800);
+            const bool ehb = planes > 5 && planes < 8 && viewModes && (modes & 0x80);
+            const bool ham = planes > 5 && planes < 8 && viewModes && !(modes & 0x80) && (modes & 0x800);
+            std::uint32_t palette = colours;
+            if (planes == 24 || ham8) {
+                if (colours == 0) return "the picture has no palette";
+            } else {
+                palette = std::max(colours, ehb ? 64u : ham ? 16u : 1u << planes);
+            }
+            if (transparent >= palette) return "the picture's transparent colour is not in its palette";
+            return wxString();
+        }
+        at += 8 + length;
+    }
+}
+
+}  // namespace
+
+wxString DecoderHazard(ByteReader& file)
+{
+    for (auto check : {GifHazard, IffHazard}) {
+        const wxString hazard = check(file);
+        if (!hazard.empty()) return hazard;
+    }
+    return wxString();
+}
+
+std::vector<unsigned char> FirstGifFrameOnly(ByteReader& file)
+{
+    GifFrame frame;
+    if (!FindFirstGifFrame(file, frame)) return {};
+    std::vector<unsigned char> bytes(frame.end + 1);
+    bytes.resize(file.ReadAt(0, bytes.data(), frame.end));
+    bytes.push_back(';');
+    return bytes;
+}

@@ -1,0 +1,17 @@
+// Files on which the toolkit's decoders (version 3.2) would read or write
+// past their buffers. The converter refuses them as damaged before decoding.
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+class ByteReader;
+
+/// Why decoding this file would go wrong, or empty.
+wxString DecoderHazard(ByteReader& file);
+
+/// A GIF file cut after its first frame, with its trailer: the picture
+/// shown. The toolkit's decoder would otherwise decode every frame of an
+/// animation, each as large as the picture. Empty for other files.
+std::vector<unsigned char> FirstGifFrameOnly(ByteReader& file);

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Hostile and extreme images: the converter must answer each file of
+# cases.txt as the table says, and never crash or hang.
+#   check.sh CONVERTER [DIR]     make the files (into DIR, else a temporary
+#                                folder) and check every row of cases.txt
+#   check.sh CONVERTER --any DIR answer every file in DIR with exit 0 and
+#                                text, or exit 1 and one line (for sets of
+#                                files made elsewhere)
+set -uo pipefail
+cli=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+fail() { echo "FAIL: $*"; failed=$((failed+1)); }
+
+# Runs the converter on FILE with the given options; sets status, and leaves
+# the text in $work/out and standard error in $work/err.
+run() {
+  local file=$1; shift
+  timeout 300 "$cli" "$@" "$file" > "$work/out" 2> "$work/err" < /dev/null
+  status=$?
+}
+
+# Checks the last run against an outcome: ok, or error with a message pattern.
+judge() {
+  local what=$1 file=$2 outcome=$3 pattern=${4:-}
+  case $status in
+    124) fail "$what: still running after 300 s"; return 1 ;;
+    0|1) ;;
+    *) fail "$what: exit status $status: $(head -c 2000 "$work/err")"; return 1 ;;
+  esac
+  if [ "$outcome" = ok ]; then
+    [ $status -eq 0 ] || { fail "$what: exit $status, expected 0: $(cat "$work/err")"; return 1; }
+    [ -s "$work/err" ] && { fail "$what: standard error not empty: $(head -c 2000 "$work/err")"; return 1; }
+    [ "$(tail -c 5 "$work/out")" = "<br/>" ] || { fail "$what: the text does not end a row"; return 1; }
+    return 0
+  fi
+  [ $status -eq 1 ] || { fail "$what: exit $status, expected 1"; return 1; }
+  [ -s "$work/out" ] && { fail "$what: wrote text although it failed"; return 1; }
+  [ "$(wc -l < "$work/err")" -eq 1 ] || { fail "$what: not one line on standard error: $(head -c 2000 "$work/err")"; return 1; }
+  grep -qE -- "^murgleimg-cli: $(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$file"): ${pattern}" "$work/err" ||
+    { fail "$what: message does not match /$pattern/: $(cat "$work/err")"; return 1; }
+}
+
+if [ "${2:-}" = --any ]; then
+  for file in "$3"/*; do
+    [ -f "$file" ] || continue
+    run "$file"
+    if [ $status -eq 0 ]; then judge "$file" "$file" ok; else judge "$file" "$file" error '.+'; fi && passed=$((passed+1))
+  done
+  echo "$passed passed, $failed failed"
+  [ $failed -eq 0 ]
+  exit
+fi
+
+corpus=${2:-$work/corpus}
+python3 "$here/make_corpus.py" "$corpus" || { echo "FAIL: cannot make the files"; exit 1; }
+
+declare -A pattern=(
+  [damaged]='the image data is damaged'
+  [limit]='the image is [0-9]+ x [0-9]+ pixels, more than the limit of [0-9]+ pixels \(raise it with --max-pixels\)$'
+  [cap]='the image is [0-9]+ x [0-9]+ pixels, more than the [0-9]+ pixels this program can load$'
+  [empty]='empty file, not an image$'
+  [not-image]='not an image in a format this program reads$'
+  [any]='.+'
+)
+
+while IFS='|' read -r name options expected; do
+  name=$(xargs <<<"$name"); options=$(xargs <<<"$options"); expected=$(xargs <<<"$expected")
+  case "$name" in ''|'#'*) continue ;; esac
+  file="$corpus/$name"
+  read -r outcome detail <<<"$expected"
+  what="$name${options:+ $options}"
+  # shellcheck disable=SC2086
+  run "$file" $options
+  case $outcome in
+    ok) judge "$what" "$file" ok ;;
+    same)
+      judge "$what" "$file" ok && {
+        cp "$work/out" "$work/this"
+        # shellcheck disable=SC2086
+        run "$corpus/$detail" $options
+        cmp -s "$work/this" "$work/out" || { fail "$what: the text differs from that of $detail"; false; }
+      } ;;
+    error)
+      [ -n "${pattern[$detail]:-}" ] || { fail "$what: unknown message class '$detail'"; continue; }
+      judge "$what" "$file" error "${pattern[$detail]}" ;;
+    *) fail "$what: unknown outcome '$expected'"; false ;;
+  esac && passed=$((passed+1))
+done < "$here/cases.txt"
+
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]

@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Writes the hostile and extreme images of cases.txt into a folder.
+
+    make_corpus.py DIR
+
+Everything is made here: small pictures drawn with ImageMagick's convert,
+and the damaged, lying and unusual files put together byte by byte. The
+reference picture ref.png is written again in every lossless format the
+toolkit reads, so that each of those can be held against it.
+"""
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+W, H = 64, 48
+
+
+def path(name):
+    return os.path.join(out, name)
+
+
+def write(name, data):
+    with open(path(name), "wb") as f:
+        f.write(data)
+
+
+def read(name):
+    with open(path(name), "rb") as f:
+        return f.read()
+
+
+def convert(*args):
+    subprocess.run(["convert", *args], check=True)
+
+
+def le16(v): return struct.pack("<H", v)
+def le32(v): return struct.pack("<I", v)
+def be16(v): return struct.pack(">H", v)
+def be32(v): return struct.pack(">I", v)
+
+
+def png_chunk(kind, body):
+    return be32(len(body)) + kind + body + be32(zlib.crc32(kind + body))
+
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+def png(width, height, rows, color_type=2, bit_depth=8, extra=b""):
+    """A PNG of raw rows (each without its filter byte)."""
+    ihdr = struct.pack(">IIBBBBB", width, height, bit_depth, color_type, 0, 0, 0)
+    raw = b"".join(b"\0" + r for r in rows)
+    return (PNG_SIGNATURE + png_chunk(b"IHDR", ihdr) + extra +
+            png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+
+
+# --- the reference picture: white, black, grey, blue and red areas -----------
+# Blue is dark (red below 255) without being ink; red is neither.
+convert("-size", f"{W}x{H}", "xc:white", "+antialias",
+        "-fill", "black", "-draw", "rectangle 4,4 30,40",
+        "-fill", "#808080", "-draw", "circle 45,20 45,8",
+        "-fill", "blue", "-draw", "rectangle 34,34 60,44",
+        "-fill", "red", "-draw", "rectangle 50,2 62,10",
+        "-depth", "8", "-type", "TrueColor", "-define", "png:color-type=2", path("ref.png"))
+rgb = subprocess.run(["convert", path("ref.png"), "-depth", "8", "rgb:-"],
+                     check=True, capture_output=True).stdout
+assert len(rgb) == W * H * 3
+ref_rows = [rgb[y * W * 3:(y + 1) * W * 3] for y in range(H)]
+palette = sorted({ref_rows[y][x:x + 3] for y in range(H) for x in range(0, W * 3, 3)})
+index = {c: i for i, c in enumerate(palette)}
+
+# The same pixels in the other lossless formats.
+for name, args in [
+    ("ref.bmp", ["BMP3:"]),
+    ("ref-palette.bmp", ["-type", "Palette", "BMP3:"]),
+    ("ref.gif", ["GIF:"]),
+    ("ref-interlaced.gif", ["-interlace", "GIF", "GIF:"]),
+    ("ref.pcx", ["PCX:"]),
+    ("ref.ppm", ["PPM:"]),
+    ("ref.xpm", ["XPM:"]),
+    ("ref.ico", ["ICO:"]),
+    ("ref.tif", ["TIFF:"]),
+    ("ref-lzw.tif", ["-compress", "LZW", "TIFF:"]),
+    ("ref-palette.png", ["-type", "Palette", "PNG8:"]),
+    ("ref-interlaced.png", ["-interlace", "PNG", "PNG24:"]),
+    ("ref-16.png", ["PNG48:"]),
+]:
+    convert(path("ref.png"), *args[:-1], args[-1] + path(name))
+
+# Targa has no signature and two row orders; both are written here, and a
+# run-length coded one, since convert's own Targa files differ in row order.
+def tga_header(image_type, descriptor):
+    return struct.pack("<BBBHHBHHHHBB", 0, 0, image_type, 0, 0, 0, 0, 0, W, H, 24, descriptor)
+
+
+bgr_rows = [b"".join(r[x:x + 3][::-1] for x in range(0, W * 3, 3)) for r in ref_rows]
+write("ref-bottom-up.tga", tga_header(2, 0x00) + b"".join(reversed(bgr_rows)))
+write("ref-top-down.tga", tga_header(2, 0x20) + b"".join(bgr_rows))
+
+
+def tga_rle_row(row):
+    pixels = [row[x:x + 3] for x in range(0, len(row), 3)]
+    packets, i = b"", 0
+    while i < len(pixels):
+        run = 1
+        while i + run < len(pixels) and run < 128 and pixels[i + run] == pixels[i]:
+            run += 1
+        packets += bytes([0x80 | (run - 1)]) + pixels[i]
+        i += run
+    return packets
+
+
+write("ref-rle.tga", tga_header(10, 0x20) + b"".join(tga_rle_row(r) for r in bgr_rows))
+write("ref-ascii.ppm", f"P3\n# plain\n{W} {H}\n255\n".encode() +
+      "\n".join(" ".join(str(b) for b in r) for r in ref_rows).encode() + b"\n")
+
+
+# Amiga interleaved bitmap: one plane per bit of the palette index.
+def ilbm(width, height, planes, cmap, plane_rows):
+    bmhd = struct.pack(">HHhhBBBBHBBhh", width, height, 0, 0, planes, 0, 0, 0, 0, 10, 11, 320, 200)
+    body = b"".join(plane_rows)
+    form = b"ILBM" + b"BMHD" + be32(len(bmhd)) + bmhd + b"CMAP" + be32(len(cmap)) + cmap
+    form += b"BODY" + be32(len(body)) + body + (b"\0" if len(body) % 2 else b"")
+    return b"FORM" + be32(len(form)) + form
+
+
+planes = 3
+row_bytes = (W + 15) // 16 * 2
+plane_rows = []
+for r in ref_rows:
+    idx = [index[r[x:x + 3]] for x in range(0, W * 3, 3)]
+    for p in range(planes):
+        bits = bytearray(row_bytes)
+        for x, v in enumerate(idx):
+            if v >> p & 1:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        plane_rows.append(bytes(bits))
+cmap = b"".join(palette) + b"\0\0\0" * (2 ** planes - len(palette))
+write("ref.iff", ilbm(W, H, planes, cmap, plane_rows))
+
+
+# Animated cursor: a RIFF file holding the icon as its first frame.
+def riff(form, chunks):
+    body = form + b"".join(k + le32(len(v)) + v + (b"\0" if len(v) % 2 else b"") for k, v in chunks)
+    return b"RIFF" + le32(len(body)) + body
+
+
+def ani(icon):
+    anih = struct.pack("<9I", 36, 1, 1, 0, 0, 0, 0, 10, 1)
+    frames = b"fram" + b"icon" + le32(len(icon)) + icon
+    return riff(b"ACON", [(b"anih", anih), (b"LIST", frames)])
+
+
+write("ref.ani", ani(read("ref.ico")))
+
+# First page and first frame: a second page or frame follows that differs.
+convert(path("ref.png"), "(", path("ref.png"), "-negate", ")", path("pages.tif"))
+convert("-delay", "10", path("ref.png"), "(", path("ref.png"), "-negate", ")", "-loop", "0", path("animated.gif"))
+
+# --- transparency ------------------------------------------------------------
+convert(path("ref.png"), "-alpha", "set", "-channel", "A", "-fx", "i<40?i/40:1", "+channel", "PNG32:" + path("alpha.png"))
+convert(path("alpha.png"), "PNG64:" + path("alpha-16.png"))
+convert(path("ref.png"), "-alpha", "set", "-channel", "A", "-fx", "i<32?0:1", "+channel",
+        "PNG32:" + path("alpha-binary.png"))
+convert(path("alpha-binary.png"), "-type", "PaletteAlpha", "PNG8:" + path("palette-transparent.png"))
+convert(path("ref.png"), "-colorspace", "Gray", "-define", "png:color-type=0", "-define", "png:bit-depth=8",
+        path("gray.png"))
+convert(path("ref.png"), "-colorspace", "Gray", "-define", "png:color-type=0", "-define", "png:bit-depth=16",
+        path("gray-16.png"))
+
+# --- other encodings, judged on their own -------------------------------------
+convert(path("ref.png"), "-colorspace", "CMYK", path("cmyk.jpg"))
+convert(path("ref.png"), "-colorspace", "Gray", path("gray.jpg"))
+convert(path("ref.png"), "-interlace", "JPEG", path("progressive.jpg"))
+convert("-size", "320x240", "plasma:fractal", "-seed", "7", "-depth", "8", path("plasma.png"))
+convert(path("plasma.png"), path("plasma.jpg"))
+convert(path("plasma.png"), path("plasma.gif"))
+convert(path("plasma.png"), path("plasma.bmp"))
+convert(path("plasma.png"), "-compress", "LZW", path("plasma.tif"))
+
+# --- extreme shapes -----------------------------------------------------------
+convert("-size", "1x1", "xc:black", path("one-pixel.png"))
+convert("-size", "1x5000", "gradient:black-white", "-depth", "8", path("column.png"))
+convert("-size", "5000x1", "gradient:black-white", "-rotate", "90", "-depth", "8", path("row.png"))
+convert("-size", "5x5", "xc:white", "-fill", "black", "-draw", "point 2,2", "-draw", "point 0,4", path("tiny.png"))
+
+# --- damaged files ------------------------------------------------------------
+write("empty.png", b"")
+write("text.png", b"This is a note, not a picture.\n")
+write("signature-only.png", PNG_SIGNATURE)
+write("signature-only.gif", b"GIF89a")
+write("truncated.png", read("plasma.png")[:len(read("plasma.png")) // 2])
+write("truncated.jpg", read("plasma.jpg")[:len(read("plasma.jpg")) // 2])
+write("truncated.gif", read("plasma.gif")[:len(read("plasma.gif")) // 2])
+write("truncated.bmp", read("plasma.bmp")[:len(read("plasma.bmp")) // 2])
+write("truncated.tif", read("plasma.tif")[:len(read("plasma.tif")) // 2])
+write("truncated-header.jpg", read("plasma.jpg")[:200])
+
+
+def corrupt_chunk(data, kind):
+    """Flips a byte inside the first chunk of `kind`, leaving its CRC stale."""
+    d = bytearray(data)
+    at = d.find(kind) + 4
+    d[at] ^= 0xFF
+    return bytes(d)
+
+
+write("bad-crc.png", corrupt_chunk(read("plasma.png"), b"IDAT"))
+note = png_chunk(b"tEXt", b"Comment\0made by the hostile corpus")
+ref_png = read("ref.png")
+write("bad-crc-note.png", corrupt_chunk(ref_png[:33] + note + ref_png[33:], b"tEXt"))
+write("zero-size.png", png(0, 0, []))
+
+# Palette indices past the end of a short palette.
+pal2 = b"\0\0\0" + b"\xff\xff\xff"
+write("bad-index.png", png(8, 8, [bytes(range(8 * r, 8 * r + 8)) for r in range(8)], color_type=3,
+                           extra=png_chunk(b"PLTE", pal2)))
+bmp_pixels = bytes(range(256)) * 4  # 32 x 32, 8 bits a pixel
+bmp_info = struct.pack("<IiiHHIIiiII", 40, 32, 32, 1, 8, 0, len(bmp_pixels), 0, 0, 2, 0)
+bmp_palette = b"\0\0\0\0\xff\xff\xff\0"
+write("bad-index.bmp", b"BM" + le32(14 + 40 + 8 + len(bmp_pixels)) + le32(0) + le32(14 + 40 + 8) +
+      bmp_info + bmp_palette + bmp_pixels)
+
+
+def gif(width, height, palette_bits, lzw_min, data):
+    table = bytes(3 * 2 ** palette_bits)
+    return (b"GIF89a" + le16(width) + le16(height) + bytes([0x80 | (palette_bits - 1), 0, 0]) + table +
+            b"," + le16(0) + le16(0) + le16(width) + le16(height) + b"\0" + bytes([lzw_min]) +
+            bytes([len(data)]) + data + b"\0;")
+
+
+# Codes beyond the table built so far, and a code size the format forbids.
+write("bad-codes.gif", gif(16, 16, 1, 2, bytes([0xFF] * 40)))
+write("bad-code-size.gif", gif(16, 16, 1, 12, bytes([0x55] * 40)))
+
+# Run-length data that runs past the end of the picture.
+rle_info = struct.pack("<IiiHHIIiiII", 40, 8, 8, 1, 8, 1, 0, 0, 0, 2, 0)
+rle_data = bytes([255, 1] * 8 + [0, 2, 200, 200] + [255, 1] * 4 + [0, 1])
+write("rle-overrun.bmp", b"BM" + le32(14 + 40 + 8 + len(rle_data)) + le32(0) + le32(14 + 40 + 8) +
+      rle_info + bmp_palette + rle_data)
+write("rle-overrun.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, 4, 4, 24, 0x20) +
+      (b"\xff\x00\x00\xff") * 8)
+pcx_header = bytearray(128)
+pcx_header[0:4] = bytes([0x0A, 5, 1, 8])
+pcx_header[8:12] = le16(7) + le16(7)
+pcx_header[65] = 3
+pcx_header[66:68] = le16(8)
+write("rle-overrun.pcx", bytes(pcx_header) + bytes([0xFF, 0x80] * 40))
+
+# --- headers that claim far more pixels than the file holds ---------------------
+big = 100000
+write("bomb.png", PNG_SIGNATURE + png_chunk(b"IHDR", struct.pack(">IIBBBBB", big, big, 8, 2, 0, 0, 0)) +
+      png_chunk(b"IDAT", zlib.compress(b"\0" * 1024)) + png_chunk(b"IEND", b""))
+write("bomb.gif", gif(65535, 65535, 1, 2, bytes([0x44] * 20)))
+jpeg = bytearray(read("gray.jpg"))
+sof = jpeg.find(b"\xff\xc0")
+jpeg[sof + 5:sof + 9] = be16(65500) + be16(65500)
+write("bomb.jpg", bytes(jpeg))
+# The frame header behind 300 KB of application data.
+padding = b"".join(b"\xff\xe5" + be16(65002) + b"x" * 65000 for _ in range(5))
+write("bomb-late-header.jpg", bytes(jpeg[:2]) + padding + bytes(jpeg[2:]))
+bomb_info = struct.pack("<IiiHHIIiiII", 40, big, -big, 1, 24, 0, 0, 0, 0, 0, 0)
+write("bomb.bmp", b"BM" + le32(14 + 40 + 64) + le32(0) + le32(54) + bomb_info + bytes(64))
+
+
+def tiff(width, height, pad=0):
+    ifd_at = 8 + pad
+    entries = [(256, 4, width), (257, 4, height), (258, 3, 8), (259, 3, 1), (262, 3, 1),
+               (273, 4, 8), (277, 3, 1), (278, 4, height), (279, 4, 0xFFFFFFFF)]
+    ifd = le16(len(entries)) + b"".join(
+        struct.pack("<HHII", t, ty, 1, v) if ty == 4 else struct.pack("<HHIHH", t, ty, 1, v, 0)
+        for t, ty, v in entries) + le32(0)
+    return b"II*\0" + le32(ifd_at) + bytes(pad) + ifd
+
+
+write("bomb.tif", tiff(big, big))
+write("bomb-late-header.tif", tiff(big, big, pad=300 * 1024))
+write("bomb.ppm", f"P6\n{big} {big}\n255\n".encode() + bytes(64))
+pcx_bomb = bytearray(pcx_header)
+pcx_bomb[8:12] = le16(65534) + le16(65534)
+pcx_bomb[66:68] = le16(65535)
+write("bomb.pcx", bytes(pcx_bomb) + bytes(64))
+write("bomb.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 65535, 65535, 24, 0x20) + bytes(64))
+# Icons: the directory says 256 x 256, the bitmap inside 30000 x 30000.
+icon_info = struct.pack("<IiiHHIIiiII", 40, 30000, 60000, 1, 24, 0, 0, 0, 0, 0, 0) + bytes(64)
+bomb_ico = le16(0) + le16(1) + le16(1) + struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 24, len(icon_info), 22) + icon_info
+write("bomb.ico", bomb_ico)
+write("bomb.cur", bomb_ico[:2] + le16(2) + bomb_ico[4:])
+write("bomb.ani", ani(bomb_ico))
+write("bomb.iff", ilbm(65535, 65535, 1, b"\0\0\0\xff\xff\xff", [b"\0" * 64]))
+write("bomb.xpm", b'/* XPM */\nstatic char *bomb[] = {\n"100000 100000 1 1",\n"a c #000000",\n"aaaa"\n};\n')
