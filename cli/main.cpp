@@ -36,6 +36,7 @@ bool WriteStdout(const std::string& bytes)
 
 int Convert(const CliOptions& options)
 {
+    RemoveTemporaryFileOnSignals();
     const wxString inputName = InputDisplayName(options.input);
     LoadedImage loaded = LoadInputImage(options.input, options.maxPixels);
     if (!loaded.image.IsOk()) {
