@@ -1,5 +1,6 @@
 #include "browser_control.h"
 
+#include <wx/clipbrd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
@@ -10,15 +11,19 @@ namespace {
 wxArrayString pluginDirectories;
 wxString engineDirectory;
 
-// WebKit's own plain-text copy turns every no-break space into a plain
-// space, and pages that collapse spaces then break the picture apart. This
-// copy handler puts the selected characters on the clipboard as they stand
-// in the document, with a line break for each <br/>. The source's own line
-// ends around the text are layout only and are left out.
+// WebKit's plain-text copy turns every no-break space into a plain space,
+// and pages that collapse spaces then break the picture apart; text that a
+// page puts on the clipboard itself goes through the same conversion. So
+// this copy handler collects the selected characters as they stand in the
+// document, with a line break for each <br/>, and hands them to the control,
+// which puts them on the clipboard. The source's own line ends around the
+// text are layout only and are left out.
+const char kCopyMessage[] = "murgleCopy";
 const char kExactCopyScript[] = R"js(
 document.addEventListener('copy', function (event) {
+  var handlers = window.webkit && window.webkit.messageHandlers;
   var selection = window.getSelection();
-  if (!selection || selection.rangeCount === 0 || !event.clipboardData) return;
+  if (!handlers || !handlers.murgleCopy || !selection || selection.rangeCount === 0) return;
   var text = '';
   for (var i = 0; i < selection.rangeCount; ++i) {
     var walker = document.createTreeWalker(selection.getRangeAt(i).cloneContents(),
@@ -28,7 +33,7 @@ document.addEventListener('copy', function (event) {
       else if (node.localName === 'br') text += '\n';
     }
   }
-  event.clipboardData.setData('text/plain', text);
+  handlers.murgleCopy.postMessage(text);
   event.preventDefault();
 }, true);
 )js";
@@ -65,7 +70,10 @@ BrowserControl::BrowserControl(wxWindow* parent, wxWindowID id, const wxPoint& p
     webView_ = wxWebView::New(this, wxID_ANY, wxWebViewDefaultURLStr, wxDefaultPosition, GetClientSize(),
                               wxWebViewBackendWebKit);
     if (!webView_) return;
-    webView_->AddUserScript(kExactCopyScript, wxWEBVIEW_INJECT_AT_DOCUMENT_END);
+    if (webView_->AddScriptMessageHandler(kCopyMessage)) {
+        webView_->AddUserScript(kExactCopyScript, wxWEBVIEW_INJECT_AT_DOCUMENT_END);
+        webView_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &BrowserControl::OnCopyMessage, this);
+    }
     webView_->Bind(wxEVT_WEBVIEW_LOADED, &BrowserControl::OnLoadEnded, this);
     webView_->Bind(wxEVT_WEBVIEW_ERROR, &BrowserControl::OnLoadEnded, this);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -101,6 +109,21 @@ void BrowserControl::OnLoadEnded(wxWebViewEvent& event)
     // too; only the load in progress counts.
     if (!loadingPath_.empty() && event.GetURL() == loadingUrl_) FinishLoad();
     event.Skip();
+}
+
+void BrowserControl::OnCopyMessage(wxWebViewEvent& event)
+{
+    // The toolkit leaves the handler's name empty on this platform; the
+    // copy handler is the only one registered.
+    const wxString handler = event.GetMessageHandler();
+    if (!handler.empty() && handler != kCopyMessage) {
+        event.Skip();
+        return;
+    }
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(event.GetString()));
+        wxTheClipboard->Close();
+    }
 }
 
 void BrowserControl::FinishLoad()

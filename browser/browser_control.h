@@ -51,6 +51,7 @@ public:
 
 private:
     void OnLoadEnded(wxWebViewEvent& event);
+    void OnCopyMessage(wxWebViewEvent& event);
     void FinishLoad();
 
     wxWebView* webView_ = nullptr;

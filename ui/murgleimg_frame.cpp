@@ -150,7 +150,7 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
 MurgleImgFrame::~MurgleImgFrame()
 {
     // The previews stop here; the pane removes its last file as it goes.
-    ConnectPreviewPane(nullptr);
+    if (browserControl && browserControl->GetParent() == this) ConnectPreviewPane(nullptr);
     // Without this the toolkit crashes when the frame's windows go.
     auiManager->UnInit();
     delete auiManager;

@@ -20,14 +20,14 @@ void Load(const wxString& body, int fontSize)
     if (!path.empty()) browserControl->OpenLocation(path);
 }
 
-void OnLoadDone(const wxString& path)
+void OnLoadDone(const BrowserControl* control, const wxString& path)
 {
     wxRemoveFile(path);
-    if (!bodyWaiting) return;
+    // A pane that is no longer the preview pane (its window is closing)
+    // shows nothing more.
+    if (control != browserControl || !bodyWaiting) return;
     bodyWaiting = false;
-    // During the window's destruction the pane is already unset: nothing
-    // more is shown then.
-    if (browserControl) Load(waitingBody, waitingFontSize);
+    Load(waitingBody, waitingFontSize);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void ConnectPreviewPane(BrowserControl* control)
     browserControl = control;
     bodyWaiting = false;
     waitingBody.clear();
-    if (control) control->SetLoadDoneHandler(OnLoadDone);
+    if (control) control->SetLoadDoneHandler([control](const wxString& path) { OnLoadDone(control, path); });
 }
 
 void WritePreview(const wxString& body, int fontSize)

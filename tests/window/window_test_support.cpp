@@ -140,6 +140,8 @@ ScopedImagePrompt::~ScopedImagePrompt()
 void FrameTest::SetUp()
 {
     conversionSettings = ConversionSettings();
+    delete frame;
+    frame = nullptr;
     UseFrame(new MurgleImgFrame(nullptr, -1));
 }
 

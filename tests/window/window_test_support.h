@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/string.h>
+#include <wx/testing.h>
 
 #include "murgleimg_frame.h"
 
@@ -50,6 +52,32 @@ std::string CliText(const wxString& image, const std::vector<wxString>& argument
 
 /// The text a run left behind, as UTF-8 bytes.
 std::string RunTextBytes();
+
+// A message box as the program showed it.
+struct SeenBox {
+    int shown = 0;
+    wxString caption, message;
+    long style = 0;
+};
+
+/// Answers OK to a message box and notes what it showed.
+class RecordBox : public wxExpectModalBase<wxMessageDialog, RecordBox> {
+public:
+    explicit RecordBox(SeenBox* seen) : seen_(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        ++seen_->shown;
+        seen_->caption = box->GetCaption();
+        seen_->message = box->GetMessage();
+        seen_->style = box->GetMessageDialogStyle();
+        return wxID_OK;
+    }
+
+private:
+    SeenBox* seen_;
+};
 
 /// Puts a fixed answer in place of the file selector while it lives.
 class ScopedImagePrompt {

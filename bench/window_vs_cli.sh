@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Times a default conversion of a 3840 x 2160 photo-like PNG in the window
+# against murgleimg-cli, and the window's per-cell event pump.
+#   bench/window_vs_cli.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+build=${1:-build}
+rounds=${2:-5}
+out=$(dirname "$0")/out
+mkdir -p "$out"
+image="$out/plasma-3840x2160.png"
+[ -f "$image" ] || convert -size 3840x2160 -seed 7 plasma:fractal -depth 8 "$image"
+run=()
+[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+GSETTINGS_BACKEND=memory "${run[@]}" "$build/bench/window/window_bench" "$image" "$build/murgleimg-cli" "$rounds" 2>/dev/null

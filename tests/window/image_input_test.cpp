@@ -1,0 +1,157 @@
+// Putting a picture into the window: a cancelled or failed choice changes
+// nothing, and a picked colour turns white.
+#include <wx/button.h>
+#include <wx/colordlg.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/testing.h>
+
+#include "conversion_settings.h"
+#include "transparent_colour.h"
+#include "window_test_support.h"
+
+namespace {
+
+using ImageInputTest = FrameTest;
+
+// Fails the test if any modal dialog comes up while it lives.
+class NoDialogs : public wxModalDialogHook {
+public:
+    NoDialogs() { Register(); }
+    ~NoDialogs() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "a dialog came up: " << dialog->GetTitle().utf8_str();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST_F(ImageInputTest, CancelledFileSelectorChangesNothing)
+{
+    // Before any picture: Calculate asks, a cancel starts nothing, and the
+    // next press asks again.
+    {
+        ScopedImagePrompt cancel("");
+        NoDialogs none;
+        Click(Get<wxButton>("ID_BUTTON"));
+        Click(Get<wxButton>("ID_BUTTON"));
+        EXPECT_EQ(cancel.Calls(), 2);
+    }
+    EXPECT_TRUE(conversionSettings.askForImage);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "");
+    EXPECT_FALSE(Get<wxStaticBitmap>("ID_STATICBITMAPVIEW")->GetBitmap().IsOk());
+
+    // With a picture shown: Open New Image cancelled keeps it, and keeps
+    // the estimate and the last run's text.
+    OpenPicture(DrawnPicture(60, 40));
+    const wxBitmap shown = Get<wxStaticBitmap>("ID_STATICBITMAPVIEW")->GetBitmap();
+    const wxString estimate = Get<wxStaticText>("ID_STATICTEXTLABEL")->GetLabel();
+    const wxString text = conversionSettings.runText;
+    {
+        ScopedImagePrompt cancel("");
+        NoDialogs none;
+        Click(Get<wxButton>("ID_BUTTONNEW"));
+        EXPECT_EQ(cancel.Calls(), 1);
+    }
+    EXPECT_TRUE(Get<wxStaticBitmap>("ID_STATICBITMAPVIEW")->GetBitmap().IsSameAs(shown));
+    EXPECT_FALSE(conversionSettings.askForImage);
+    EXPECT_EQ(Get<wxStaticText>("ID_STATICTEXTLABEL")->GetLabel(), estimate);
+    EXPECT_EQ(conversionSettings.runText, text);
+}
+
+TEST_F(ImageInputTest, AFileThatCannotBeReadGivesOneMessageAndKeepsThePicture)
+{
+    const wxString dir = wxFileName::GetTempDir();
+    const wxString notAnImage = dir + "/notes.txt";
+    wxFFile(notAnImage, "w").Write("just some words, no picture\n");
+    const wxString damaged = dir + "/damaged.png";
+    {
+        wxFFile full(SavePicture(DrawnPicture(50, 50), "whole"), "rb");
+        std::string bytes(static_cast<std::size_t>(full.Length()), '\0');
+        full.Read(bytes.data(), bytes.size());
+        wxFFile(damaged, "wb").Write(bytes.data(), bytes.size() / 2);
+    }
+    const struct {
+        wxString path;
+        const char* reason;
+    } cases[] = {
+        {dir + "/no-such-picture.png", "no such file"},
+        {notAnImage, "not an image"},
+        {damaged, ""},
+    };
+
+    OpenPicture(DrawnPicture(60, 40));
+    const wxBitmap shown = Get<wxStaticBitmap>("ID_STATICBITMAPVIEW")->GetBitmap();
+    const wxString text = conversionSettings.runText;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        for (const char* button : {"ID_BUTTONNEW", "ID_BUTTON"}) {
+            SCOPED_TRACE(button);
+            // Calculate asks for a file only while no picture was chosen.
+            conversionSettings.askForImage = wxString(button) == "ID_BUTTON";
+            ScopedImagePrompt prompt(c.path);
+            SeenBox box;
+            wxTEST_DIALOG(Click(Get<wxButton>(button)), RecordBox(&box));
+            EXPECT_EQ(box.shown, 1);
+            EXPECT_TRUE(box.message.Contains(c.path)) << box.message;
+            EXPECT_TRUE(box.message.Contains(c.reason)) << box.message;
+            EXPECT_TRUE(Get<wxStaticBitmap>("ID_STATICBITMAPVIEW")->GetBitmap().IsSameAs(shown));
+            EXPECT_EQ(conversionSettings.askForImage, wxString(button) == "ID_BUTTON");
+            EXPECT_EQ(conversionSettings.runText, text);
+        }
+    }
+}
+
+TEST(WhitenColour, OnlyExactMatchesTurnWhiteAndAlphaStays)
+{
+    const unsigned char pixels[][3] = {{10, 20, 30}, {11, 20, 30}, {10, 21, 30}, {10, 20, 31}, {0, 0, 0}, {10, 20, 30}};
+    const unsigned char expected[][3] = {{255, 255, 255}, {11, 20, 30}, {10, 21, 30}, {10, 20, 31}, {0, 0, 0}, {255, 255, 255}};
+    const int count = static_cast<int>(std::size(pixels));
+    wxImage picture(count, 1);
+    picture.InitAlpha();
+    for (int x = 0; x < count; ++x) {
+        picture.SetRGB(x, 0, pixels[x][0], pixels[x][1], pixels[x][2]);
+        picture.SetAlpha(x, 0, static_cast<unsigned char>(x * 40));
+    }
+    WhitenColour(picture, 10, 20, 30);
+    for (int x = 0; x < count; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(picture.GetRed(x, 0), expected[x][0]);
+        EXPECT_EQ(picture.GetGreen(x, 0), expected[x][1]);
+        EXPECT_EQ(picture.GetBlue(x, 0), expected[x][2]);
+        EXPECT_EQ(picture.GetAlpha(x, 0), x * 40);
+    }
+}
+
+TEST_F(ImageInputTest, PickButtonWhitensTheChosenColourOfTheShownPicture)
+{
+    // The dialog test hook answers OK or Cancel; the colour is then the one
+    // the dialog holds, at first the default black. (GTK's dialog reads the
+    // colour from its own widget, which the hook cannot set.)
+    wxImage picture(3, 1);
+    picture.SetRGB(0, 0, 0, 0, 0);
+    picture.SetRGB(1, 0, 1, 0, 0);
+    picture.SetRGB(2, 0, 0, 0, 0);
+    OpenPicture(picture);
+    const wxString text = conversionSettings.runText;
+    wxStaticBitmap* view = Get<wxStaticBitmap>("ID_STATICBITMAPVIEW");
+    const wxBitmap before = view->GetBitmap();
+
+    wxTEST_DIALOG(Click(Get<wxButton>("ID_BUTTONPICK")), wxExpectDismissableModal<wxColourDialog>(wxID_CANCEL));
+    EXPECT_TRUE(view->GetBitmap().IsSameAs(before));
+
+    wxTEST_DIALOG(Click(Get<wxButton>("ID_BUTTONPICK")), wxExpectDismissableModal<wxColourDialog>(wxID_OK));
+    const wxImage after = view->GetBitmap().ConvertToImage();
+    EXPECT_EQ(after.GetRed(0, 0), 255);
+    EXPECT_EQ(after.GetRed(1, 0), 1);
+    EXPECT_EQ(after.GetRed(2, 0), 255);
+    EXPECT_EQ(conversionSettings.runText, text);  // picking starts no run
+}
+
+}  // namespace
