@@ -7,6 +7,9 @@
 #include <new>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -160,21 +163,19 @@ LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels)
 
     if (wxFileName::DirExists(path)) return {wxImage(), "is a directory, not an image file"};
     if (!wxFileName::FileExists(path)) return {wxImage(), "no such file"};
-    std::FILE* file = std::fopen(path.fn_str(), "rb");
-    if (!file) return {wxImage(), std::strerror(errno)};
+    // A plain descriptor rather than a stdio stream: the decoders read through
+    // the toolkit's own buffer, so a second buffer would only copy.
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {wxImage(), std::strerror(errno)};
     unsigned char first;
-    const bool empty = std::fread(&first, 1, 1, file) == 0;
-    if (std::ferror(file)) {
+    const ssize_t got = ::read(fd, &first, 1);
+    if (got <= 0) {
         const int error = errno;
-        std::fclose(file);
-        return {wxImage(), std::strerror(error)};
+        ::close(fd);
+        return {wxImage(), got == 0 ? wxString("empty file, not an image") : wxString(std::strerror(error))};
     }
-    if (empty) {
-        std::fclose(file);
-        return {wxImage(), "empty file, not an image"};
-    }
-    std::rewind(file);
-    wxFFileInputStream stream(file);  // takes the file and closes it
+    ::lseek(fd, 0, SEEK_SET);
+    wxFileInputStream stream(fd);  // takes the descriptor and closes it
     if (!stream.IsOk()) return {wxImage(), "cannot be opened"};
     return Decode(stream, maxPixels);
 }

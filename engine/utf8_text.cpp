@@ -4,8 +4,15 @@ void AppendUtf8(std::string& out, const wxString& text)
 {
     const wxStringCharType* p = text.wx_str();
     const std::size_t n = text.length();
+    // Size the output exactly first: growing it to the worst case would
+    // write four times the memory the text needs.
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<std::uint32_t>(p[i]);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
     const std::size_t start = out.size();
-    out.resize(start + 4 * n);
+    out.resize(start + bytes);
     char* o = &out[start];
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(p[i]);
@@ -25,7 +32,6 @@ void AppendUtf8(std::string& out, const wxString& text)
             *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 std::string ToUtf8(const wxString& text)
