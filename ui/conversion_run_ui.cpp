@@ -9,7 +9,6 @@
 #include <wx/msgdlg.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -46,8 +45,8 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
     // second run inside the first.
     if (running_) return;
     if (conversionSettings.askForImage && !OpenImageFile()) return;
-    const wxBitmap shown = staticBitmapView->GetBitmap();
-    if (!shown.IsOk()) return;
+    const wxImage picture = ShownPicture();
+    if (!picture.IsOk()) return;
 
     running_ = true;
     staticTextLabel->SetLabel(wxEmptyString);
@@ -58,12 +57,12 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
     buttonCalculate->SetLabel(wxS("Cancel"));
     conversionSettings.stopRequested = false;
     buttonPick->Disable();
-    Convert(shown);
+    Convert(picture);
     running_ = false;
     if (closeAfterRun_) CallAfter([this] { Close(); });
 }
 
-void MurgleImgFrame::Convert(const wxBitmap& picture)
+void MurgleImgFrame::Convert(const wxImage& picture)
 {
     RunOptions options;
     options.prepare.border = checkBoxBorder->IsChecked();
@@ -73,7 +72,7 @@ void MurgleImgFrame::Convert(const wxBitmap& picture)
 
     wxString failure;
     try {
-        RunConversion(picture.ConvertToImage(), options, conversionSettings, *this);
+        RunConversion(picture, options, conversionSettings, *this);
     } catch (const std::bad_alloc&) {
         failure = wxS("There is not enough memory to convert this image.");
     } catch (const std::exception& error) {

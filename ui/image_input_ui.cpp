@@ -23,9 +23,25 @@ bool MurgleImgFrame::OpenImageFile()
                      wxOK | wxICON_ERROR, this);
         return false;
     }
-    staticBitmapView->SetBitmap(wxBitmap(loaded.image));
+    ShowPicture(loaded.image);
     conversionSettings.askForImage = false;
     return true;
+}
+
+void MurgleImgFrame::ShowPicture(const wxImage& picture)
+{
+    shownPicture_ = picture;
+    shownBitmap_ = wxBitmap(picture);
+    staticBitmapView->SetBitmap(shownBitmap_);
+}
+
+wxImage MurgleImgFrame::ShownPicture() const
+{
+    // The view's bitmap is the picture; the kept image is only a faster
+    // route to the same pixels, taken while the view still shows its bitmap.
+    const wxBitmap shown = staticBitmapView->GetBitmap();
+    if (!shown.IsOk()) return wxImage();
+    return shown.IsSameAs(shownBitmap_) ? shownPicture_ : shown.ConvertToImage();
 }
 
 void MurgleImgFrame::OnOpenNewImageClick(wxCommandEvent&)
@@ -43,10 +59,10 @@ void MurgleImgFrame::OnOpenNewImageClick(wxCommandEvent&)
 void MurgleImgFrame::OnPickColourClick(wxCommandEvent&)
 {
     if (colourDialog->ShowModal() != wxID_OK) return;
-    const wxBitmap shown = staticBitmapView->GetBitmap();
-    if (!shown.IsOk()) return;
+    // A copy: the kept picture shares its pixels until then.
+    wxImage picture = ShownPicture().Copy();
+    if (!picture.IsOk()) return;
     const wxColour colour = colourDialog->GetColourData().GetColour();
-    wxImage picture = shown.ConvertToImage();
     WhitenColour(picture, colour.Red(), colour.Green(), colour.Blue());
-    staticBitmapView->SetBitmap(wxBitmap(picture));
+    ShowPicture(picture);
 }

@@ -4,7 +4,9 @@
 // controls.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 
 #include "run_host.h"
 
@@ -96,7 +98,7 @@ private:
     // Conversion run and Cancel (murgleimg_frame_run.cpp).
     void OnButtonClick(wxCommandEvent& event);
     void CancelRun();
-    void Convert(const wxBitmap& picture);
+    void Convert(const wxImage& picture);
     void EndRun();
     void OnClose(wxCloseEvent& event);
 
@@ -104,6 +106,8 @@ private:
     void OnOpenNewImageClick(wxCommandEvent& event);
     void OnPickColourClick(wxCommandEvent& event);
     bool OpenImageFile();
+    void ShowPicture(const wxImage& picture);
+    wxImage ShownPicture() const;
 
     // Settings panel (settings_ui.cpp).
     void OnTintSliderChanged(wxScrollEvent& event);
@@ -154,6 +158,11 @@ private:
     wxStaticText* staticTextFill = nullptr;
     wxStaticText* staticTextInfo = nullptr;
     wxAuiManager* auiManager = nullptr;
+
+    /// The picture last put into the image view, kept beside its bitmap so
+    /// that a run need not convert a large bitmap back into an image.
+    wxImage shownPicture_;
+    wxBitmap shownBitmap_;
 
     /// Caption state of the hidden "I"/"X" button.
     bool changeBothState = true;

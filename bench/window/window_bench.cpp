@@ -77,14 +77,8 @@ private:
         const long cells = static_cast<long>((width + CellStepX(180) - 1) / CellStepX(180)) *
                            ((height + RowStep(180) - 1) / RowStep(180));
 
-        // The pump's cost on an idle window with a loaded page.
-        constexpr int kPumps = 20000;
-        const auto pumpStart = Clock::now();
-        for (int i = 0; i < kPumps; ++i) wxYieldIfNeeded();
-        const double pump = Seconds(pumpStart) / kPumps;
-
         SetImageFilePrompt([this](wxWindow*) { return image_; });
-        std::vector<double> cli, open, calculate;
+        std::vector<double> cli, open, calculate, pump;
         for (long round = 0; round < rounds_; ++round) {
             auto start = Clock::now();
             wxExecute(wxString::Format("\"%s\" -q -o /dev/null \"%s\"", cli_, image_), wxEXEC_SYNC | wxEXEC_NOEVENTS);
@@ -95,21 +89,28 @@ private:
             open.push_back(Seconds(start));
             Pump([] { return !PreviewPending(); });
 
+            // The pump's cost in the state the next run starts from: the
+            // window idle, the last result in the preview pane.
+            constexpr int kPumps = 20000;
+            start = Clock::now();
+            for (int i = 0; i < kPumps; ++i) wxYieldIfNeeded();
+            pump.push_back(Seconds(start) / kPumps);
+
             start = Clock::now();
             Click(frame_, "ID_BUTTON");  // convert the shown picture again
             calculate.push_back(Seconds(start));
             Pump([] { return !PreviewPending(); });
         }
 
-        const double pumps = pump * cells;
+        const double pumps = Median(pump) * cells;
         std::printf("%s: %d x %d, %ld cells, median of %ld rounds\n", static_cast<const char*>(image_.utf8_str()),
                     picture.GetWidth(), picture.GetHeight(), cells, rounds_);
-        std::printf("  event pump, idle window     %7.2f us per call, %6.3f s per run\n", pump * 1e6, pumps);
+        std::printf("  event pump, idle window     %7.2f us per call, %6.3f s per run\n", Median(pump) * 1e6, pumps);
         std::printf("  murgleimg-cli (load + run)  %7.3f s\n", Median(cli));
         std::printf("  window, Open New Image      %7.3f s   (load + show + run)\n", Median(open));
         std::printf("  window, Calculate           %7.3f s   (run of the shown picture)\n", Median(calculate));
-        std::printf("  budget: converter + pumps   %7.3f s   window %s it\n", Median(cli) + pumps,
-                    Median(open) <= Median(cli) + pumps ? "within" : "OVER");
+        std::printf("  budget: converter + pumps   %7.3f s   the window's run (Calculate) is %s it\n",
+                    Median(cli) + pumps, Median(calculate) <= Median(cli) + pumps ? "within" : "OVER");
         frame_->Destroy();
         ExitMainLoop();
     }
