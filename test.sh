@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh
-cd build
 # Window tests need an X server; xvfb-run gives them a virtual one.
-exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 "$@"
+(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 "$@")
+# The engine and converter tests once more, built with the sanitizers.
+exec scripts/sanitize.sh "$@"

@@ -96,5 +96,9 @@ std::vector<unsigned char> FirstGifFrameOnly(ByteReader& file)
     std::vector<unsigned char> bytes(frame.end + 1);
     bytes.resize(file.ReadAt(0, bytes.data(), frame.end));
     bytes.push_back(';');
+    // The decoder may stop inside the frame's data once the frame is full,
+    // and would read what follows as further frames of an animation; as a
+    // GIF87a file it reads one picture only.
+    std::memcpy(bytes.data() + 3, "87a", 3);
     return bytes;
 }

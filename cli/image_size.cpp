@@ -10,6 +10,7 @@
 
 std::size_t ByteReader::ReadAt(std::uint64_t offset, unsigned char* out, std::size_t count)
 {
+    if (count == 0) return 0;
     stream_.Reset();
     if (stream_.SeekI(static_cast<wxFileOffset>(offset)) == wxInvalidOffset) return 0;
     stream_.Read(out, count);
@@ -100,9 +101,9 @@ bool FindFirstGifFrame(ByteReader& file, GifFrame& out)
             out.width = Le16(d + 4);
             out.height = Le16(d + 6);
             out.codeSize = in.Next();
-            skipSubBlocks();
+            if (out.codeSize >= 0) skipSubBlocks();
             out.end = in.Offset();
-            return out.codeSize >= 0;
+            return true;
         }
         // Any other byte is passed over, as the decoder does.
     }

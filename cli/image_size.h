@@ -40,10 +40,10 @@ bool ReadDeclaredSize(ByteReader& file, DeclaredSize& out);
 struct GifFrame {
     std::uint32_t width;
     std::uint32_t height;
-    int codeSize;       ///< of its compressed data
+    int codeSize;       ///< of its compressed data; -1 when the file ends before it
     std::uint64_t end;  ///< just past its data
 };
 
 /// Finds a GIF file's first frame the way the toolkit's decoder walks the
-/// file; false for other files or a file cut short before it.
+/// file; false for other files or a file cut short before the frame's size.
 bool FindFirstGifFrame(ByteReader& file, GifFrame& out);

@@ -22,8 +22,10 @@ configure() {
   cmake --build $build --target "${@/%/_fuzz}"
 }
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The same suppressions as the sanitizer build: faults inside the toolkit only.
+export ASAN_OPTIONS="print_suppressions=0:detect_leaks=1:suppressions=$root/scripts/sanitize-asan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="print_suppressions=0:suppressions=$root/scripts/sanitize-lsan.supp"
 
 if [ "${1:-}" = --keep ]; then
   shift

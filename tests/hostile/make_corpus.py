@@ -238,6 +238,15 @@ def gif(width, height, palette_bits, lzw_min, data):
 write("bad-codes.gif", gif(16, 16, 1, 2, bytes([0xFF] * 40)))
 write("bad-code-size.gif", gif(16, 16, 1, 12, bytes([0x55] * 40)))
 
+# A frame whose data fills the picture in its first block; its second block
+# starts with the byte of an image separator, and the decoder would read it
+# as a further frame, with a code size no decoder can use.
+second = le16(0) + le16(0) + le16(16) + le16(16) + b"\0" + bytes([12]) + bytes([30]) + b"\xff" * 30
+second += bytes(0x2C - len(second))
+frame_data = bytes([1, 0x04, 0x2C]) + second + b"\0"
+write("leftover-frame.gif", b"GIF89a" + le16(16) + le16(16) + bytes([0x80, 0, 0]) + bytes(6) +
+      b"," + le16(0) + le16(0) + le16(1) + le16(1) + b"\0" + bytes([2]) + frame_data + b";")
+
 # Run-length data that runs past the end of the picture.
 rle_info = struct.pack("<IiiHHIIiiII", 40, 8, 8, 1, 8, 1, 0, 0, 0, 2, 0)
 rle_data = bytes([255, 1] * 8 + [0, 2, 200, 200] + [255, 1] * 4 + [0, 1])
@@ -257,6 +266,11 @@ big = 100000
 write("bomb.png", PNG_SIGNATURE + png_chunk(b"IHDR", struct.pack(">IIBBBBB", big, big, 8, 2, 0, 0, 0)) +
       png_chunk(b"IDAT", zlib.compress(b"\0" * 1024)) + png_chunk(b"IEND", b""))
 write("bomb.gif", gif(65535, 65535, 1, 2, bytes([0x44] * 20)))
+# A small screen, and a frame as large as the format allows, cut off right
+# after its size: the decoder sets its pixels aside before it reads on.
+cut = gif(16, 16, 1, 2, b"")
+write("bomb-frame-cut.gif", cut[:cut.index(b",") + 10].replace(b"," + bytes(4) + le16(16) + le16(16),
+                                                           b"," + bytes(4) + le16(65535) + le16(65535)))
 jpeg = bytearray(read("gray.jpg"))
 sof = jpeg.find(b"\xff\xc0")
 jpeg[sof + 5:sof + 9] = be16(65500) + be16(65500)
