@@ -9,6 +9,7 @@
 #include "image_input.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
+#include "shown_image.h"
 #include "transparent_colour.h"
 
 bool MurgleImgFrame::OpenImageFile()
@@ -30,7 +31,9 @@ bool MurgleImgFrame::OpenImageFile()
 
 void MurgleImgFrame::ShowPicture(const wxImage& picture)
 {
-    shownPicture_ = picture;
+    // What converting the bitmap back would give (a mask's hidden pixels
+    // come back repainted), so the kept image is the shown picture exactly.
+    shownPicture_ = AsShownInWindow(picture);
     shownBitmap_ = wxBitmap(picture);
     staticBitmapView->SetBitmap(shownBitmap_);
 }
