@@ -111,6 +111,27 @@ TEST_F(RunTest, WindowTextEqualsTheConvertersAndReachesThePane)
     }
 }
 
+// A GIF's transparent colour arrives as a mask, which showing the picture
+// as a bitmap repaints; without the border those pixels are read as they
+// come back, with it they turn white. Either way the window reads what the
+// converter reads.
+TEST_F(RunTest, MaskedPictureGivesTheConvertersTextWithAndWithoutBorder)
+{
+    const wxString path = MURGLE_FIXTURE_DIR "/transparent-large.gif";
+    for (bool border : {true, false}) {
+        SCOPED_TRACE(border ? "border" : "no border");
+        SetUp();
+        FindControl<wxCheckBox>(frame, "ID_CHECKBOXBORDER")->SetValue(border);
+        {
+            ScopedImagePrompt prompt(path);
+            Click(Get<wxButton>("ID_BUTTONNEW"));
+        }
+        const std::string expected = CliText(path, border ? std::vector<wxString>{} : std::vector<wxString>{"--no-border"});
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(RunTextBytes(), expected);
+    }
+}
+
 TEST_F(RunTest, EndOfRunRestoresControlsAndShowsTotals)
 {
     OpenPicture(DrawnPicture(90, 70));
