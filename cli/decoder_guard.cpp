@@ -89,10 +89,16 @@ wxString DecoderHazard(ByteReader& file)
     return wxString();
 }
 
-std::vector<unsigned char> FirstGifFrameOnly(ByteReader& file)
+namespace {
+
+std::uint32_t Le32(const unsigned char* p)
 {
-    GifFrame frame;
-    if (!FindFirstGifFrame(file, frame)) return {};
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::vector<unsigned char> FirstGifFrame(ByteReader& file, const GifFrame& frame)
+{
     std::vector<unsigned char> bytes(frame.end + 1);
     bytes.resize(file.ReadAt(0, bytes.data(), frame.end));
     bytes.push_back(';');
@@ -101,4 +107,54 @@ std::vector<unsigned char> FirstGifFrameOnly(ByteReader& file)
     // GIF87a file it reads one picture only.
     std::memcpy(bytes.data() + 3, "87a", 3);
     return bytes;
+}
+
+// The icon chunk shown first by an animated cursor: the first, or the one
+// its step sequence names first. Chunks are walked to the end of the file,
+// lists entered.
+FirstPicture FirstCursorIcon(ByteReader& file)
+{
+    struct Chunk {
+        std::uint64_t at;
+        std::uint32_t size;
+    };
+    std::vector<Chunk> icons;
+    bool header = false, sequenced = false;
+    std::uint32_t firstStep = 0;
+    for (std::uint64_t at = 12;;) {
+        unsigned char head[12];
+        if (!file.ReadAll(at, head, 8)) break;
+        const std::uint32_t size = Le32(head + 4);
+        if (std::memcmp(head, "LIST", 4) == 0) {
+            at += 12;
+            continue;
+        }
+        if (std::memcmp(head, "anih", 4) == 0) header = true;
+        if (std::memcmp(head, "icon", 4) == 0) icons.push_back({at + 8, size});
+        if (std::memcmp(head, "seq ", 4) == 0 && !sequenced && file.ReadAll(at + 8, head, 4)) {
+            sequenced = true;
+            firstStep = Le32(head);
+        }
+        at += 8 + static_cast<std::uint64_t>(size) + (size & 1);
+    }
+    if (!header) return {};  // not an animated cursor: no decoder takes it
+    if (icons.empty()) return {{}, "the animated cursor has no icon"};
+    if (firstStep >= icons.size()) return {{}, "the animated cursor shows an icon it does not have"};
+    const Chunk icon = icons[firstStep];
+    std::vector<unsigned char> bytes(icon.size);
+    bytes.resize(file.ReadAt(icon.at, bytes.data(), bytes.size()));
+    if (bytes.empty()) return {{}, "the animated cursor's icon is empty"};
+    return {bytes, wxString()};
+}
+
+}  // namespace
+
+FirstPicture FirstPictureOnly(ByteReader& file)
+{
+    unsigned char head[4];
+    if (!file.ReadAll(0, head, sizeof head)) return {};
+    if (std::memcmp(head, "RIFF", 4) == 0) return FirstCursorIcon(file);
+    GifFrame frame;
+    if (std::memcmp(head, "GIF", 3) == 0 && FindFirstGifFrame(file, frame)) return {FirstGifFrame(file, frame), wxString()};
+    return {};
 }

@@ -11,8 +11,16 @@ class ByteReader;
 /// Why decoding this file would go wrong, or empty.
 wxString DecoderHazard(ByteReader& file);
 
-/// A GIF file cut after its first frame, with its trailer, as a single
-/// picture: the picture shown. The toolkit's decoder would otherwise decode
-/// every frame of an animation, each as large as the picture, and take
-/// leftovers of one frame's data for the next. Empty for other files.
-std::vector<unsigned char> FirstGifFrameOnly(ByteReader& file);
+/// The first picture of an animation, as a file of its own.
+struct FirstPicture {
+    std::vector<unsigned char> bytes;  ///< empty: the file itself is decoded
+    wxString problem;                  ///< why the file is refused, or empty
+};
+
+/// What the decoder is given of an animation: only the picture shown. Of a
+/// GIF file, the file cut after its first frame, as a single picture: the
+/// toolkit's decoder would otherwise decode every frame, each as large as
+/// the picture, and take leftovers of one frame's data for further frames.
+/// Of an animated cursor (a RIFF file), the icon its first step shows: the
+/// toolkit's decoder trusts the counts and indices in the file.
+FirstPicture FirstPictureOnly(ByteReader& file);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -72,34 +73,31 @@ wxString TooLarge(std::uint64_t width, std::uint64_t height, std::uint64_t maxPi
                             static_cast<unsigned long long>(kToolkitMaxPixels));
 }
 
-LoadedImage Decode(wxInputStream& stream, std::uint64_t maxPixels)
+LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels)
 {
     LoadedImage result;
+    ByteReader originalFile(original);
+    const FirstPicture first = FirstPictureOnly(originalFile);
+    if (!first.problem.empty()) {
+        result.error = "the image data is damaged: " + first.problem;
+        return result;
+    }
+    std::unique_ptr<wxMemoryInputStream> firstStream;
+    if (!first.bytes.empty()) firstStream.reset(new wxMemoryInputStream(first.bytes.data(), first.bytes.size()));
+    wxInputStream& source = firstStream ? *firstStream : original;
+
     const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
-    ByteReader file(stream);
+    ByteReader file(source);
     DeclaredSize declared;
-    if (ReadDeclaredSize(file, declared)) {
-        if (static_cast<std::uint64_t>(declared.width) * declared.height > limit) {
-            result.error = TooLarge(declared.width, declared.height, maxPixels);
-            return result;
-        }
-        if (declared.held > limit) {
-            result.error = wxString::Format("the image's %u pictures hold %llu pixels, more than the limit of %llu "
-                                            "pixels (raise it with --max-pixels)",
-                                            declared.frames, static_cast<unsigned long long>(declared.held),
-                                            static_cast<unsigned long long>(limit));
-            return result;
-        }
+    if (ReadDeclaredSize(file, declared) && static_cast<std::uint64_t>(declared.width) * declared.height > limit) {
+        result.error = TooLarge(declared.width, declared.height, maxPixels);
+        return result;
     }
     const wxString hazard = DecoderHazard(file);
     if (!hazard.empty()) {
         result.error = "the image data is damaged: " + hazard;
         return result;
     }
-    // Of an animated GIF only the first frame is handed to the decoder.
-    const std::vector<unsigned char> firstFrame = FirstGifFrameOnly(file);
-    wxMemoryInputStream frameStream(firstFrame.data(), firstFrame.size());
-    wxInputStream& source = firstFrame.empty() ? stream : frameStream;
     source.Reset();
     source.SeekI(0);
     if (!wxImage::CanRead(source)) {

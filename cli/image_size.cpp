@@ -26,7 +26,7 @@ std::uint32_t Le32(const unsigned char* p) { return Le16(p + 2) << 16 | Le16(p);
 
 DeclaredSize Single(std::uint32_t width, std::uint32_t height)
 {
-    return {width, height, static_cast<std::uint64_t>(width) * height, 1};
+    return {width, height};
 }
 
 // Bytes read one at a time through a buffer, for the formats whose headers
@@ -269,45 +269,14 @@ bool IconsAt(ByteReader& file, std::uint64_t base, DeclaredSize& out)
         } else {
             continue;
         }
-        if (!any || picture.held > out.held) out = picture;
+        const auto pixels = [](const DeclaredSize& d) { return static_cast<std::uint64_t>(d.width) * d.height; };
+        if (!any || pixels(picture) > pixels(out)) out = picture;
         any = true;
     }
     return any;
 }
 
 bool Ico(ByteReader& file, DeclaredSize& out) { return IconsAt(file, 0, out); }
-
-// An animated cursor: the toolkit reads every icon chunk of the RIFF file.
-bool Ani(ByteReader& file, DeclaredSize& out)
-{
-    unsigned char b[12];
-    if (!file.ReadAll(0, b, sizeof b) || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "ACON", 4) != 0)
-        return false;
-    bool any = false;
-    DeclaredSize all{0, 0, 0, 0};
-    for (std::uint64_t at = 12;;) {
-        unsigned char chunk[12];
-        if (!file.ReadAll(at, chunk, 8)) break;
-        const std::uint32_t size = Le32(chunk + 4);
-        if (std::memcmp(chunk, "LIST", 4) == 0) {  // its items follow its type
-            at += 12;
-            continue;
-        }
-        DeclaredSize icon;
-        if (std::memcmp(chunk, "icon", 4) == 0 && IconsAt(file, at + 8, icon)) {
-            if (any) {
-                all.held += icon.held;
-                ++all.frames;
-            } else {
-                all = icon;
-            }
-            any = true;
-        }
-        at += 8 + size + (size & 1);
-    }
-    if (any) out = all;
-    return any;
-}
 
 // Chunks are walked as the toolkit walks them, up to the picture's body.
 bool Iff(ByteReader& file, DeclaredSize& out)
@@ -334,7 +303,7 @@ bool Iff(ByteReader& file, DeclaredSize& out)
 bool ReadDeclaredSize(ByteReader& file, DeclaredSize& out)
 {
     // In the order the toolkit tries its handlers, where two could claim a file.
-    for (auto reader : {Bmp, Png, Jpeg, Tiff, Gif, Pnm, Pcx, Iff, Ico, Ani, Tga})
+    for (auto reader : {Bmp, Png, Jpeg, Tiff, Gif, Pnm, Pcx, Iff, Ico, Tga})
         if (reader(file, out)) return true;
     return false;
 }

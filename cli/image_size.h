@@ -11,8 +11,6 @@ class wxInputStream;
 struct DeclaredSize {
     std::uint32_t width;   ///< of the picture the toolkit returns (first frame, page or icon)
     std::uint32_t height;
-    std::uint64_t held;    ///< pixels the decoder holds at once: every frame of an animation
-    std::uint32_t frames;  ///< pictures the decoder reads (1 but for animations)
 };
 
 /// Reads a file's bytes at any offset, so that a header is followed however
@@ -32,8 +30,8 @@ private:
     wxInputStream& stream_;
 };
 
-/// The size declared by a PNG, GIF, JPEG, BMP, TIFF, PNM, PCX, TGA, ICO, CUR,
-/// ANI or IFF file; false for other formats or a header cut short.
+/// The size declared by a PNG, GIF, JPEG, BMP, TIFF, PNM, PCX, TGA, ICO, CUR
+/// or IFF file; false for other formats or a header cut short.
 bool ReadDeclaredSize(ByteReader& file, DeclaredSize& out);
 
 /// Where a GIF file's first frame lies.

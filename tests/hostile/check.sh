@@ -13,6 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed+1)); }
+trim() { sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1"; }
 
 # Runs the converter on FILE with the given options; sets status, and leaves
 # the text in $work/out and standard error in $work/err.
@@ -67,8 +68,8 @@ declare -A pattern=(
 )
 
 while IFS='|' read -r name options expected; do
-  name=$(xargs <<<"$name"); options=$(xargs <<<"$options"); expected=$(xargs <<<"$expected")
   case "$name" in ''|'#'*) continue ;; esac
+  name=$(trim "$name"); options=$(trim "$options"); expected=$(trim "$expected")
   file="$corpus/$name"
   read -r outcome detail <<<"$expected"
   what="$name${options:+ $options}"

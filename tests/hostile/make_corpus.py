@@ -150,13 +150,23 @@ def riff(form, chunks):
     return b"RIFF" + le32(len(body)) + body
 
 
-def ani(icon):
-    anih = struct.pack("<9I", 36, 1, 1, 0, 0, 0, 0, 10, 1)
+def ani(icon, icons=1, steps=1, sequence=None):
+    anih = struct.pack("<9I", 36, icons, steps, 0, 0, 0, 0, 10, 1)
+    chunks = [(b"anih", anih)]
+    if sequence is not None:
+        chunks.append((b"seq ", b"".join(le32(i) for i in sequence)))
     frames = b"fram" + b"icon" + le32(len(icon)) + icon
-    return riff(b"ACON", [(b"anih", anih), (b"LIST", frames)])
+    return riff(b"ACON", chunks + [(b"LIST", frames)])
 
 
 write("ref.ani", ani(read("ref.ico")))
+# Counts and indices the cursor's decoder would trust: more steps than icons
+# (a step then shows no icon), a step naming an icon that is not there, and
+# a step count that asks for gigabytes.
+write("steps-without-icons.ani", ani(read("ref.ico"), icons=1, steps=3))
+write("step-past-icons.ani", ani(read("ref.ico"), icons=1, steps=1, sequence=[5]))
+write("huge-step-count.ani", ani(read("ref.ico"), icons=0x50000100, steps=0x50000100))
+write("riff-without-cursor.wav", riff(b"WAVE", [(b"fmt ", bytes(16)), (b"data", bytes(64))]))
 
 # First page and first frame: a second page or frame follows that differs.
 convert(path("ref.png"), "(", path("ref.png"), "-negate", ")", path("pages.tif"))
