@@ -22,6 +22,14 @@ wxString GifHazard(ByteReader& file)
     return wxString();
 }
 
+// The PNM decoder scales every sample by 255 / the largest sample value.
+wxString PnmHazard(ByteReader& file)
+{
+    PnmHeader header;
+    if (!ReadPnmHeader(file, header) || header.type == '1' || header.type == '4') return wxString();
+    return header.maxValue == 0 ? wxString("the largest sample value of the PNM file is 0") : wxString();
+}
+
 // The Amiga picture decoder trusts its header: it divides by the row size,
 // reads a palette that may be missing, and reads a body cut short past its
 // end. Chunks are walked as it walks them, up to the body.
@@ -82,7 +90,7 @@ wxString IffHazard(ByteReader& file)
 
 wxString DecoderHazard(ByteReader& file)
 {
-    for (auto check : {GifHazard, IffHazard}) {
+    for (auto check : {GifHazard, PnmHazard, IffHazard}) {
         const wxString hazard = check(file);
         if (!hazard.empty()) return hazard;
     }
@@ -140,9 +148,14 @@ FirstPicture FirstCursorIcon(ByteReader& file)
     if (!header) return {};  // not an animated cursor: no decoder takes it
     if (icons.empty()) return {{}, "the animated cursor has no icon"};
     if (firstStep >= icons.size()) return {{}, "the animated cursor shows an icon it does not have"};
+    // What the chunk holds, which may be far less than its size claims.
     const Chunk icon = icons[firstStep];
-    std::vector<unsigned char> bytes(icon.size);
-    bytes.resize(file.ReadAt(icon.at, bytes.data(), bytes.size()));
+    std::vector<unsigned char> bytes;
+    for (std::size_t got = 0; bytes.size() < icon.size; got = bytes.size()) {
+        bytes.resize(std::min<std::size_t>(icon.size, got + 65536));
+        bytes.resize(got + file.ReadAt(icon.at + got, bytes.data() + got, bytes.size() - got));
+        if (bytes.size() == got) break;
+    }
     if (bytes.empty()) return {{}, "the animated cursor's icon is empty"};
     return {bytes, wxString()};
 }

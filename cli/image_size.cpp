@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -109,6 +111,46 @@ bool FindFirstGifFrame(ByteReader& file, GifFrame& out)
     }
 }
 
+// Read as the toolkit's text stream reads it: comment lines may come before
+// the magic number and after its line, whose rest is ignored; each number is
+// a word between blanks or line ends, taken as strtoul takes it (so "-1" is
+// 4294967295) and cut to the width of the toolkit's variable.
+bool ReadPnmHeader(ByteReader& file, PnmHeader& out)
+{
+    ByteCursor in(file, 0);
+    int c = in.Next();
+    // A NUL byte ends a line or a word, as a line end or a blank does.
+    auto skipLine = [&] {
+        while (c > 0 && c != '\n' && c != '\r') c = in.Next();
+        if (c == 0) c = in.Next();
+        if (c == '\r') c = in.Next();
+        if (c == '\n') c = in.Next();
+    };
+    auto skipComments = [&] {
+        while (c == '#') skipLine();
+    };
+    auto blank = [](int b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; };
+    auto word = [&] {
+        std::string w;
+        while (c > 0 && blank(c)) c = in.Next();
+        for (; c > 0 && !blank(c); c = in.Next()) w += static_cast<char>(c);
+        if (c >= 0) c = in.Next();  // what ended the word
+        return std::strtoul(w.c_str(), nullptr, 10);
+    };
+    skipComments();
+    if (c != 'P') return false;
+    c = in.Next();
+    if (c < '1' || c > '6') return false;
+    out.type = static_cast<char>(c);
+    skipLine();
+    skipComments();
+    out.width = static_cast<std::uint32_t>(word());
+    out.height = static_cast<std::uint32_t>(word());
+    skipComments();
+    out.maxValue = static_cast<std::uint16_t>(word());
+    return true;
+}
+
 namespace {
 
 // The toolkit returns the first frame at its own size, which may exceed the
@@ -192,34 +234,11 @@ bool Tiff(ByteReader& file, DeclaredSize& out)
     return true;
 }
 
-// Read as the toolkit reads it: comment lines may come before the magic
-// number and after its line, whose rest is ignored; lines end with LF or CR.
 bool Pnm(ByteReader& file, DeclaredSize& out)
 {
-    ByteCursor in(file, 0);
-    int c = in.Next();
-    auto skipLine = [&] {
-        while (c >= 0 && c != '\n' && c != '\r') c = in.Next();
-        if (c == '\r') c = in.Next();
-        if (c == '\n') c = in.Next();
-    };
-    auto skipComments = [&] {
-        while (c == '#') skipLine();
-    };
-    skipComments();
-    if (c != 'P') return false;
-    c = in.Next();
-    if (c < '1' || c > '6') return false;
-    skipLine();
-    skipComments();
-    std::uint64_t values[2];
-    for (auto& v : values) {
-        while (c >= 0 && std::isspace(c)) c = in.Next();
-        if (c < 0 || !std::isdigit(c)) return false;
-        v = 0;
-        for (; c >= 0 && std::isdigit(c); c = in.Next()) v = std::min<std::uint64_t>(v * 10 + (c - '0'), 0xFFFFFFFFu);
-    }
-    out = Single(static_cast<std::uint32_t>(values[0]), static_cast<std::uint32_t>(values[1]));
+    PnmHeader header;
+    if (!ReadPnmHeader(file, header)) return false;
+    out = Single(header.width, header.height);
     return true;
 }
 

@@ -45,3 +45,14 @@ struct GifFrame {
 /// Finds a GIF file's first frame the way the toolkit's decoder walks the
 /// file; false for other files or a file cut short before the frame's size.
 bool FindFirstGifFrame(ByteReader& file, GifFrame& out);
+
+/// The header of a PNM file, as the toolkit reads it.
+struct PnmHeader {
+    char type;  ///< '1' to '6'
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint16_t maxValue;  ///< of a sample; not there for bitmaps ('1', '4')
+};
+
+/// Reads a PNM file's header; false for other files.
+bool ReadPnmHeader(ByteReader& file, PnmHeader& out);

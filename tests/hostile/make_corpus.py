@@ -116,6 +116,12 @@ def tga_rle_row(row):
 
 
 write("ref-rle.tga", tga_header(10, 0x20) + b"".join(tga_rle_row(r) for r in bgr_rows))
+# Comments where the toolkit's reader allows them, and text after the magic number.
+write("ref-comments.ppm", f"# made by hand\nP6 rest of the line\n# size\n{W} {H}\n255\n".encode() + rgb)
+# A largest sample value of 0 (the reader divides by it), and sizes written as
+# negative numbers, which the reader takes as huge ones.
+write("max-zero.pgm", b"P5\n4 4\n0\n" + bytes(range(16)))
+write("negative-size.ppm", b"P6\n-21846 -65535\n255\n" + bytes(64))
 write("ref-ascii.ppm", f"P3\n# plain\n{W} {H}\n255\n".encode() +
       "\n".join(" ".join(str(b) for b in r) for r in ref_rows).encode() + b"\n")
 
@@ -166,6 +172,7 @@ write("ref.ani", ani(read("ref.ico")))
 write("steps-without-icons.ani", ani(read("ref.ico"), icons=1, steps=3))
 write("step-past-icons.ani", ani(read("ref.ico"), icons=1, steps=1, sequence=[5]))
 write("huge-step-count.ani", ani(read("ref.ico"), icons=0x50000100, steps=0x50000100))
+write("icon-size-lies.ani", ani(read("ref.ico"))[:-len(read("ref.ico")) - 4] + le32(0xFFFFFFF0) + read("ref.ico"))
 write("riff-without-cursor.wav", riff(b"WAVE", [(b"fmt ", bytes(16)), (b"data", bytes(64))]))
 
 # First page and first frame: a second page or frame follows that differs.
