@@ -127,8 +127,8 @@ write("ref-ascii.ppm", f"P3\n# plain\n{W} {H}\n255\n".encode() +
 
 
 # Amiga interleaved bitmap: one plane per bit of the palette index.
-def ilbm(width, height, planes, cmap, plane_rows):
-    bmhd = struct.pack(">HHhhBBBBHBBhh", width, height, 0, 0, planes, 0, 0, 0, 0, 10, 11, 320, 200)
+def ilbm(width, height, planes, cmap, plane_rows, transparent=0):
+    bmhd = struct.pack(">HHhhBBBBHBBhh", width, height, 0, 0, planes, 0, 0, 0, transparent, 10, 11, 320, 200)
     body = b"".join(plane_rows)
     form = b"ILBM" + b"BMHD" + be32(len(bmhd)) + bmhd + b"CMAP" + be32(len(cmap)) + cmap
     form += b"BODY" + be32(len(body)) + body + (b"\0" if len(body) % 2 else b"")
@@ -148,6 +148,12 @@ for r in ref_rows:
         plane_rows.append(bytes(bits))
 cmap = b"".join(palette) + b"\0\0\0" * (2 ** planes - len(palette))
 write("ref.iff", ilbm(W, H, planes, cmap, plane_rows))
+# What the Amiga picture decoder trusts: a transparent colour past the
+# palette (it writes there), no bit planes (it divides by their number), and
+# 24 bit planes without a palette (it reads the missing palette).
+write("transparent-past-palette.iff", ilbm(W, H, planes, cmap, plane_rows, transparent=60000))
+write("no-planes.iff", ilbm(W, H, 0, cmap, [b"\0" * 64]))
+write("no-palette.iff", ilbm(4, 4, 24, b"", [b"\0" * 2] * 96).replace(b"CMAP" + be32(0), b"ANNO" + be32(0)))
 
 
 # Animated cursor: a RIFF file holding the icon as its first frame.
