@@ -107,8 +107,22 @@ std::uint32_t Le32(const unsigned char* p)
 
 std::vector<unsigned char> FirstGifFrame(ByteReader& file, const GifFrame& frame)
 {
-    std::vector<unsigned char> bytes(frame.end + 1);
-    bytes.resize(file.ReadAt(0, bytes.data(), frame.end));
+    std::vector<unsigned char> bytes(frame.dataStart);
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    // The data blocks, each as long as what the file holds of it, and always
+    // a closing empty block: the decoder reads a block cut short by the end
+    // of the file as if it were whole, and the end of the file as a block of
+    // 4 gigabytes.
+    for (std::uint64_t at = frame.dataStart; frame.codeSize >= 0;) {
+        unsigned char block[256];
+        if (!file.ReadAll(at, block, 1) || block[0] == 0) break;
+        const std::size_t got = file.ReadAt(at + 1, block + 1, block[0]);
+        if (got == 0) break;
+        block[0] = static_cast<unsigned char>(got);
+        bytes.insert(bytes.end(), block, block + 1 + got);
+        at += 1 + got;
+    }
+    bytes.push_back(0);
     bytes.push_back(';');
     // The decoder may stop inside the frame's data once the frame is full,
     // and would read what follows as further frames of an animation; as a
@@ -167,7 +181,10 @@ FirstPicture FirstPictureOnly(ByteReader& file)
     unsigned char head[4];
     if (!file.ReadAll(0, head, sizeof head)) return {};
     if (std::memcmp(head, "RIFF", 4) == 0) return FirstCursorIcon(file);
+    if (std::memcmp(head, "GIF", 3) != 0) return {};
     GifFrame frame;
-    if (std::memcmp(head, "GIF", 3) == 0 && FindFirstGifFrame(file, frame)) return {FirstGifFrame(file, frame), wxString()};
-    return {};
+    // Without a frame the decoder fails, but may first read a comment cut
+    // short by the end of the file as one of 4 gigabytes.
+    if (!FindFirstGifFrame(file, frame)) return {{}, "the GIF file has no picture"};
+    return {FirstGifFrame(file, frame), wxString()};
 }

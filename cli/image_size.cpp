@@ -103,6 +103,7 @@ bool FindFirstGifFrame(ByteReader& file, GifFrame& out)
             out.width = Le16(d + 4);
             out.height = Le16(d + 6);
             out.codeSize = in.Next();
+            out.dataStart = in.Offset();
             if (out.codeSize >= 0) skipSubBlocks();
             out.end = in.Offset();
             return true;

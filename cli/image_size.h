@@ -38,8 +38,9 @@ bool ReadDeclaredSize(ByteReader& file, DeclaredSize& out);
 struct GifFrame {
     std::uint32_t width;
     std::uint32_t height;
-    int codeSize;       ///< of its compressed data; -1 when the file ends before it
-    std::uint64_t end;  ///< just past its data
+    int codeSize;             ///< of its compressed data; -1 when the file ends before it
+    std::uint64_t dataStart;  ///< where the blocks of its compressed data begin
+    std::uint64_t end;        ///< just past its data
 };
 
 /// Finds a GIF file's first frame the way the toolkit's decoder walks the

@@ -257,6 +257,12 @@ def gif(width, height, palette_bits, lzw_min, data):
             bytes([len(data)]) + data + b"\0;")
 
 
+# Cut short where the decoder reads a length byte: inside a comment before
+# any frame, and inside a frame's data (the file ends mid-block).
+write("cut-in-comment.gif", b"GIF89a" + le16(8) + le16(8) + bytes([0x80, 0, 0]) + bytes(6) + b"!\xfe\x10abc")
+plasma_gif = read("plasma.gif")
+write("cut-in-block.gif", plasma_gif[:plasma_gif.index(b",") + 400])
+
 # Codes beyond the table built so far, and a code size the format forbids.
 write("bad-codes.gif", gif(16, 16, 1, 2, bytes([0xFF] * 40)))
 write("bad-code-size.gif", gif(16, 16, 1, 12, bytes([0x55] * 40)))
