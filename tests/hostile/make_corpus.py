@@ -200,7 +200,7 @@ convert(path("ref.png"), "-colorspace", "Gray", "-define", "png:color-type=0", "
 convert(path("ref.png"), "-colorspace", "CMYK", path("cmyk.jpg"))
 convert(path("ref.png"), "-colorspace", "Gray", path("gray.jpg"))
 convert(path("ref.png"), "-interlace", "JPEG", path("progressive.jpg"))
-convert("-size", "320x240", "plasma:fractal", "-seed", "7", "-depth", "8", path("plasma.png"))
+convert("-seed", "7", "-size", "320x240", "plasma:fractal", "-depth", "8", path("plasma.png"))
 convert(path("plasma.png"), path("plasma.jpg"))
 convert(path("plasma.png"), path("plasma.gif"))
 convert(path("plasma.png"), path("plasma.bmp"))
@@ -261,7 +261,22 @@ def gif(width, height, palette_bits, lzw_min, data):
 # any frame, and inside a frame's data (the file ends mid-block).
 write("cut-in-comment.gif", b"GIF89a" + le16(8) + le16(8) + bytes([0x80, 0, 0]) + bytes(6) + b"!\xfe\x10abc")
 plasma_gif = read("plasma.gif")
-write("cut-in-block.gif", plasma_gif[:plasma_gif.index(b",") + 400])
+
+
+def first_frame_data(data):
+    """Offset of the first block of a GIF file's first frame."""
+    at = 13 + (3 * (2 << (data[10] & 7)) if data[10] & 0x80 else 0)
+    while data[at] == 0x21:
+        at += 2
+        while data[at]:
+            at += data[at] + 1
+        at += 1
+    assert data[at] == 0x2C
+    flags = data[at + 9]
+    return at + 10 + (3 * (2 << (flags & 7)) if flags & 0x80 else 0) + 1
+
+
+write("cut-in-block.gif", plasma_gif[:first_frame_data(plasma_gif) + 100])
 
 # Codes beyond the table built so far, and a code size the format forbids.
 write("bad-codes.gif", gif(16, 16, 1, 2, bytes([0xFF] * 40)))
