@@ -5,6 +5,9 @@
 # statuses, golden files, the reference implementation, the hostile images
 # and the saved fuzz inputs. Any sanitizer report fails the run.
 #   scripts/sanitize.sh [CTEST_ARGS...]
+#   scripts/sanitize.sh --any DIR   instead, the sanitizer build of the
+#                                   converter on every file in DIR: each must
+#                                   give exit 0 and text, or exit 1 and one line
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-asan
@@ -19,5 +22,8 @@ cmake --build $build
 export ASAN_OPTIONS="print_suppressions=0:detect_leaks=1:halt_on_error=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$PWD/scripts/sanitize-asan.supp"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=66"
 export LSAN_OPTIONS="exitcode=66:print_suppressions=0:suppressions=$PWD/scripts/sanitize-lsan.supp"
+if [ "${1:-}" = --any ]; then
+  exec tests/hostile/check.sh $build/murgleimg-cli --any "$2"
+fi
 cd $build
 exec ctest --output-on-failure -j2 "$@"
