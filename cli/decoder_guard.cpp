@@ -86,15 +86,39 @@ wxString IffHazard(ByteReader& file)
     }
 }
 
+// The Targa decoder reads a palette entry of any size into four bytes, an
+// image's pixels through a palette that is not there, and writes alpha that
+// it has not made room for.
+wxString TgaHazard(ByteReader& file)
+{
+    unsigned char h[18];
+    if (!file.ReadAll(0, h, sizeof h)) return wxString();
+    const unsigned mapped = h[1], type = h[2], paletteStart = h[3] | h[4] << 8, paletteBits = h[7], bits = h[16];
+    if (mapped == 1 && !(paletteBits == 15 || paletteBits == 16 || paletteBits == 24 || paletteBits == 32))
+        return "the Targa palette's entries have an impossible size";
+    if (mapped == 1 && paletteStart != 0) return "the Targa palette does not start at its first entry";
+    const bool indexed = type == 1 || type == 9, rgb = type == 2 || type == 10, grey = type == 3 || type == 11;
+    if (indexed && mapped != 1) return "the Targa picture's colours refer to a palette it does not have";
+    if ((indexed && bits != 8 && bits != 16) || (rgb && bits != 16 && bits != 24 && bits != 32) ||
+        (grey && bits != 8 && bits != 16))
+        return "the Targa picture's bits per pixel do not fit its kind";
+    const bool alphaMade = mapped == 1 ? (paletteBits == 16 || paletteBits == 32) : (bits == 16 || bits == 32);
+    const bool alphaUsed = bits == 16 || (rgb && bits == 32);
+    if ((indexed || rgb || grey) && alphaUsed && !alphaMade) return "the Targa picture's transparency has no place";
+    return wxString();
+}
+
 }  // namespace
 
-wxString DecoderHazard(ByteReader& file)
+wxString DecoderHazard(ByteReader& file, wxBitmapType type)
 {
-    for (auto check : {GifHazard, PnmHazard, IffHazard}) {
-        const wxString hazard = check(file);
-        if (!hazard.empty()) return hazard;
+    switch (type) {
+    case wxBITMAP_TYPE_GIF: return GifHazard(file);
+    case wxBITMAP_TYPE_PNM: return PnmHazard(file);
+    case wxBITMAP_TYPE_IFF: return IffHazard(file);
+    case wxBITMAP_TYPE_TGA: return TgaHazard(file);
+    default: return wxString();
     }
-    return wxString();
 }
 
 namespace {

@@ -4,12 +4,14 @@
 
 #include <vector>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class ByteReader;
 
-/// Why decoding this file would go wrong, or empty.
-wxString DecoderHazard(ByteReader& file);
+/// Why decoding this file with the toolkit's decoder for `type` would go
+/// wrong, or empty.
+wxString DecoderHazard(ByteReader& file, wxBitmapType type);
 
 /// The first picture of an animation, as a file of its own.
 struct FirstPicture {

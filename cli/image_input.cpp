@@ -93,17 +93,25 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels)
         result.error = TooLarge(declared.width, declared.height, maxPixels);
         return result;
     }
-    const wxString hazard = DecoderHazard(file);
+    // The decoder the toolkit would pick: the first whose check accepts the file.
+    wxImageHandler* handler = nullptr;
+    for (auto node = wxImage::GetHandlers().GetFirst(); node && !handler; node = node->GetNext()) {
+        auto* candidate = static_cast<wxImageHandler*>(node->GetData());
+        source.Reset();
+        source.SeekI(0);
+        if (candidate->CanRead(source)) handler = candidate;
+    }
+    if (!handler) {
+        result.error = "not an image in a format this program reads";
+        return result;
+    }
+    const wxString hazard = DecoderHazard(file, handler->GetType());
     if (!hazard.empty()) {
         result.error = "the image data is damaged: " + hazard;
         return result;
     }
     source.Reset();
     source.SeekI(0);
-    if (!wxImage::CanRead(source)) {
-        result.error = "not an image in a format this program reads";
-        return result;
-    }
     CollectingLog log;
     ScopedLog scoped(&log);
     ScopedAssertHandler asserts;
@@ -111,7 +119,7 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels)
         // Quiet: some decoders write their complaints straight to standard
         // error when verbose; the reason is told here in one line instead.
         result.image.SetLoadFlags(result.image.GetLoadFlags() & ~wxImage::Load_Verbose);
-        if (result.image.LoadFile(source, wxBITMAP_TYPE_ANY) && result.image.IsOk() && !decoderAsserted) {
+        if (result.image.LoadFile(source, handler->GetType()) && result.image.IsOk() && !decoderAsserted) {
             const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
             if (w * h <= limit) return result;
             result.error = TooLarge(w, h, maxPixels);
