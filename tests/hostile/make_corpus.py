@@ -125,12 +125,13 @@ write("negative-size.ppm", b"P6\n-21846 -65535\n255\n" + bytes(64))
 # Targa headers the decoder trusts: colour indices without a palette (it
 # reads the missing palette), a palette entry of 255 bits (read into four
 # bytes), and 32-bit pixels whose transparency it has made no room for.
-def tga(image_type, bits, mapped=0, palette_bits=0, palette_length=0, descriptor=0x20, data=b""):
-    return struct.pack("<BBBHHBHHHHBB", 0, mapped, image_type, 0, palette_length, palette_bits, 0, 0, 4, 4,
-                       bits, descriptor) + data
+def tga(image_type, bits, mapped=0, palette_bits=0, palette_start=0, palette_length=0, data=b""):
+    return struct.pack("<BBBHHBHHHHBB", 0, mapped, image_type, palette_start, palette_length, palette_bits, 0, 0,
+                       4, 4, bits, 0x20) + data
 
 
-write("indexed-without-palette.tga", tga(1, 8, palette_length=200, data=bytes(16)))
+# (Its palette start is not 0 only so that it does not read as an icon file.)
+write("indexed-without-palette.tga", tga(1, 8, palette_start=1, palette_length=200, data=bytes(16)))
 write("palette-entry-too-wide.tga", tga(2, 24, mapped=1, palette_bits=255, palette_length=2, data=bytes(600)))
 write("alpha-without-room.tga", tga(2, 32, mapped=1, palette_bits=24, palette_length=1, data=bytes(67)))
 write("ref-ascii.ppm", f"P3\n# plain\n{W} {H}\n255\n".encode() +
