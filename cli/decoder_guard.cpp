@@ -10,6 +10,12 @@ namespace {
 
 std::uint32_t Be16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0]) << 8 | p[1]; }
 std::uint32_t Be32(const unsigned char* p) { return Be16(p) << 16 | Be16(p + 2); }
+std::uint32_t Le32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 
 // The GIF decoder fills a frame of no pixels, and sizes its code tables for
 // code sizes up to 11 only.
@@ -108,6 +114,48 @@ wxString TgaHazard(ByteReader& file)
     return wxString();
 }
 
+// The bitmap decoder writes run-length coded pixels without keeping them in
+// their row, and so past the picture's memory. Runs are followed here as
+// the format defines them, and any that leaves its row or the picture is
+// refused.
+wxString BmpHazard(ByteReader& file)
+{
+    unsigned char h[34];
+    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M' || Le32(h + 14) < 40) return wxString();
+    const std::uint32_t compression = Le32(h + 30), bits = h[28] | h[29] << 8;
+    if (!((compression == 1 && bits == 8) || (compression == 2 && bits == 4))) return wxString();
+    const std::int64_t width = static_cast<std::int32_t>(Le32(h + 18));
+    const std::int64_t rawHeight = static_cast<std::int32_t>(Le32(h + 22));
+    const std::int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const wxString outside = "the bitmap's run-length data runs outside the picture";
+    ByteCursor in(file, Le32(h + 10));
+    std::int64_t x = 0, y = 0;
+    for (;;) {
+        const int count = in.Next(), value = in.Next();
+        if (count < 0 || value < 0) return wxString();
+        if (count > 0) {
+            if (y >= height || x + count > width) return outside;
+            x += count;
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return wxString();
+        } else if (value == 2) {
+            const int dx = in.Next(), dy = in.Next();
+            if (dx < 0 || dy < 0) return wxString();
+            x += dx;
+            y += dy;
+            if (x > width || y > height) return outside;
+        } else {
+            if (y >= height || x + value > width) return outside;
+            x += value;
+            const int bytes = compression == 1 ? value : (value + 1) / 2;
+            for (int i = 0; i < bytes + (bytes & 1); ++i) in.Next();
+        }
+    }
+}
+
 }  // namespace
 
 wxString DecoderHazard(ByteReader& file, wxBitmapType type)
@@ -117,17 +165,12 @@ wxString DecoderHazard(ByteReader& file, wxBitmapType type)
     case wxBITMAP_TYPE_PNM: return PnmHazard(file);
     case wxBITMAP_TYPE_IFF: return IffHazard(file);
     case wxBITMAP_TYPE_TGA: return TgaHazard(file);
+    case wxBITMAP_TYPE_BMP: return BmpHazard(file);
     default: return wxString();
     }
 }
 
 namespace {
-
-std::uint32_t Le32(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 std::vector<unsigned char> FirstGifFrame(ByteReader& file, const GifFrame& frame)
 {

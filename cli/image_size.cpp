@@ -31,32 +31,6 @@ DeclaredSize Single(std::uint32_t width, std::uint32_t height)
     return {width, height};
 }
 
-// Bytes read one at a time through a buffer, for the formats whose headers
-// are walked byte by byte.
-class ByteCursor {
-public:
-    ByteCursor(ByteReader& file, std::uint64_t at) : file_(file), at_(at) {}
-    /// The next byte, or -1 at the end of the file.
-    int Next()
-    {
-        if (pos_ == size_) {
-            size_ = file_.ReadAt(at_, buffer_, sizeof buffer_);
-            at_ += size_;
-            pos_ = 0;
-            if (size_ == 0) return -1;
-        }
-        return buffer_[pos_++];
-    }
-    /// Offset of the byte Next() returns.
-    std::uint64_t Offset() const { return at_ - size_ + pos_; }
-
-private:
-    ByteReader& file_;
-    std::uint64_t at_;
-    unsigned char buffer_[4096];
-    std::size_t size_ = 0, pos_ = 0;
-};
-
 bool Png(ByteReader& file, DeclaredSize& out)
 {
     static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

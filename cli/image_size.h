@@ -30,6 +30,32 @@ private:
     wxInputStream& stream_;
 };
 
+// Bytes read one at a time through a buffer, for the formats whose headers
+// are walked byte by byte.
+class ByteCursor {
+public:
+    ByteCursor(ByteReader& file, std::uint64_t at) : file_(file), at_(at) {}
+    /// The next byte, or -1 at the end of the file.
+    int Next()
+    {
+        if (pos_ == size_) {
+            size_ = file_.ReadAt(at_, buffer_, sizeof buffer_);
+            at_ += size_;
+            pos_ = 0;
+            if (size_ == 0) return -1;
+        }
+        return buffer_[pos_++];
+    }
+    /// Offset of the byte Next() returns.
+    std::uint64_t Offset() const { return at_ - size_ + pos_; }
+
+private:
+    ByteReader& file_;
+    std::uint64_t at_;
+    unsigned char buffer_[4096];
+    std::size_t size_ = 0, pos_ = 0;
+};
+
 /// The size declared by a PNG, GIF, JPEG, BMP, TIFF, PNM, PCX, TGA, ICO, CUR
 /// or IFF file; false for other formats or a header cut short.
 bool ReadDeclaredSize(ByteReader& file, DeclaredSize& out);

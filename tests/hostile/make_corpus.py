@@ -78,6 +78,7 @@ index = {c: i for i, c in enumerate(palette)}
 for name, args in [
     ("ref.bmp", ["BMP3:"]),
     ("ref-palette.bmp", ["-type", "Palette", "BMP3:"]),
+    ("ref-rle.bmp", ["-type", "Palette", "-compress", "RLE", "BMP3:"]),
     ("ref.gif", ["GIF:"]),
     ("ref-interlaced.gif", ["-interlace", "GIF", "GIF:"]),
     ("ref.pcx", ["PCX:"]),
