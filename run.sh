@@ -3,8 +3,10 @@
 # display is there, otherwise the converter on the bundled sample image.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-scripts/build.sh
+# Set-up messages go to standard error, so that standard output carries
+# only the converted text when there is no display.
+scripts/install-deps.sh >&2
+scripts/build.sh >&2
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/murgleimg ]; then
   exec build/murgleimg "$@"
 fi
