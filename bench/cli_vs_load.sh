@@ -5,10 +5,7 @@
 set -euo pipefail
 build=${1:-build}
 runs=${2:-7}
-out=$(dirname "$0")/out
-mkdir -p "$out"
-image="$out/plasma-3840x2160.png"
-[ -f "$image" ] || convert -size 3840x2160 -seed 7 plasma:fractal -depth 8 "$image"
+image=$("$(dirname "$0")/bench_photo.sh")
 
 # Runs the four commands in turn, RUNS rounds, so that a busy machine slows
 # all of them alike; prints the median wall time of each in milliseconds.

@@ -5,10 +5,7 @@
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-5}
-out=$(dirname "$0")/out
-mkdir -p "$out"
-image="$out/plasma-3840x2160.png"
-[ -f "$image" ] || convert -size 3840x2160 -seed 7 plasma:fractal -depth 8 "$image"
+image=$("$(dirname "$0")/bench_photo.sh")
 run=()
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 GSETTINGS_BACKEND=memory "${run[@]}" "$build/bench/window/window_bench" "$image" "$build/murgleimg-cli" "$rounds" 2>/dev/null
