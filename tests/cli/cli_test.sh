@@ -44,6 +44,7 @@ done <<EOF_CASES
 1 | ^murgleimg-cli: $work/text.png: not an image | "$work/text.png"
 1 | ^murgleimg-cli: $work/truncated.png: .+ | "$work/truncated.png"
 1 | ^murgleimg-cli: standard input: empty input | -
+1 | ^murgleimg-cli: /dev/null: empty input | /dev/null
 1 | : the image is 240 x 140 pixels, more than the limit of 1000 pixels \(raise it with --max-pixels\)$ | --max-pixels 1000 "$sample"
 2 | Unknown long option 'bogus' | --bogus "$sample"
 2 | --tint must be a whole number from 25 to 35 \(got 24\) | --tint 24 "$sample"
@@ -68,6 +69,15 @@ check() { if eval "$2"; then passed=$((passed+1)); else fail "$1"; fi; }
 "$cli" - < "$sample" > "$work/stdin.txt" 2>/dev/null
 "$cli" -q -o "$work/out.txt" --preview "$work/out.xhtml" "$sample"
 check "standard input gives the same text" 'cmp -s "$work/stdout.txt" "$work/stdin.txt"'
+# Paths that are no regular file are read whole, as - is.
+mkfifo "$work/fifo"
+cat "$sample" > "$work/fifo" &
+"$cli" "$work/fifo" > "$work/fifo.txt" 2>/dev/null; wait
+"$cli" <(cat "$sample") > "$work/substituted.txt" 2>/dev/null
+"$cli" /dev/stdin < "$sample" > "$work/devstdin.txt" 2>/dev/null
+check "a named pipe, a process substitution and /dev/stdin give the same text" \
+  'cmp -s "$work/stdout.txt" "$work/fifo.txt" && cmp -s "$work/stdout.txt" "$work/substituted.txt" && cmp -s "$work/stdout.txt" "$work/devstdin.txt"'
+rm -f "$work/fifo" "$work/fifo.txt" "$work/substituted.txt" "$work/devstdin.txt"
 check "-o gives the same text, with no newline added" 'cmp -s "$work/stdout.txt" "$work/out.txt" && [ "$(tail -c 5 "$work/out.txt")" = "<br/>" ]'
 check "the preview document holds the text as its middle line" \
   '[ "$(sed -n 2p "$work/out.xhtml" | tr -d "\r")" = "$(cat "$work/out.txt")" ]'

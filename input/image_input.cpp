@@ -9,9 +9,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
@@ -133,6 +133,21 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels)
     return result;
 }
 
+// Reads a stream that cannot seek to its end and decodes it from memory.
+LoadedImage ReadWhole(FILE* stream, std::uint64_t maxPixels)
+{
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[1 << 16];
+    std::size_t n;
+    try {
+        while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    } catch (const std::bad_alloc&) {
+        return {wxImage(), "not enough memory to read this input"};
+    }
+    if (std::ferror(stream)) return {wxImage(), wxString("read error: ") + std::strerror(errno)};
+    return LoadImageData(bytes.data(), bytes.size(), maxPixels);
+}
+
 }  // namespace
 
 wxString InputDisplayName(const wxString& path)
@@ -157,22 +172,31 @@ LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size, std::uin
 
 LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels)
 {
-    if (path == "-") {
-        // Format detection needs to seek, which a pipe cannot.
-        std::vector<unsigned char> bytes;
-        unsigned char chunk[1 << 16];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-        if (std::ferror(stdin)) return {wxImage(), wxString("read error: ") + std::strerror(errno)};
-        return LoadImageData(bytes.data(), bytes.size(), maxPixels);
-    }
+    if (path == "-") return ReadWhole(stdin, maxPixels);
 
-    if (wxFileName::DirExists(path)) return {wxImage(), "is a directory, not an image file"};
-    if (!wxFileName::FileExists(path)) return {wxImage(), "no such file"};
+    struct stat info;
+    if (::stat(path.fn_str(), &info) != 0) {
+        const int error = errno;
+        return {wxImage(), error == ENOENT ? wxString("no such file") : wxString(std::strerror(error))};
+    }
+    if (S_ISDIR(info.st_mode)) return {wxImage(), "is a directory, not an image file"};
     // A plain descriptor rather than a stdio stream: the decoders read through
     // the toolkit's own buffer, so a second buffer would only copy.
     const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {wxImage(), std::strerror(errno)};
+    if (!S_ISREG(info.st_mode)) {
+        // A pipe, a process substitution, /dev/stdin or a device: format
+        // detection must seek, so such input is read whole, as "-" is.
+        FILE* stream = ::fdopen(fd, "rb");
+        if (!stream) {
+            const int error = errno;
+            ::close(fd);
+            return {wxImage(), std::strerror(error)};
+        }
+        LoadedImage loaded = ReadWhole(stream, maxPixels);
+        std::fclose(stream);
+        return loaded;
+    }
     unsigned char first;
     const ssize_t got = ::read(fd, &first, 1);
     if (got <= 0) {
