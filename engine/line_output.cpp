@@ -78,3 +78,10 @@ void SplitIntoInputBoxes(wxString& text, int splitSize)
         boxHasLine = true;
     }
 }
+
+wxString WithPlainLineBreaks(const wxString& text)
+{
+    wxString plain(text);
+    plain.Replace(kRowTerminator, wxS("\n"));
+    return plain;
+}

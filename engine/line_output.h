@@ -29,3 +29,7 @@ bool EndRow(ConversionSettings& settings, std::size_t rowStart, RunHost& host);
 /// characters, each opened by "Profile InputBox N:<br/>". A row that reaches
 /// the size on its own gets a box of its own.
 void SplitIntoInputBoxes(wxString& text, int splitSize);
+
+/// The text with every row terminator (box headers' included) replaced by a
+/// line feed, for chats and posts that show "<br/>" as it is written.
+wxString WithPlainLineBreaks(const wxString& text);

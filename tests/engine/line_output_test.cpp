@@ -97,4 +97,14 @@ TEST(SplitIntoInputBoxes, BoxesHoldRowsWhileTheirTotalStaysBelowTheSize)
     }
 }
 
+TEST(WithPlainLineBreaks, EveryTerminatorBecomesALineFeedAndNothingElseChanges)
+{
+    // U+00A0 fill and marks pass through; box headers end like rows.
+    const wxString nbspRow = wxString(wxS("\u00A0\u0300\u0301")) + wxS(".");
+    EXPECT_EQ(WithPlainLineBreaks("Profile InputBox 1:<br/>" + nbspRow + "<br/>.<br/>"),
+              "Profile InputBox 1:\n" + nbspRow + "\n.\n");
+    EXPECT_EQ(WithPlainLineBreaks("<br/<br/>br/>"), "<br/\nbr/>");
+    EXPECT_EQ(WithPlainLineBreaks(""), "");
+}
+
 }  // namespace
