@@ -7,11 +7,12 @@
 #include <wx/msgout.h>
 
 #include "cell_geometry.h"
+#include "murgle_version.h"
 
 namespace {
 
 const char kProgram[] = "murgleimg-cli";
-const char kVersion[] = "1.0.0";
+const char kVersion[] = MURGLE_VERSION;
 
 constexpr int kTintMin = 25, kTintMax = 35, kTintBase = 55;
 constexpr long kSplitMax = 999999999;

@@ -13,6 +13,7 @@
 #include <wx/statusbr.h>
 #include <wx/tooltip.h>
 
+#include "murgle_version.h"
 #include "browser_control.h"
 #include "conversion_settings.h"
 #include "write_preview.h"
@@ -133,6 +134,8 @@ TEST_F(MainWindowTest, EveryControlStartsAsDescribed)
         EXPECT_EQ(seen.value, row.expected.value);
     }
     EXPECT_EQ(frame->GetTitle(), "Murgle-Image Creator v2.0");
+    // The title's version is the program's: --version and the package say the same.
+    EXPECT_EQ(wxString("v" MURGLE_VERSION_MAJOR_MINOR), "v2.0");
     EXPECT_EQ(frame->GetName(), "wxID_ANY");
     EXPECT_EQ(Get<wxButton>("ID_BUTTONSAME")->GetToolTipText(), "Change both Values");
     EXPECT_GE(Get<wxPanel>("ID_PANEL1")->GetMinSize().x, 230);
