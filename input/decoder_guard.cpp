@@ -255,3 +255,39 @@ FirstPicture FirstPictureOnly(ByteReader& file)
     if (!FindFirstGifFrame(file, frame)) return {{}, "the GIF file has no picture"};
     return {FirstGifFrame(file, frame), wxString()};
 }
+
+std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file)
+{
+    // The decoder reads the 14-byte file header and 40 bytes of the info
+    // header, then the palette, whatever size the info header claims.
+    constexpr std::uint32_t kPaletteStart = 14 + 40;
+    unsigned char h[kPaletteStart];
+    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M') return {};
+    const std::uint32_t bits = h[28] | h[29] << 8;
+    const std::int32_t used = static_cast<std::int32_t>(Le32(h + 46));
+    if (bits != 1 && bits != 4 && bits != 8) return {};
+    const std::int32_t full = 1 << bits;
+    if (used <= 0 || used >= full) return {};
+
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[1 << 16];
+    for (std::uint64_t at = 0;;) {
+        const std::size_t got = file.ReadAt(at, chunk, sizeof chunk);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        at += got;
+        if (got < sizeof chunk) break;
+    }
+    const std::uint32_t paletteEnd = kPaletteStart + 4 * static_cast<std::uint32_t>(used);
+    if (bytes.size() < paletteEnd) return {};  // cut short: the decoder fails on it as it is
+    const std::uint32_t added = 4 * static_cast<std::uint32_t>(full - used);
+    bytes.insert(bytes.begin() + paletteEnd, added, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put32(46, static_cast<std::uint32_t>(full));
+    // Pixels the header places past the palette move with it; pixels placed
+    // inside it are read where the palette ends, which the padding keeps.
+    const std::uint32_t pixelsAt = Le32(h + 10);
+    if (pixelsAt > paletteEnd) put32(10, pixelsAt + added);
+    return bytes;
+}

@@ -26,3 +26,11 @@ struct FirstPicture {
 /// Of an animated cursor (a RIFF file), the icon its first step shows: the
 /// toolkit's decoder trusts the counts and indices in the file.
 FirstPicture FirstPictureOnly(ByteReader& file);
+
+/// A bitmap file whose palette is shorter than its bits per pixel can
+/// index, with the palette padded with black to the full count; empty for
+/// any other file. The toolkit's decoder sizes its palette by the count in
+/// the header but looks up every index the pixels hold, so an index past a
+/// short palette would read memory outside it and give a different picture
+/// from run to run.
+std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file);

@@ -77,7 +77,8 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels)
 {
     LoadedImage result;
     ByteReader originalFile(original);
-    const FirstPicture first = FirstPictureOnly(originalFile);
+    FirstPicture first = FirstPictureOnly(originalFile);
+    if (first.problem.empty() && first.bytes.empty()) first.bytes = BitmapWithFullPalette(originalFile);
     if (!first.problem.empty()) {
         result.error = "the image data is damaged: " + first.problem;
         return result;

@@ -261,6 +261,18 @@ bmp_info = struct.pack("<IiiHHIIiiII", 40, 32, 32, 1, 8, 0, len(bmp_pixels), 0, 
 bmp_palette = b"\0\0\0\0\xff\xff\xff\0"
 write("bad-index.bmp", b"BM" + le32(14 + 40 + 8 + len(bmp_pixels)) + le32(0) + le32(14 + 40 + 8) +
       bmp_info + bmp_palette + bmp_pixels)
+# The same pictures with the palette padded with black to every index the
+# pixels can hold: what a short palette must read as, on every run.
+for bits, name in ((8, "bad-index"), (4, "bad-index-4bit")):
+    count = 1 << bits
+    pixels = bytes(range(256)) * 4 if bits == 8 else bytes(range(256)) * 2  # 32 x 32 either way
+    for used, suffix in ((2, ""), (count, "-full")):
+        if bits == 8 and not suffix:
+            continue  # written above
+        info = struct.pack("<IiiHHIIiiII", 40, 32, 32, 1, bits, 0, len(pixels), 0, 0, used, 0)
+        palette = bmp_palette + b"\0\0\0\0" * (used - 2)
+        write(name + suffix + ".bmp", b"BM" + le32(14 + 40 + len(palette) + len(pixels)) + le32(0) +
+              le32(14 + 40 + len(palette)) + info + palette + pixels)
 
 
 def gif(width, height, palette_bits, lzw_min, data):
