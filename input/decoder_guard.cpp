@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gif_frame_data.h"
 #include "image_size.h"
 
 namespace {
@@ -172,7 +173,7 @@ wxString DecoderHazard(ByteReader& file, wxBitmapType type)
 
 namespace {
 
-std::vector<unsigned char> FirstGifFrame(ByteReader& file, const GifFrame& frame)
+FirstPicture FirstGifFrame(ByteReader& file, const GifFrame& frame)
 {
     std::vector<unsigned char> bytes(frame.dataStart);
     bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
@@ -180,14 +181,32 @@ std::vector<unsigned char> FirstGifFrame(ByteReader& file, const GifFrame& frame
     // a closing empty block: the decoder reads a block cut short by the end
     // of the file as if it were whole, and the end of the file as a block of
     // 4 gigabytes.
+    std::vector<unsigned char> data;
+    std::vector<std::size_t> blockLengths;
     for (std::uint64_t at = frame.dataStart; frame.codeSize >= 0;) {
         unsigned char block[256];
         if (!file.ReadAll(at, block, 1) || block[0] == 0) break;
         const std::size_t got = file.ReadAt(at + 1, block + 1, block[0]);
         if (got == 0) break;
-        block[0] = static_cast<unsigned char>(got);
-        bytes.insert(bytes.end(), block, block + 1 + got);
+        data.insert(data.end(), block + 1, block + 1 + got);
+        blockLengths.push_back(got);
         at += 1 + got;
+    }
+    const std::vector<unsigned char> read = data;
+    const wxString problem =
+        CompleteGifFrameData(data, frame.codeSize, static_cast<std::uint64_t>(frame.width) * frame.height);
+    if (!problem.empty()) return {{}, problem};
+    if (data != read) {
+        // Completed data, in blocks of the largest size.
+        blockLengths.clear();
+        for (std::size_t left = data.size(); left > 0; left -= blockLengths.back())
+            blockLengths.push_back(std::min<std::size_t>(left, 255));
+    }
+    std::size_t from = 0;
+    for (const std::size_t length : blockLengths) {
+        bytes.push_back(static_cast<unsigned char>(length));
+        bytes.insert(bytes.end(), data.begin() + from, data.begin() + from + length);
+        from += length;
     }
     bytes.push_back(0);
     bytes.push_back(';');
@@ -195,7 +214,7 @@ std::vector<unsigned char> FirstGifFrame(ByteReader& file, const GifFrame& frame
     // and would read what follows as further frames of an animation; as a
     // GIF87a file it reads one picture only.
     std::memcpy(bytes.data() + 3, "87a", 3);
-    return bytes;
+    return {bytes, wxString()};
 }
 
 // The icon chunk shown first by an animated cursor: the first, or the one
@@ -253,7 +272,7 @@ FirstPicture FirstPictureOnly(ByteReader& file)
     // Without a frame the decoder fails, but may first read a comment cut
     // short by the end of the file as one of 4 gigabytes.
     if (!FindFirstGifFrame(file, frame)) return {{}, "the GIF file has no picture"};
-    return {FirstGifFrame(file, frame), wxString()};
+    return FirstGifFrame(file, frame);
 }
 
 std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file)

@@ -303,6 +303,44 @@ def first_frame_data(data):
 
 write("cut-in-block.gif", plasma_gif[:first_frame_data(plasma_gif) + 100])
 
+
+def lzw_literals(indices, min_size):
+    """A GIF frame's pixels as one literal code each, after a clear code and
+    before the end code, each code as wide as the table the decoder builds
+    makes it; a list of (code, width)."""
+    clear, bits, free = 1 << min_size, min_size + 1, (1 << min_size) + 2
+    codes = [(clear, bits)]
+    for n, i in enumerate(indices):
+        codes.append((i, bits))
+        if n > 0 and free < 4096:
+            free += 1
+            if free > (1 << bits) - 1 and bits < 12:
+                bits += 1
+    return codes + [(clear + 1, bits)]
+
+
+def gif_blocks(codes):
+    """Codes packed least significant bit first into data blocks."""
+    bitstring = "".join(format(code, "0%db" % width)[::-1] for code, width in codes)
+    data = bytes(int(bitstring[i:i + 8].ljust(8, "0")[::-1], 2) for i in range(0, len(bitstring), 8))
+    return b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255)) + b"\0"
+
+
+def drawing_gif(data):
+    palette = b"\0\0\0" + b"\xff\xff\xff" + b"\x80\x80\x80" + b"\xff\xff\xff"
+    return (b"GIF87a" + le16(40) + le16(30) + bytes([0x81, 0, 0]) + palette + b"," + le16(0) + le16(0) +
+            le16(40) + le16(30) + b"\0" + bytes([2]) + data + b";")
+
+
+# A frame whose data ends early (after a clear code and `kept` pixels): the
+# decoder leaves the rest of its buffer as it was, so the missing pixels
+# are filled with colour 0 before decoding. The reference is the whole
+# frame with those pixels 0 from the start.
+drawing = [0 if 8 <= x < 20 and 5 <= y < 25 else (2 if x == 30 else 1) for y in range(30) for x in range(40)]
+kept = 40 * 17 + 13
+write("cut-in-frame.gif", drawing_gif(gif_blocks(lzw_literals(drawing, 2)[:1 + kept])))
+write("cut-in-frame-filled.gif", drawing_gif(gif_blocks(lzw_literals(drawing[:kept] + [0] * (1200 - kept), 2))))
+
 # Codes beyond the table built so far, and a code size the format forbids.
 write("bad-codes.gif", gif(16, 16, 1, 2, bytes([0xFF] * 40)))
 write("bad-code-size.gif", gif(16, 16, 1, 12, bytes([0x55] * 40)))
