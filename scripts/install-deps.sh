@@ -14,8 +14,8 @@ PACKAGES=(
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them
   fonts-freefont-ttf
-  # sanitizer and fuzzing runtimes
-  clang libclang-rt-14-dev
+  # sanitizer and fuzzing runtimes; valgrind over the hostile corpus
+  clang libclang-rt-14-dev valgrind
 )
 
 missing=()

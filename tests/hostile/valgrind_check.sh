@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The converter under valgrind over every file of a folder (the hostile
+# corpus): no read of memory that was never written or lies outside its
+# block, in our code or in the toolkit's decoders, so that every file gives
+# the same text on every run.
+#   valgrind_check.sh CONVERTER DIR
+set -uo pipefail
+cli=$1 dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+export cli here logs
+# Two at a time; exit 99 is valgrind's report, any other is the converter's own.
+find "$dir" -maxdepth 1 -type f -print0 | sort -z | xargs -0 -P 2 -I{} bash -c '
+  name=$(basename "$1")
+  timeout 600 valgrind -q --error-exitcode=99 --suppressions="$here/valgrind.supp" "$cli" "$1" \
+    > /dev/null 2> "$logs/$name.log" < /dev/null
+  [ $? -eq 99 ] && echo "$name" >> "$logs/reported"
+  exit 0' _ {}
+checked=$(find "$dir" -maxdepth 1 -type f | wc -l)
+if [ -s "$logs/reported" ]; then
+  bad=$(wc -l < "$logs/reported")
+  while read -r name; do echo "FAIL: $name"; grep -v '^murgleimg-cli:' "$logs/$name.log" | head -40; done < "$logs/reported"
+  echo "$((checked - bad)) passed, $bad failed"
+  exit 1
+fi
+echo "$checked passed, 0 failed"
