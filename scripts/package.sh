@@ -16,7 +16,7 @@ case $mode in
 esac
 
 scripts/install-deps.sh
-scripts/build.sh murgleimg murgleimg-cli murgle_icons
+scripts/build.sh murgleimg murgleimg-cli murgle_dist
 rm -f build/murgleimg_*.deb
 (cd build && cpack -G DEB)
 deb=$(ls "$PWD"/build/murgleimg_*.deb)

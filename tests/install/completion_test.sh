@@ -59,7 +59,7 @@ CASES
 
 # Every option the program lists in its help is offered after a lone dash.
 offered=" $(complete_line 'murgleimg-cli -') "
-for option in $(murgleimg-cli --help | grep -oE -- '--[a-z][a-z-]*'); do
+for option in $(murgleimg-cli --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   [[ $offered == *" $option "* || $offered == *" $option= "* ]] ||
     { echo "FAIL: $option is not offered after '-'"; failures=$((failures + 1)); }
 done

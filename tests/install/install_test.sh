@@ -33,8 +33,8 @@ lib/murgleimg/xulrunner                             |dir
 share/applications/$app_id.desktop                  |file
 share/metainfo/$app_id.metainfo.xml                 |file
 share/icons/hicolor/scalable/apps/murgleimg.svg     |file
-share/man/man1/murgleimg.1                          |file
-share/man/man1/murgleimg-cli.1                      |file
+share/man/man1/murgleimg.1.gz                       |file
+share/man/man1/murgleimg-cli.1.gz                   |file
 share/bash-completion/completions/murgleimg-cli     |file
 TABLE
 
@@ -76,17 +76,17 @@ grep -q '<image>https://[^<]*\.png</image>' "$metainfo" || fail "metainfo has no
 
 # The manual pages render without a warning and carry the version.
 for page in murgleimg murgleimg-cli; do
-  file=$usr/share/man/man1/$page.1
+  file=$usr/share/man/man1/$page.1.gz
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
-  head -1 "$file" | grep -q "\"murgleimg $version\"" || fail "$page.1 does not carry version $version"
+  zcat "$file" | sed -n 1p | grep -q "\"murgleimg $version\"" || fail "$page.1 does not carry version $version"
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' EXAMPLES; do
-    grep -q "^\.SH $section\$" "$file" || fail "$page.1 has no $section section"
+    zgrep -q "^\.SH $section\$" "$file" || fail "$page.1 has no $section section"
   done
 done
 # Every option the converter knows is in its manual.
-for option in $("$usr/bin/murgleimg-cli" --help | grep -oE -- '--[a-z][a-z-]*'); do
-  grep -qF -- "${option//-/\\-}" "$usr/share/man/man1/murgleimg-cli.1" || fail "murgleimg-cli.1 does not describe $option"
+for option in $("$usr/bin/murgleimg-cli" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+  zgrep -qF -- "${option//-/\\-}" "$usr/share/man/man1/murgleimg-cli.1.gz" || fail "murgleimg-cli.1 does not describe $option"
 done
 
 "$here/completion_test.sh" "$usr/share/bash-completion/completions/murgleimg-cli" "$usr/bin" ||

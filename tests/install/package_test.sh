@@ -32,7 +32,7 @@ for path in ./usr/bin/murgleimg-cli "./usr/bin/murgleimg -> ../lib/murgleimg/mur
   ./usr/lib/murgleimg/murgleimg ./usr/lib/murgleimg/xulrunner/ \
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
   ./usr/share/icons/hicolor/scalable/apps/murgleimg.svg ./usr/share/icons/hicolor/48x48/apps/murgleimg.png \
-  ./usr/share/man/man1/murgleimg.1 ./usr/share/man/man1/murgleimg-cli.1 \
+  ./usr/share/man/man1/murgleimg.1.gz ./usr/share/man/man1/murgleimg-cli.1.gz \
   ./usr/share/bash-completion/completions/murgleimg-cli; do
   grep -qxF -- "$path" <<<"$contents" || fail "the package lacks $path"
 done
