@@ -19,6 +19,8 @@ PACKAGES=(
   # the Debian package (dpkg-shlibdeps) and checking what installing puts in
   # place: desktop entry, metainfo, manual pages, completion
   dpkg-dev desktop-file-utils appstream man-db bash-completion
+  # trying the package on a fresh Debian 12 (scripts/package.sh --fresh)
+  debootstrap
   # sanitizer and fuzzing runtimes
   clang libclang-rt-14-dev
 )
