@@ -14,6 +14,13 @@ PACKAGES=(
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them
   fonts-freefont-ttf
+  # the icon's fixed sizes are rendered from its drawing at build time
+  librsvg2-bin
+  # the Debian package (dpkg-shlibdeps) and checking what installing puts in
+  # place: desktop entry, metainfo, manual pages, completion
+  dpkg-dev desktop-file-utils appstream man-db bash-completion
+  # trying the package on a fresh Debian 12 (scripts/package.sh --fresh)
+  debootstrap
   # sanitizer and fuzzing runtimes; valgrind over the hostile corpus
   clang libclang-rt-14-dev valgrind
 )
