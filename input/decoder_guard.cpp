@@ -1,6 +1,7 @@
 #include "decoder_guard.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -254,4 +255,32 @@ FirstPicture FirstPictureOnly(ByteReader& file)
     // short by the end of the file as one of 4 gigabytes.
     if (!FindFirstGifFrame(file, frame)) return {{}, "the GIF file has no picture"};
     return {FirstGifFrame(file, frame), wxString()};
+}
+
+std::vector<unsigned char> BmpWithWholePalette(ByteReader& file)
+{
+    unsigned char h[54];
+    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M') return {};
+    const std::uint32_t infoSize = Le32(h + 14), bits = h[28] | h[29] << 8, used = Le32(h + 46);
+    const std::uint32_t pixelsAt = Le32(h + 10);
+    if (infoSize < 40 || !(bits == 1 || bits == 4 || bits == 8)) return {};
+    const std::uint32_t full = 1u << bits;
+    const std::uint64_t paletteEnd = 14 + static_cast<std::uint64_t>(infoSize) + 4ull * used;
+    if (used == 0 || used >= full || paletteEnd > pixelsAt) return {};
+
+    std::vector<unsigned char> bytes;
+    for (std::size_t got = 0;; got = bytes.size()) {
+        bytes.resize(got + 65536);
+        bytes.resize(got + file.ReadAt(got, bytes.data() + got, 65536));
+        if (bytes.size() == got) break;
+    }
+    const std::uint32_t padding = 4 * (full - used);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(paletteEnd), padding, 0);
+    auto putLe32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    putLe32(2, Le32(h + 2) + padding);
+    putLe32(10, pixelsAt + padding);
+    putLe32(46, full);
+    return bytes;
 }

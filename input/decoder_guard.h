@@ -26,3 +26,11 @@ struct FirstPicture {
 /// Of an animated cursor (a RIFF file), the icon its first step shows: the
 /// toolkit's decoder trusts the counts and indices in the file.
 FirstPicture FirstPictureOnly(ByteReader& file);
+
+/// A bitmap whose palette is shorter than its pixel values can reach, with
+/// the palette filled up with black to its full length; empty when the file
+/// needs no change. The toolkit's decoder reads a missing entry from memory
+/// past the palette: a program that has decoded nothing before finds black
+/// there, one that has (as when pictures are converted side by side) finds
+/// anything, so the same file would give different pictures.
+std::vector<unsigned char> BmpWithWholePalette(ByteReader& file);
