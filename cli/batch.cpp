@@ -211,6 +211,7 @@ int ConvertBatch(const CliOptions& options)
     std::unique_ptr<std::atomic<int>[]> percent(new std::atomic<int>[jobs]);
     std::unique_ptr<std::atomic<std::size_t>[]> current(new std::atomic<std::size_t>[jobs]);
     std::atomic<std::size_t> next{0};
+    std::size_t done = 0;  // guarded by lock
     std::mutex lock;
     std::condition_variable finished;
 
@@ -222,6 +223,7 @@ int ConvertBatch(const CliOptions& options)
             outcome.done = true;
             std::lock_guard<std::mutex> held(lock);
             outcomes[i] = std::move(outcome);
+            ++done;
             finished.notify_one();
         }
         current[worker] = total;
@@ -235,7 +237,7 @@ int ConvertBatch(const CliOptions& options)
 
     BatchProgress progress(!options.quiet && (options.progress || isatty(fileno(stderr))), total);
     int status = kOk;
-    std::size_t reported = 0, failed = 0, done = 0;
+    std::size_t reported = 0, failed = 0;
     std::unique_lock<std::mutex> held(lock);
     while (reported < total) {
         finished.wait_for(held, kRedrawInterval);
@@ -246,7 +248,6 @@ int ConvertBatch(const CliOptions& options)
             status = WorseStatus(status, o.status);
             if (o.status == kBadImage || o.status == kWriteError) ++failed;
         }
-        done = static_cast<std::size_t>(std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.done; }));
         double work = static_cast<double>(done);
         std::size_t latest = total;
         for (std::size_t w = 0; w < jobs; ++w) {
