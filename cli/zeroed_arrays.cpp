@@ -9,6 +9,18 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MURGLE_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MURGLE_SANITIZED_ALLOCATOR 1
+#endif
+
+// The sanitizers bring their own new[], which checks what this one would hide.
+#ifndef MURGLE_SANITIZED_ALLOCATOR
+
 void* operator new[](std::size_t size)
 {
     if (void* p = std::calloc(1, size ? size : 1)) return p;
@@ -24,3 +36,5 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+
+#endif
