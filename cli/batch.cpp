@@ -97,8 +97,8 @@ Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int
     try {
         CliHost host(options, false, &percent);
         const PictureResult result = ConvertPicture(input, options, host, options.previews);
-        if (result.status == kBadImage) {
-            outcome.status = kBadImage;
+        if (!result.HasText()) {
+            outcome.status = result.status;
             outcome.messages.push_back(input + ": " + result.error);
             return outcome;
         }
@@ -116,6 +116,10 @@ Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int
         outcome = Outcome();
         outcome.status = kBadImage;
         outcome.messages.push_back(input + ": cannot be converted: " + e.what());
+    } catch (...) {
+        outcome = Outcome();
+        outcome.status = kBadImage;
+        outcome.messages.push_back(input + ": cannot be converted");
     }
     return outcome;
 }
@@ -246,17 +250,18 @@ int ConvertBatch(const CliOptions& options)
             const Outcome& o = outcomes[reported];
             for (const wxString& m : o.messages) progress.Message(m);
             status = WorseStatus(status, o.status);
-            if (o.status == kBadImage || o.status == kWriteError) ++failed;
+            if (o.status != kOk && o.status != kSplitError) ++failed;
         }
-        double work = static_cast<double>(done);
-        std::size_t latest = total;
+        // Pictures done, and the parts done of those under way.
+        double share = static_cast<double>(done);
+        std::size_t latest = total;  // the picture begun last, of those under way
         for (std::size_t w = 0; w < jobs; ++w) {
             const std::size_t i = current[w];
             if (i >= total || outcomes[i].done) continue;
-            work += percent[w] / 100.0;
-            latest = latest == total ? i : std::max(latest, i);
+            share += percent[w] / 100.0;
+            if (latest == total || i > latest) latest = i;
         }
-        progress.Draw(done, work / static_cast<double>(total),
+        progress.Draw(done, share / static_cast<double>(total),
                       latest < total ? InputDisplayName(options.inputs[latest]) : wxString());
     }
     held.unlock();

@@ -14,10 +14,11 @@ namespace {
 int Severity(int status)
 {
     switch (status) {
-    case kWriteError: return 3;
-    case kSplitError: return 2;
+    case kOk: return 0;
     case kBadImage: return 1;
-    default: return 0;
+    case kSplitError: return 3;
+    case kWriteError: return 4;
+    default: return 2;  // another reason a picture gave no text
     }
 }
 

@@ -15,17 +15,20 @@ enum ExitStatus { kOk = 0, kBadImage = 1, kUsage = 2, kSplitError = 3, kWriteErr
 
 /// Of two statuses of a batch, the one it ends with: an output that could not
 /// be written is worse than one cut short by the split size, which is worse
-/// than a picture that could not be read.
+/// than a picture that gave no text.
 int WorseStatus(int a, int b);
 
 struct PictureResult {
-    int status = kOk;      ///< kOk, kBadImage or kSplitError
-    wxString error;        ///< kBadImage: why, without the picture's name
+    int status = kOk;      ///< kOk, kSplitError, or a failure that gave no text
+    wxString error;        ///< a failure: why, without the picture's name
     wxString splitError;   ///< kSplitError: the message the window shows
     std::string text;      ///< the text as UTF-8 (on a split error, as far as it went)
     std::string preview;   ///< the preview document, when asked for
     double markTotal = 0;
     double charTotal = 0;
+
+    /// A text was made (on a split error, as far as it went) and is to be written.
+    bool HasText() const { return status == kOk || status == kSplitError; }
 };
 
 /// Converts the picture at `input` ("-": standard input) with `options`,

@@ -30,9 +30,9 @@ int Convert(const CliOptions& options)
     const bool showProgress = !options.quiet && (options.progress || isatty(fileno(stderr)));
     CliHost host(options, showProgress);
     const PictureResult result = ConvertPicture(input, options, host, !options.preview.empty());
-    if (result.status == kBadImage) {
+    if (!result.HasText()) {
         PrintError(InputDisplayName(input) + ": " + result.error);
-        return kBadImage;
+        return result.status;
     }
 
     int status = kOk;

@@ -24,6 +24,7 @@ cp white.png blocked.png  # its text would land on the directory out/blocked.txt
 echo "this is no picture" > text.png
 head -c 300 photo.png > cut.png
 mkdir sub && cp face.png sub/face.gif
+cp face.png face.v2.png && cp white.png .plain  # NAME: all but the last extension
 : > plain-file
 
 # expected status | standard error, one pattern a line joined by ";;" (in
@@ -59,6 +60,7 @@ done <<'EOF_CASES'
 4 | : text\.png: not an image ;; : face\.png: Error during Conversion ;; : blocked\.png: cannot write out/blocked\.txt: is a directory | --split 40 --output-dir out text.png face.png blocked.png | face.txt
 4 | cannot make the output directory plain-file/out: Not a directory | --output-dir plain-file/out face.png |
 0 |  | -q --previews --output-dir out/new/deeper face.png | new new/deeper new/deeper/face.txt new/deeper/face.xhtml
+0 |  | -q --output-dir out/ face.v2.png .plain | face.v2.txt .plain.txt
 2 | face\.png and sub/face\.gif would both be written as out/face\.txt | --output-dir out face.png photo.png sub/face.gif |
 2 | several images need --output-dir ;; ^Usage: | face.png photo.png |
 2 | -o names one file ;; ^Usage: | -o x.txt --output-dir out face.png photo.png |
