@@ -15,21 +15,27 @@ convert "$png" -quality 90 "$work/photo.jpg"
 for i in 1 2 3 4 5 6 7 8; do cp "$work/photo.jpg" "$work/photo-$i.jpg"; done
 files=("$work"/photo-?.jpg)
 
-ms() { local s e; s=$(date +%s%N); "$@" > /dev/null 2>&1; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
+# Wall time and processor time (user + system, children included) of a
+# command, in milliseconds: "WALL CPU". On a machine shared with other work
+# the wall time follows the load; the processor time does not.
+TIMEFORMAT='%R %U %S'
+measure() { { time "$@" > /dev/null 2>&1; } 2>&1 | awk '{printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000}'; }
 batch() { rm -rf "$work/out"; "$build/murgleimg-cli" -q --output-dir "$work/out" "${files[@]}"; }
 jp2a_pairs() { printf '%s\n' "${files[@]}" | xargs -P 2 -n 1 jp2a --width=640; }
 single_loop() { for f in "${files[@]}"; do "$build/murgleimg-cli" -q "$f"; done; }
-declare -a b j s
+declare -a bw bc jw jc sw sc
 for _ in $(seq "$runs"); do
-  b+=("$(ms batch)")
-  j+=("$(ms jp2a_pairs)")
-  s+=("$(ms single_loop)")
+  read -r w c < <(measure batch); bw+=("$w"); bc+=("$c")
+  read -r w c < <(measure jp2a_pairs); jw+=("$w"); jc+=("$c")
+  read -r w c < <(measure single_loop); sw+=("$w"); sc+=("$c")
 done
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
-b=$(median "${b[@]}"); j=$(median "${j[@]}"); s=$(median "${s[@]}")
 [ "$(ls "$work/out" | wc -l)" -eq 8 ] || { echo "the batch did not write 8 texts" >&2; exit 1; }
 
-echo "8 copies of a 3840x2160 JPEG, $(nproc) cores, median of $runs interleaved rounds"
-printf '%-44s %6d ms\n' "murgleimg-cli --output-dir (one call)" "$b"
-printf '%-44s %6d ms  %.2fx the batch\n' "xargs -P 2 -n 1 jp2a --width=640" "$j" "$(awk "BEGIN{print $j/$b}")"
-printf '%-44s %6d ms  %.2fx the batch\n' "murgleimg-cli once a file, one after another" "$s" "$(awk "BEGIN{print $s/$b}")"
+echo "8 copies of a 3840x2160 JPEG, $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg), median of $runs interleaved rounds"
+printf '%-46s %7s %9s\n' "" "wall ms" "cpu ms"
+row() { printf '%-46s %7d %9d  %.2fx the batch (wall)\n' "$1" "$2" "$3" "$(awk "BEGIN{print $2/$4}")"; }
+b=$(median "${bw[@]}")
+row "murgleimg-cli --output-dir (one call)" "$b" "$(median "${bc[@]}")" "$b"
+row "xargs -P 2 -n 1 jp2a --width=640" "$(median "${jw[@]}")" "$(median "${jc[@]}")" "$b"
+row "murgleimg-cli once a file, one after another" "$(median "${sw[@]}")" "$(median "${sc[@]}")" "$b"
