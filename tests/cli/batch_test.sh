@@ -87,6 +87,27 @@ check "each text and preview equals the single run with the same options" '[ $sa
 check "-j 1 and -j 4 write the same files, byte for byte" 'diff -r out1 out4 > /dev/null'
 check "the options were applied (no-break spaces, not dots)" 'grep -q $'"'"'\xc2\xa0'"'"' out1/white.txt && ! grep -q "\." out1/white.txt'
 
+# Damaged and extreme files decoded side by side must come out as they do
+# alone: decoders that read memory they never set, or log and assert
+# through process-wide hooks, show here. Each file is linked under a name
+# of its own, as the corpus holds ref.png, ref.bmp and so on.
+python3 "$here/../hostile/make_corpus.py" corpus > /dev/null
+mkdir linked
+for f in corpus/*; do ln -s "../$f" "linked/$(basename "$f").in"; done
+: > alone.err
+for f in linked/*.in; do
+  "$cli" -q "$f" > "$f.alone" 2>> alone.err < /dev/null || rm -f "$f.alone"
+done
+"$cli" -q -j 4 --output-dir together linked/*.in 2> together.err
+same=1
+for f in linked/*.in; do
+  name=$(basename "$f" .in)
+  if [ -e "$f.alone" ]; then cmp -s "$f.alone" "together/$name.txt" || { echo "differs: $name"; same=0; }
+  elif [ -e "together/$name.txt" ]; then echo "written although it fails alone: $name"; same=0; fi
+done
+check "the hostile files in one batch of four jobs give the texts they give alone" '[ $same -eq 1 ]'
+check "... and the same messages, in the order of the inputs" 'cmp -s alone.err together.err'
+
 # Progress: one line for the batch on demand, nothing with -q.
 "$cli" --progress --output-dir outp face.png photo.png 2> progress.err
 check "--progress counts files and ends with a summary" 'grep -q "2/2 files" progress.err && grep -q "Finished: 2 of 2 pictures converted in " progress.err'
