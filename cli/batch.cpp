@@ -209,7 +209,7 @@ int ConvertBatch(const CliOptions& options)
     RemoveTemporaryFileOnSignals();
 
     const std::size_t total = options.inputs.size();
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = std::min(std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(kMaxJobs));
     const std::size_t jobs = std::min<std::size_t>(options.jobs > 0 ? options.jobs : cores, total);
     std::vector<Outcome> outcomes(total);
     std::unique_ptr<std::atomic<int>[]> percent(new std::atomic<int>[jobs]);

@@ -18,7 +18,6 @@ const char kVersion[] = MURGLE_VERSION;
 
 constexpr int kTintMin = 25, kTintMax = 35, kTintBase = 55;
 constexpr long kSplitMax = 999999999;
-constexpr long kMaxJobs = 128;
 
 constexpr int kNoFlags = 0;
 const wxCmdLineEntryDesc kEntries[] = {

@@ -10,6 +10,9 @@
 #include "conversion_run.h"
 #include "image_input.h"
 
+/// The most pictures converted at once (each holds its picture in memory).
+constexpr int kMaxJobs = 128;
+
 struct CliOptions {
     std::vector<wxString> inputs;  ///< image paths; "-" (standard input) only alone
     wxString output;       ///< empty: standard output

@@ -26,7 +26,7 @@ constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // reads a name half written nor misses a file just made. Each thread holds
 // the signals off during its own section, so the handler never waits for
 // the thread it runs on.
-constexpr int kTempSlots = 256;
+constexpr int kTempSlots = 256;  // above the most jobs of a batch, each writing one file at a time
 enum SlotState : int { kFree, kTaken, kPublished };
 char pendingTemp[kTempSlots][PATH_MAX];
 std::atomic<int> slotState[kTempSlots];
