@@ -10,8 +10,8 @@ constexpr int kBarWidth = 30;
 
 }  // namespace
 
-CliHost::CliHost(const CliOptions& options, bool showProgress)
-    : options_(options), showProgress_(showProgress)
+CliHost::CliHost(const CliOptions& options, bool showProgress, std::atomic<int>* percentDone)
+    : options_(options), showProgress_(showProgress), percentDone_(percentDone)
 {
 }
 
@@ -24,6 +24,7 @@ void CliHost::RunStarted(const RunGeometry& geometry)
 void CliHost::CellDone(const RunProgress& progress)
 {
     last_ = progress;
+    if (percentDone_) percentDone_->store(std::min(progress.percent, 100), std::memory_order_relaxed);
     if (!showProgress_) return;
     const auto now = std::chrono::steady_clock::now();
     if (drewAny_ && now - lastDraw_ < kRedrawInterval) return;

@@ -2,6 +2,7 @@
 // drawn on standard error, the split error kept for the exit status.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 #include "cli_options.h"
@@ -9,7 +10,9 @@
 
 class CliHost : public RunHost {
 public:
-    CliHost(const CliOptions& options, bool showProgress);
+    /// With `percentDone`, the run's percentage is also stored there after
+    /// each cell, for a batch's progress line drawn by another thread.
+    CliHost(const CliOptions& options, bool showProgress, std::atomic<int>* percentDone = nullptr);
 
     bool SpeedMode() override { return options_.speed; }
     bool PreviewEachCell() override { return false; }
@@ -30,6 +33,7 @@ private:
 
     const CliOptions& options_;
     bool showProgress_;
+    std::atomic<int>* percentDone_;
     std::chrono::steady_clock::time_point start_, lastDraw_;
     RunProgress last_{};
     bool drewAny_ = false;

@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -45,7 +47,14 @@ const wxCmdLineEntryDesc kEntries[] = {
     {wxCMD_LINE_SWITCH, nullptr, "progress", "show a progress bar even when standard error is no terminal",
      wxCMD_LINE_VAL_NONE, kNoFlags},
     {wxCMD_LINE_SWITCH, "q", "quiet", "print nothing but errors", wxCMD_LINE_VAL_NONE, kNoFlags},
-    {wxCMD_LINE_PARAM, nullptr, nullptr, "IMAGE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "output-dir", "convert every IMAGE, writing DIR/NAME.txt (made if missing)",
+     wxCMD_LINE_VAL_STRING, kNoFlags},
+    {wxCMD_LINE_SWITCH, nullptr, "previews", "with --output-dir: also write DIR/NAME.xhtml, the preview document",
+     wxCMD_LINE_VAL_NONE, kNoFlags},
+    {wxCMD_LINE_OPTION, "j", "jobs", "with --output-dir: convert N pictures at once, 1..128 (default: one a core)",
+     wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "IMAGE", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, kNoFlags},
 };
 
@@ -90,24 +99,58 @@ bool TakesValue(const wxString& arg)
     return false;
 }
 
+// Options of many pictures in one call, and what cannot go with them.
+bool ReadBatchOptions(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
+{
+    parser.Found("output-dir", &o.outputDir);
+    o.previews = parser.Found("previews");
+    ReadRanged(parser, "jobs", 1, kMaxJobs, o.jobs, error);
+    if (!error.empty()) return false;
+    const bool batch = parser.Found("output-dir");
+    const bool stdinGiven = std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end();
+    if (batch && o.outputDir.empty()) error = "--output-dir needs a directory name";
+    else if (stdinGiven && o.inputs.size() > 1)
+        error = "standard input (-) can only be converted alone: save it to a file to convert it with others";
+    else if (!batch && o.inputs.size() > 1)
+        error = "several images need --output-dir DIR, where each is written as NAME.txt";
+    else if (!batch && o.previews) error = "--previews needs --output-dir DIR (for one image, use --preview FILE)";
+    else if (batch && parser.Found("output")) error = "-o names one file: with --output-dir, texts are written as DIR/NAME.txt";
+    else if (batch && parser.Found("preview"))
+        error = "--preview names one file: with --output-dir, use --previews to write DIR/NAME.xhtml";
+    else if (batch && stdinGiven)
+        error = "standard input (-) has no name to write under in --output-dir: convert it with -o FILE instead";
+    return error.empty();
+}
+
 wxString HelpText(wxCmdLineParser& parser)
 {
     return parser.GetUsageString() +
            "\nConverts IMAGE (any format the toolkit reads; - for standard input) into text art\n"
            "of stacked combining marks, rows joined with <br/>, written as UTF-8.\n"
-           "\nExit status:\n"
+           "\nMany pictures in one call: --output-dir DIR IMAGE... converts each IMAGE with the\n"
+           "same options into DIR/NAME.txt (NAME: the file name less its last extension), and\n"
+           "with --previews also DIR/NAME.xhtml. A picture that fails does not stop the others;\n"
+           "messages come in the order of the inputs.\n"
+           "\nExit status (of a batch: the worst that occurred, 4 before 3 before 1, as a lost\n"
+           "output is worse than one cut short, and that worse than one never made):\n"
            "  0  success\n"
            "  1  the image cannot be read (missing, not an image, damaged, too large)\n"
-           "  2  usage error\n"
+           "  2  usage error (nothing is converted)\n"
            "  3  a row is longer than the split size; the text so far is still written\n"
            "  4  an output file cannot be written\n";
 }
 
 }  // namespace
 
+void PrintError(const wxString& message)
+{
+    std::fprintf(stderr, "%s: %s\n", kProgram, static_cast<const char*>(message.utf8_str()));
+}
+
 wxString ShortUsage()
 {
-    return wxString::Format("Usage: %s [OPTIONS] IMAGE (see %s --help)", kProgram, kProgram);
+    return wxString::Format("Usage: %s [OPTIONS] IMAGE, or %s [OPTIONS] --output-dir DIR IMAGE... (see %s --help)",
+                            kProgram, kProgram, kProgram);
 }
 
 ParseOutcome ParseCliArguments(int argc, char** argv)
@@ -116,11 +159,12 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
     // A lone "-" names standard input, but the parser would take it for an
     // option: it is passed after "--", where the parser takes it as IMAGE.
     std::vector<char*> args;
-    bool stdinGiven = false, optionsEnded = false;
+    int stdinGiven = 0;
+    bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         const bool isValue = i > 0 && TakesValue(wxString(argv[i - 1]));
         if (i > 0 && !optionsEnded && std::strcmp(argv[i], "-") == 0 && !isValue) {
-            stdinGiven = true;
+            ++stdinGiven;
             continue;
         }
         if (i > 0 && std::strcmp(argv[i], "--") == 0) optionsEnded = true;
@@ -129,7 +173,7 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
     char endOfOptions[] = "--", standardInput[] = "-";
     if (stdinGiven) {
         if (!optionsEnded) args.push_back(endOfOptions);
-        args.push_back(standardInput);
+        args.insert(args.end(), stdinGiven, standardInput);
     }
     wxCmdLineParser parser(kEntries);
     parser.SetCmdLine(static_cast<int>(args.size()), args.data());
@@ -159,11 +203,11 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
 
     CliOptions& o = outcome.options;
     wxString& error = outcome.message;
-    if (parser.GetParamCount() != 1) {
+    if (parser.GetParamCount() == 0) {
         error = "IMAGE is missing: name an image file, or - for standard input";
         return outcome;
     }
-    o.input = parser.GetParam(0);
+    for (std::size_t i = 0; i < parser.GetParamCount(); ++i) o.inputs.push_back(parser.GetParam(i));
     parser.Found("output", &o.output);
     parser.Found("preview", &o.preview);
     wxString fill;
@@ -190,7 +234,7 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
         if (maxPixels < 1) error = wxString::Format("--max-pixels must be a whole number of at least 1 (got %ld)", maxPixels);
         else o.maxPixels = static_cast<std::uint64_t>(maxPixels);
     }
-    if (!error.empty()) return outcome;
+    if (!error.empty() || !ReadBatchOptions(parser, o, error)) return outcome;
 
     o.run.prepare.border = !parser.Found("no-border");
     o.run.prepare.blur = parser.Found("blur");

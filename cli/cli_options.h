@@ -3,14 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "conversion_run.h"
 #include "image_input.h"
 
+/// The most pictures converted at once (each holds its picture in memory).
+constexpr int kMaxJobs = 128;
+
 struct CliOptions {
-    wxString input;        ///< image path, or "-" for standard input
+    std::vector<wxString> inputs;  ///< image paths; "-" (standard input) only alone
     wxString output;       ///< empty: standard output
     wxString preview;      ///< empty: no preview document
     wxChar fillChar = wxT('.');
@@ -24,6 +28,9 @@ struct CliOptions {
     std::uint64_t maxPixels = kDefaultMaxPixels;  ///< larger images are refused
     bool progress = false;       ///< --progress
     bool quiet = false;
+    wxString outputDir;     ///< non-empty: a batch writing DIR/NAME.txt for each input
+    bool previews = false;  ///< --previews: DIR/NAME.xhtml beside each text
+    int jobs = 0;           ///< pictures converted at once; 0: one a core
 };
 
 struct ParseOutcome {
@@ -33,6 +40,9 @@ struct ParseOutcome {
 };
 
 ParseOutcome ParseCliArguments(int argc, char** argv);
+
+/// Prints "murgleimg-cli: MESSAGE" as a line on standard error.
+void PrintError(const wxString& message);
 
 /// One line pointing at --help, shown after a usage error.
 wxString ShortUsage();

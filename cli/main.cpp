@@ -1,33 +1,22 @@
 // murgleimg-cli: the window's conversion without the window, for scripts,
 // batch work and tests. Prints exactly the text the window would show.
 #include <cstdio>
-#include <new>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/init.h>
-#include <wx/log.h>
 
+#include "batch.h"
 #include "cli_host.h"
 #include "cli_options.h"
-#include "conversion_run.h"
+#include "convert_picture.h"
 #include "image_input.h"
 #include "output_file.h"
-#include "preview_document.h"
 #include "run_status.h"
-#include "shown_image.h"
-#include "utf8_text.h"
 
 namespace {
-
-enum ExitStatus { kOk = 0, kBadImage = 1, kUsage = 2, kSplitError = 3, kWriteError = 4 };
-
-const char kProgram[] = "murgleimg-cli";
-
-void Error(const wxString& message)
-{
-    std::fprintf(stderr, "%s: %s\n", kProgram, static_cast<const char*>(message.utf8_str()));
-}
 
 bool WriteStdout(const std::string& bytes)
 {
@@ -37,53 +26,32 @@ bool WriteStdout(const std::string& bytes)
 int Convert(const CliOptions& options)
 {
     RemoveTemporaryFileOnSignals();
-    const wxString inputName = InputDisplayName(options.input);
-    LoadedImage loaded = LoadInputImage(options.input, options.maxPixels);
-    if (!loaded.image.IsOk()) {
-        Error(inputName + ": " + loaded.error);
-        return kBadImage;
-    }
-
-    ConversionSettings settings;
-    settings.fillChar = options.fillChar;
-    settings.tintThreshold = options.tintThreshold;
+    const wxString input = options.inputs.front();
     const bool showProgress = !options.quiet && (options.progress || isatty(fileno(stderr)));
     CliHost host(options, showProgress);
-    try {
-        RunConversion(AsShownInWindow(loaded.image), options.run, settings, host);
-    } catch (const std::bad_alloc&) {
-        Error(inputName + ": not enough memory to convert this image");
-        return kBadImage;
+    const PictureResult result = ConvertPicture(input, options, host, !options.preview.empty());
+    if (!result.HasText()) {
+        PrintError(InputDisplayName(input) + ": " + result.error);
+        return result.status;
     }
-    loaded.image.Destroy();
 
     int status = kOk;
-    wxString why;
-    const std::string text = ToUtf8(settings.runText);
-    if (options.output.empty() || options.output == "-") {
-        if (!WriteStdout(text)) {
-            Error("cannot write standard output");
-            status = kWriteError;
-        }
-    } else if (!ReplaceFile(options.output, text.data(), text.size(), &why)) {
-        Error("cannot write " + options.output + ": " + why);
+    const bool toStdout = options.output.empty() || options.output == "-";
+    if (toStdout && !WriteStdout(result.text)) {
+        PrintError("cannot write standard output");
         status = kWriteError;
     }
-    if (!options.preview.empty()) {
-        const std::string document = BuildPreviewDocument(settings.runText, settings.previewFontSize);
-        if (!ReplaceFile(options.preview, document.data(), document.size(), &why)) {
-            Error("cannot write " + options.preview + ": " + why);
-            status = kWriteError;
-        }
-    }
+    std::vector<wxString> errors;
+    status = WorseStatus(status, WritePictureOutputs(result, toStdout ? wxString() : options.output, options.preview, errors));
+    for (const wxString& e : errors) PrintError(e);
     if (status != kOk) return status;
 
-    if (!host.SplitErrorText().empty()) {
+    if (result.status == kSplitError) {
         std::fprintf(stderr, "%s\n%s\n", static_cast<const char*>(kConversionErrorCaption.utf8_str()),
-                     static_cast<const char*>(host.SplitErrorText().utf8_str()));
+                     static_cast<const char*>(result.splitError.utf8_str()));
         return kSplitError;
     }
-    if (showProgress) std::fprintf(stderr, "%s\n", static_cast<const char*>(FinishedStatusText(settings.markTotal, settings.charTotal).utf8_str()));
+    if (showProgress) std::fprintf(stderr, "%s\n", static_cast<const char*>(FinishedStatusText(result.markTotal, result.charTotal).utf8_str()));
     return kOk;
 }
 
@@ -93,7 +61,7 @@ int main(int argc, char** argv)
 {
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk()) {
-        Error("cannot initialise the toolkit");
+        PrintError("cannot initialise the toolkit");
         return kBadImage;
     }
     wxInitAllImageHandlers();
@@ -107,11 +75,12 @@ int main(int argc, char** argv)
         std::fputs(parsed.message.utf8_str(), stdout);
         return kOk;
     case ParseOutcome::UsageError:
-        Error(parsed.message);
+        PrintError(parsed.message);
         std::fprintf(stderr, "%s\n", static_cast<const char*>(ShortUsage().utf8_str()));
         return kUsage;
     case ParseOutcome::Run:
         break;
     }
+    if (!parsed.options.outputDir.empty()) return ConvertBatch(parsed.options);
     return Convert(parsed.options);
 }

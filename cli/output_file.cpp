@@ -1,11 +1,13 @@
 #include "output_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,19 +18,35 @@ namespace {
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The temporary file being written, for the signal handler; set and cleared
-// only while those signals are blocked.
-char pendingTemp[PATH_MAX];
-volatile sig_atomic_t havePendingTemp = 0;
+// The temporary files being written, for the signal handler. Several
+// pictures of a batch are written at once, so each writer takes a slot of
+// its own. A slot's name is written and its file created inside a
+// "creating" section; the handler first closes the door to new sections,
+// waits for those under way, and only then reads the names, so it never
+// reads a name half written nor misses a file just made. Each thread holds
+// the signals off during its own section, so the handler never waits for
+// the thread it runs on.
+constexpr int kTempSlots = 256;  // above the most jobs of a batch, each writing one file at a time
+enum SlotState : int { kFree, kTaken, kPublished };
+char pendingTemp[kTempSlots][PATH_MAX];
+std::atomic<int> slotState[kTempSlots];
+std::atomic<int> creating{0};
+std::atomic<bool> closing{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the signal handler needs lock-free atomics");
 
-void RemovePendingTempAndStop(int signal)
+void RemovePendingTempsAndStop(int signal)
 {
-    if (havePendingTemp) ::unlink(pendingTemp);
+    closing = true;
+    while (creating.load() != 0) {
+    }
+    for (int i = 0; i < kTempSlots; ++i)
+        if (slotState[i].load() == kPublished) ::unlink(pendingTemp[i]);
     // The handler was reset on entry: the signal now ends the program as usual.
     ::raise(signal);
 }
 
-// Blocks the cleanup signals for its lifetime.
+// Blocks the cleanup signals for its lifetime, in this thread.
 class SignalsHeld {
 public:
     SignalsHeld()
@@ -36,21 +54,55 @@ public:
         sigset_t held;
         sigemptyset(&held);
         for (int s : kCleanupSignals) sigaddset(&held, s);
-        ::sigprocmask(SIG_BLOCK, &held, &previous_);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
     }
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 private:
     sigset_t previous_;
 };
+
+// Creates a temporary file from the mkstemp pattern `pattern` in a slot the
+// handler watches. Returns the descriptor (negative with errno set on
+// failure) and the slot.
+int CreateWatchedTemp(const std::string& pattern, int& slot)
+{
+    SignalsHeld held;
+    creating.fetch_add(1);
+    int fd = -1;
+    errno = EINTR;  // the program is being stopped
+    slot = -1;
+    if (!closing.load()) {
+        for (int i = 0; i < kTempSlots && slot < 0; ++i) {
+            int expected = kFree;
+            if (slotState[i].compare_exchange_strong(expected, kTaken)) slot = i;
+        }
+        if (slot < 0) {
+            errno = EMFILE;
+        } else {
+            std::strcpy(pendingTemp[slot], pattern.c_str());
+            fd = ::mkstemp(pendingTemp[slot]);
+            slotState[slot] = fd >= 0 ? kPublished : kFree;
+        }
+    }
+    const int savedErrno = errno;
+    creating.fetch_sub(1);
+    errno = savedErrno;
+    return fd;
+}
 
 // The mode a new file would get: what already stands at `path`, or
 // read/write for all less the umask (the temporary file starts as 0600).
 mode_t TargetMode(const struct stat* existing)
 {
     if (existing) return existing->st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    // umask can only be read by setting it; done once, before writers run
+    // side by side, as another thread would briefly see the mask cleared.
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
     return 0666 & ~mask;
 }
 
@@ -74,7 +126,7 @@ void RemoveTemporaryFileOnSignals()
         struct sigaction current;
         if (::sigaction(s, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
         struct sigaction cleanup = {};
-        cleanup.sa_handler = RemovePendingTempAndStop;
+        cleanup.sa_handler = RemovePendingTempsAndStop;
         cleanup.sa_flags = SA_RESETHAND | SA_NODEFER;
         sigemptyset(&cleanup.sa_mask);
         ::sigaction(s, &cleanup, nullptr);
@@ -109,16 +161,12 @@ bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxStr
     const wxString dir = name.GetPath().empty() ? wxString(".") : name.GetPath();
     if (!wxFileName::DirExists(dir)) return fail("no such directory");
     const std::string temp = std::string(dir.fn_str()) + "/." + std::string(name.GetFullName().fn_str()) + ".tmp-XXXXXX";
-    if (temp.size() >= sizeof pendingTemp) return fail(std::strerror(ENAMETOOLONG));
+    if (temp.size() >= PATH_MAX) return fail(std::strerror(ENAMETOOLONG));
 
-    int fd;
-    {
-        SignalsHeld held;
-        std::strcpy(pendingTemp, temp.c_str());
-        fd = ::mkstemp(pendingTemp);
-        havePendingTemp = fd >= 0;
-    }
+    int slot;
+    const int fd = CreateWatchedTemp(temp, slot);
     if (fd < 0) return fail(std::strerror(errno));
+    const char* tempPath = pendingTemp[slot];
     bool written = WriteAll(fd, data, size) && ::fsync(fd) == 0 && ::fchmod(fd, TargetMode(exists ? &existing : nullptr)) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && written) {
@@ -127,12 +175,12 @@ bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxStr
     }
 
     SignalsHeld held;
-    if (written && ::rename(pendingTemp, target.c_str()) == 0) {
-        havePendingTemp = 0;
+    if (written && ::rename(tempPath, target.c_str()) == 0) {
+        slotState[slot] = kFree;
         return true;
     }
     if (written) savedErrno = errno;
-    ::unlink(pendingTemp);
-    havePendingTemp = 0;
+    ::unlink(tempPath);
+    slotState[slot] = kFree;
     return fail(std::strerror(savedErrno));
 }

@@ -1,6 +1,7 @@
 #include "decoder_guard.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 

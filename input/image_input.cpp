@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/thread.h>
 #include <wx/wfstream.h>
 
 #include "decoder_guard.h"
@@ -34,12 +36,23 @@ protected:
     }
 };
 
+// The log target is process-wide for the main thread only; any other
+// thread (the converter decodes several pictures at once) has its own.
 class ScopedLog {
 public:
-    explicit ScopedLog(wxLog* log) : previous_(wxLog::SetActiveTarget(log)) {}
-    ~ScopedLog() { wxLog::SetActiveTarget(previous_); }
+    explicit ScopedLog(wxLog* log)
+        : main_(wxThread::IsMain()),
+          previous_(main_ ? wxLog::SetActiveTarget(log) : wxLog::SetThreadActiveTarget(log))
+    {
+    }
+    ~ScopedLog()
+    {
+        if (main_) wxLog::SetActiveTarget(previous_);
+        else wxLog::SetThreadActiveTarget(previous_);
+    }
 
 private:
+    bool main_;
     wxLog* previous_;
 };
 
@@ -48,21 +61,38 @@ private:
 constexpr std::uint64_t kToolkitMaxPixels = 0x7FFFFFFF / 3;
 
 // A toolkit assertion while decoding means the file led the decoder where it
-// does not expect to go: the file counts as damaged.
-bool decoderAsserted = false;
+// does not expect to go: the file counts as damaged. The assertion handler
+// is process-wide: it is installed while any thread decodes, and notes an
+// assertion for the thread it happens on; one outside a decoder goes to
+// the handler that was there before.
+thread_local bool decoding = false;
+thread_local bool decoderAsserted = false;
+std::mutex assertHandlerLock;
+int decodersRunning = 0;
+wxAssertHandler_t handlerBefore = nullptr;
 
-void NoteDecoderAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&)
+void NoteDecoderAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg)
 {
-    decoderAsserted = true;
+    if (decoding) decoderAsserted = true;
+    else if (handlerBefore) handlerBefore(file, line, func, cond, msg);
 }
 
 class ScopedAssertHandler {
 public:
-    ScopedAssertHandler() : previous_(wxSetAssertHandler(NoteDecoderAssertion)) { decoderAsserted = false; }
-    ~ScopedAssertHandler() { wxSetAssertHandler(previous_); }
-
-private:
-    wxAssertHandler_t previous_;
+    ScopedAssertHandler()
+    {
+        decoding = true;
+        decoderAsserted = false;
+        std::lock_guard<std::mutex> lock(assertHandlerLock);
+        if (decodersRunning++ == 0) handlerBefore = wxSetAssertHandler(NoteDecoderAssertion);
+    }
+    ~ScopedAssertHandler()
+    {
+        decoding = false;
+        std::lock_guard<std::mutex> lock(assertHandlerLock);
+        if (--decodersRunning == 0) wxSetAssertHandler(handlerBefore);
+    }
 };
 
 wxString TooLarge(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)

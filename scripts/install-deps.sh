@@ -10,6 +10,8 @@ PACKAGES=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3
+  # another text-art converter, timed against the converter's batch
+  jp2a
   # window tests under a virtual X server, and looking at the window
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them

@@ -1,0 +1,271 @@
+#include "batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "cli_host.h"
+#include "convert_picture.h"
+#include "image_input.h"
+#include "output_file.h"
+#include "run_status.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
+constexpr int kBarWidth = 20;
+constexpr std::size_t kShownNameLength = 32;
+
+// What one picture came to: its status and the lines to print for it.
+struct Outcome {
+    bool done = false;
+    int status = kOk;
+    std::vector<wxString> messages;
+};
+
+// Makes `dir` and any missing parent, as mkdir -p does.
+bool MakeDirectories(const std::string& dir, wxString& why)
+{
+    struct stat info;
+    if (::stat(dir.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return true;
+        why = std::strerror(ENOTDIR);
+        return false;
+    }
+    const std::size_t slash = dir.find_last_of('/', dir.find_last_not_of('/'));
+    if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash), why)) return false;
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+wxString OutputPath(const wxString& dir, const wxString& name, const char* extension)
+{
+    return (dir.EndsWith("/") ? dir : dir + "/") + name + extension;
+}
+
+// Names that two inputs would share, each as one line naming both.
+std::vector<wxString> NameCollisions(const CliOptions& options)
+{
+    std::vector<wxString> collisions;
+    std::map<wxString, std::size_t> firstWithName;
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const wxString name = OutputName(options.inputs[i]);
+        if (name.empty()) {
+            collisions.push_back(options.inputs[i] + " has no file name to write its text under");
+            continue;
+        }
+        const auto found = firstWithName.emplace(name, i);
+        if (!found.second)
+            collisions.push_back(options.inputs[found.first->second] + " and " + options.inputs[i] +
+                                 " would both be written as " + OutputPath(options.outputDir, name, ".txt") +
+                                 ": rename one, or convert them in separate calls");
+    }
+    return collisions;
+}
+
+// The split error's message, which the window shows over several lines, as
+// one line.
+wxString OneLine(wxString message)
+{
+    message.Trim();
+    message.Replace("\n", " ");
+    return message;
+}
+
+Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int>& percent)
+{
+    Outcome outcome;
+    const wxString& input = options.inputs[index];
+    try {
+        CliHost host(options, false, &percent);
+        const PictureResult result = ConvertPicture(input, options, host, options.previews);
+        if (!result.HasText()) {
+            outcome.status = result.status;
+            outcome.messages.push_back(input + ": " + result.error);
+            return outcome;
+        }
+        const wxString name = OutputName(input);
+        std::vector<wxString> errors;
+        outcome.status = WritePictureOutputs(result, OutputPath(options.outputDir, name, ".txt"),
+                                             options.previews ? OutputPath(options.outputDir, name, ".xhtml") : wxString(),
+                                             errors);
+        for (const wxString& e : errors) outcome.messages.push_back(input + ": " + e);
+        if (result.status == kSplitError) {
+            outcome.status = WorseStatus(outcome.status, kSplitError);
+            outcome.messages.push_back(input + ": " + kConversionErrorCaption + ": " + OneLine(result.splitError));
+        }
+    } catch (const std::exception& e) {
+        outcome = Outcome();
+        outcome.status = kBadImage;
+        outcome.messages.push_back(input + ": cannot be converted: " + e.what());
+    } catch (...) {
+        outcome = Outcome();
+        outcome.status = kBadImage;
+        outcome.messages.push_back(input + ": cannot be converted");
+    }
+    return outcome;
+}
+
+wxString Minutes(Clock::duration d)
+{
+    const long s = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+    return wxString::Format("%ld:%02ld", s / 60, s % 60);
+}
+
+// The batch's one progress line on standard error, and the lines printed
+// above it.
+class BatchProgress {
+public:
+    BatchProgress(bool shown, std::size_t total) : shown_(shown), total_(total), start_(Clock::now()) {}
+
+    /// Prints a picture's message above the progress line.
+    void Message(const wxString& line)
+    {
+        Clear();
+        PrintError(line);
+    }
+
+    /// `finished` pictures are done, and `fraction` of the whole work.
+    void Draw(std::size_t finished, double fraction, const wxString& current)
+    {
+        if (!shown_) return;
+        const Clock::duration elapsed = Clock::now() - start_;
+        const int filled = static_cast<int>(fraction * kBarWidth);
+        wxString line = "[" + wxString('#', filled) + wxString('.', kBarWidth - filled) + "] ";
+        line += wxString::Format("%zu/%zu files  ", finished, total_);
+        line += current.length() > kShownNameLength ? "..." + current.Right(kShownNameLength - 3) : current;
+        line += "  " + Minutes(elapsed);
+        if (fraction > 0.02 && finished < total_)
+            line += ", about " + Minutes(std::chrono::duration_cast<Clock::duration>(elapsed * ((1 - fraction) / fraction))) + " left";
+        const std::string bytes(line.utf8_str());
+        Clear();
+        std::fprintf(stderr, "%s", bytes.c_str());
+        std::fflush(stderr);
+        drawnLength_ = line.length();
+    }
+
+    /// Ends the progress line for good.
+    void Finish(std::size_t failed)
+    {
+        if (!shown_) return;
+        Clear();
+        std::fprintf(stderr, "Finished: %zu of %zu pictures converted in %s\n", total_ - failed, total_,
+                     static_cast<const char*>(Minutes(Clock::now() - start_).utf8_str()));
+    }
+
+private:
+    void Clear()
+    {
+        if (drawnLength_ == 0) return;
+        std::fprintf(stderr, "\r%*s\r", static_cast<int>(drawnLength_), "");
+        drawnLength_ = 0;
+    }
+
+    bool shown_;
+    std::size_t total_;
+    Clock::time_point start_;
+    std::size_t drawnLength_ = 0;
+};
+
+}  // namespace
+
+wxString OutputName(const wxString& input)
+{
+    const wxString file = input.AfterLast('/');
+    const int dot = file.Find('.', true);
+    return dot > 0 ? file.Left(static_cast<std::size_t>(dot)) : file;
+}
+
+int ConvertBatch(const CliOptions& options)
+{
+    const std::vector<wxString> collisions = NameCollisions(options);
+    if (!collisions.empty()) {
+        for (const wxString& c : collisions) PrintError(c);
+        return kUsage;
+    }
+    wxString why;
+    if (!MakeDirectories(std::string(options.outputDir.fn_str()), why)) {
+        PrintError("cannot make the output directory " + options.outputDir + ": " + why);
+        return kWriteError;
+    }
+    RemoveTemporaryFileOnSignals();
+
+    const std::size_t total = options.inputs.size();
+    const unsigned cores = std::min(std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(kMaxJobs));
+    const std::size_t jobs = std::min<std::size_t>(options.jobs > 0 ? options.jobs : cores, total);
+    std::vector<Outcome> outcomes(total);
+    std::unique_ptr<std::atomic<int>[]> percent(new std::atomic<int>[jobs]);
+    std::unique_ptr<std::atomic<std::size_t>[]> current(new std::atomic<std::size_t>[jobs]);
+    std::atomic<std::size_t> next{0};
+    std::size_t done = 0;  // guarded by lock
+    std::mutex lock;
+    std::condition_variable finished;
+
+    auto work = [&](std::size_t worker) {
+        for (std::size_t i; (i = next++) < total;) {
+            percent[worker] = 0;
+            current[worker] = i;
+            Outcome outcome = ConvertOne(options, i, percent[worker]);
+            outcome.done = true;
+            std::lock_guard<std::mutex> held(lock);
+            outcomes[i] = std::move(outcome);
+            ++done;
+            finished.notify_one();
+        }
+        current[worker] = total;
+    };
+    for (std::size_t w = 0; w < jobs; ++w) {
+        percent[w] = 0;
+        current[w] = total;
+    }
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < jobs; ++w) workers.emplace_back(work, w);
+
+    BatchProgress progress(!options.quiet && (options.progress || isatty(fileno(stderr))), total);
+    int status = kOk;
+    std::size_t reported = 0, failed = 0;
+    std::unique_lock<std::mutex> held(lock);
+    while (reported < total) {
+        finished.wait_for(held, kRedrawInterval);
+        // Messages in the order of the inputs, whichever picture ends first.
+        for (; reported < total && outcomes[reported].done; ++reported) {
+            const Outcome& o = outcomes[reported];
+            for (const wxString& m : o.messages) progress.Message(m);
+            status = WorseStatus(status, o.status);
+            if (o.status != kOk && o.status != kSplitError) ++failed;
+        }
+        // Pictures done, and the parts done of those under way.
+        double share = static_cast<double>(done);
+        std::size_t latest = total;  // the picture begun last, of those under way
+        for (std::size_t w = 0; w < jobs; ++w) {
+            const std::size_t i = current[w];
+            if (i >= total || outcomes[i].done) continue;
+            share += percent[w] / 100.0;
+            if (latest == total || i > latest) latest = i;
+        }
+        progress.Draw(done, share / static_cast<double>(total),
+                      latest < total ? InputDisplayName(options.inputs[latest]) : wxString());
+    }
+    held.unlock();
+    for (std::thread& t : workers) t.join();
+    progress.Finish(failed);
+    return status;
+}

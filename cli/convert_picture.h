@@ -1,0 +1,43 @@
+// One picture through the whole conversion: read, run, and the bytes to
+// write. The converter's single run and each picture of a batch go through
+// here, so every option applies to both alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "cli_host.h"
+#include "cli_options.h"
+
+enum ExitStatus { kOk = 0, kBadImage = 1, kUsage = 2, kSplitError = 3, kWriteError = 4 };
+
+/// Of two statuses of a batch, the one it ends with: an output that could not
+/// be written is worse than one cut short by the split size, which is worse
+/// than a picture that gave no text.
+int WorseStatus(int a, int b);
+
+struct PictureResult {
+    int status = kOk;      ///< kOk, kSplitError, or a failure that gave no text
+    wxString error;        ///< a failure: why, without the picture's name
+    wxString splitError;   ///< kSplitError: the message the window shows
+    std::string text;      ///< the text as UTF-8 (on a split error, as far as it went)
+    std::string preview;   ///< the preview document, when asked for
+    double markTotal = 0;
+    double charTotal = 0;
+
+    /// A text was made (on a split error, as far as it went) and is to be written.
+    bool HasText() const { return status == kOk || status == kSplitError; }
+};
+
+/// Converts the picture at `input` ("-": standard input) with `options`,
+/// reporting the run to `host`. The preview document is made when
+/// `withPreview` is set.
+PictureResult ConvertPicture(const wxString& input, const CliOptions& options, CliHost& host, bool withPreview);
+
+/// Writes the text to `textPath` and the preview document to `previewPath`
+/// (each skipped when empty), each whole or not at all. Returns kOk or
+/// kWriteError; each failure adds one line to `errors`.
+int WritePictureOutputs(const PictureResult& result, const wxString& textPath, const wxString& previewPath,
+                        std::vector<wxString>& errors);
