@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glib-object.h>
+
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/filefn.h>
@@ -41,6 +43,15 @@ document.addEventListener('copy', function (event) {
   event.preventDefault();
 }, true);
 )js";
+
+// WebKit's "context-menu" signal: its menu is not shown, ours is, once the
+// signal has returned.
+gboolean ReplaceWebKitMenu(gpointer /*webView*/, gpointer /*menu*/, gpointer /*event*/, gpointer /*hit*/,
+                           gpointer control)
+{
+    static_cast<BrowserControl*>(control)->CallAfter(&BrowserControl::ShowContextMenu);
+    return TRUE;
+}
 
 // Zoom steps of a quarter, as browsers take them, within what stays legible
 // and what WebKit still lays out quickly for a large text.
@@ -85,9 +96,10 @@ BrowserControl::BrowserControl(wxWindow* parent, wxWindowID id, const wxPoint& p
         webView_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &BrowserControl::OnCopyMessage, this);
     }
     // WebKit's own menu offers Back, Forward, Stop and Reload, which leave
-    // the result; ours offers what fits a document that is only read.
-    webView_->EnableContextMenu(false);
-    webView_->Bind(wxEVT_CONTEXT_MENU, &BrowserControl::OnContextMenu, this);
+    // the result; ours offers what fits a document that is only read. The
+    // web view passes no mouse events on, so its menu request is taken where
+    // WebKit makes it.
+    g_signal_connect(webView_->GetNativeBackend(), "context-menu", G_CALLBACK(ReplaceWebKitMenu), this);
     webView_->EnableHistory(false);
     webView_->Bind(wxEVT_WEBVIEW_NAVIGATING, &BrowserControl::OnNavigating, this);
     webView_->Bind(wxEVT_WEBVIEW_LOADED, &BrowserControl::OnLoadEnded, this);
@@ -99,6 +111,7 @@ BrowserControl::BrowserControl(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 BrowserControl::~BrowserControl()
 {
+    if (webView_) g_signal_handlers_disconnect_by_data(webView_->GetNativeBackend(), this);
     // The web view goes with this control, so it is finished with the file.
     FinishLoad();
     loadDone_ = nullptr;
@@ -179,7 +192,7 @@ wxMenu* BrowserControl::NewContextMenu() const
     return menu;
 }
 
-void BrowserControl::OnContextMenu(wxContextMenuEvent&)
+void BrowserControl::ShowContextMenu()
 {
     wxMenu* menu = NewContextMenu();
     menu->Bind(wxEVT_MENU, &BrowserControl::OnContextCommand, this);

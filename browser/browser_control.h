@@ -16,7 +16,6 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
-class wxContextMenuEvent;
 class wxMenu;
 class wxWebView;
 class wxWebViewEvent;
@@ -63,6 +62,8 @@ public:
     /// The pane's context menu: Copy, Select All and the zoom commands.
     /// The caller owns it.
     wxMenu* NewContextMenu() const;
+    /// Shows that menu at the pointer, in place of WebKit's.
+    void ShowContextMenu();
 
     /// True from OpenLocation until the load-done handler ran for that path.
     bool IsLoading() const { return !loadingPath_.empty(); }
@@ -73,7 +74,6 @@ public:
 private:
     void OnLoadEnded(wxWebViewEvent& event);
     void OnNavigating(wxWebViewEvent& event);
-    void OnContextMenu(wxContextMenuEvent& event);
     void OnContextCommand(wxCommandEvent& event);
     void SetZoom(double factor);
     void OnCopyMessage(wxWebViewEvent& event);

@@ -54,6 +54,13 @@ wxImage MurgleImgFrame::ShownPicture() const
     return shown.IsSameAs(shownBitmap_) ? shownPicture_ : shown.ConvertToImage();
 }
 
+wxSize MurgleImgFrame::ShownPictureSize() const
+{
+    const wxBitmap shown = staticBitmapView->GetBitmap();
+    if (!shown.IsOk()) return wxDefaultSize;
+    return shown.IsSameAs(shownBitmap_) ? shownPicture_.GetSize() : shown.GetSize();
+}
+
 bool MurgleImgFrame::ConvertNewPicture()
 {
     buttonPick->Enable();

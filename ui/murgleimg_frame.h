@@ -138,6 +138,8 @@ private:
     bool RefuseWhileRunning();
     void ShowPicture(const wxImage& picture);
     wxImage ShownPicture() const;
+    /// The shown picture's size without converting it; wxDefaultSize for none.
+    wxSize ShownPictureSize() const;
 
     // The picture pane (picture_pane_ui.cpp): the picture scaled to fit,
     // its size in pixels, and a click that notes the colour under it.

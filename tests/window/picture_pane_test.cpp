@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
+#include "cell_geometry.h"
 #include "conversion_settings.h"
 #include "window_test_support.h"
 
@@ -43,6 +44,12 @@ TEST_F(PicturePaneTest, TheWholePictureFitsThePaneAndRunsUseThePictureItself)
         const wxString label = Get<wxStaticText>("PictureSize")->GetLabel();
         EXPECT_TRUE(label.StartsWith(wxString::Format(wxS("%d \u00D7 %d pixels"), p.width, p.height))) << label;
         EXPECT_EQ(label.Contains("shown at"), p.scaled) << label;
+        // The size estimate is the picture's, not the shown copy's.
+        const SizeEstimate size = EstimateSize(p.width, p.height, 180, 180);
+        EXPECT_TRUE(Get<wxStaticText>("ID_STATICTEXTLABEL")
+                        ->GetLabel()
+                        .EndsWith(wxString::Format("Width: %i root-chars/line\nHeight: %i lines", size.columns,
+                                                   size.lines)));
         EXPECT_EQ(RunTextBytes(), CliText(path, {}));
     }
 }

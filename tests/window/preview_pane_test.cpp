@@ -89,8 +89,6 @@ TEST_F(PreviewPaneTest, APictureDroppedOnThePaneIsOpenedNotShownAsAPage)
 
 TEST_F(PreviewPaneTest, ContextMenuOffersCopyAndZoomOnly)
 {
-    wxWebView* web = browserControl->WebView();
-    EXPECT_FALSE(web->IsContextMenuEnabled());  // WebKit's own, with Back and Reload
     std::unique_ptr<wxMenu> menu(browserControl->NewContextMenu());
     std::vector<int> ids;
     for (const wxMenuItem* item : menu->GetMenuItems())
