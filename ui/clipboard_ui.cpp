@@ -1,8 +1,12 @@
 // Edit > Copy Text and Edit > Paste Image: the whole text to the clipboard
 // exactly as converted, and a picture from it.
+#include <glib-object.h>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/textentry.h>
 
 #include "conversion_settings.h"
 #include "line_output.h"
@@ -41,6 +45,18 @@ void MurgleImgFrame::OnCopyTextMenu(wxCommandEvent&)
 
 void MurgleImgFrame::OnPasteImageMenu(wxCommandEvent&)
 {
+    // The shortcut is the window's, taken before the focused control sees
+    // the key; in a field one types in (the split size) Ctrl+V pastes text.
+    wxWindow* focus = FindFocus();
+    if (wxTextEntry* entry = dynamic_cast<wxTextEntry*>(focus)) {
+        entry->Paste();
+        return;
+    }
+    if (wxDynamicCast(focus, wxSpinCtrl)) {
+        // GTK's spin button is a text entry, though not the toolkit's.
+        g_signal_emit_by_name(focus->GetHandle(), "paste-clipboard");
+        return;
+    }
     PastePicture();
 }
 

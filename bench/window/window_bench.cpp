@@ -64,6 +64,7 @@ public:
         // A pump that ran costs microseconds; a skipped one nanoseconds.
         if (Clock::now() - start > std::chrono::microseconds(1)) {
             inPumps_ += Clock::now() - start;
+            longestPump_ = std::max(longestPump_, Clock::now() - start);
             if (lastPump_ != Clock::time_point()) longestGap_ = std::max(longestGap_, Clock::now() - lastPump_);
             lastPump_ = Clock::now();
             ++pumps_;
@@ -78,11 +79,13 @@ public:
         cancelSeen_ = {};
         pumps_ = 0;
         inPumps_ = {};
+        longestPump_ = {};
         longestGap_ = {};
         lastPump_ = {};
     }
     long Pumps() const { return pumps_; }
     double InPumps() const { return std::chrono::duration<double>(inPumps_).count(); }
+    double LongestPump() const { return std::chrono::duration<double>(longestPump_).count(); }
     double LongestGap() const { return std::chrono::duration<double>(longestGap_).count(); }
     /// When a pump of the last run found Cancel handled.
     Clock::time_point CancelSeen() const { return cancelSeen_; }
@@ -90,6 +93,7 @@ public:
 private:
     long pumps_ = 0;
     Clock::duration inPumps_{};
+    Clock::duration longestPump_{};
     Clock::duration longestGap_{};
     Clock::time_point lastPump_{};
     Clock::time_point cancelSeen_{};
@@ -126,7 +130,7 @@ private:
                            ((height + RowStep(180) - 1) / RowStep(180));
 
         SetImageFilePrompt([this](wxWindow*) { return image_; });
-        std::vector<double> cli, open, calculate, pump, gaps, cancel, cancelEnd, inPumps;
+        std::vector<double> cli, open, calculate, pump, gaps, cancel, cancelEnd, inPumps, longestPump;
         std::vector<long> pumpCounts;
         for (long round = 0; round < rounds_; ++round) {
             auto start = Clock::now();
@@ -152,6 +156,7 @@ private:
             pumpCounts.push_back(frame_->Pumps());
             gaps.push_back(frame_->LongestGap());
             inPumps.push_back(frame_->InPumps());
+            longestPump.push_back(frame_->LongestPump());
             Pump([] { return !PreviewPending(); });
 
             const auto [handled, ended] = CancelLatency(Median(calculate) / 3);
@@ -168,8 +173,10 @@ private:
         std::printf("  window, Open New Image      %7.3f s   (load + show + run)\n", Median(open));
         std::printf("  window, Calculate           %7.3f s   (run of the shown picture)\n", Median(calculate));
         std::sort(pumpCounts.begin(), pumpCounts.end());
-        std::printf("  pumps in a run              %7ld     %.3f s in them, longest wait between two %.1f ms\n",
-                    pumpCounts[pumpCounts.size() / 2], Median(inPumps), Median(gaps) * 1e3);
+        std::printf("  pumps in a run              %7ld     %.3f s in them, the longest %.1f ms;"
+                    " longest wait between two %.1f ms\n",
+                    pumpCounts[pumpCounts.size() / 2], Median(inPumps), Median(longestPump) * 1e3,
+                    Median(gaps) * 1e3);
         std::printf("  Cancel, click to handled    %7.1f ms  (longest of %zu: %.1f ms)\n", Median(cancel) * 1e3,
                     cancel.size(), *std::max_element(cancel.begin(), cancel.end()) * 1e3);
         std::printf("  Cancel, click to run's end  %7.1f ms  (text so far shown, controls back)\n",
