@@ -1,14 +1,13 @@
 #include "browser_control.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <glib-object.h>
 
 #include <wx/clipbrd.h>
-#include <wx/menu.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
