@@ -7,13 +7,14 @@
 #include "browser_control.h"
 #include "engine_directory.h"
 #include "murgleimg_frame.h"
+#include "startup_file.h"
 
 wxIMPLEMENT_APP(MurgleImgApp);
 
 bool MurgleImgApp::OnInit()
 {
-    // Command-line arguments are ignored on purpose: the base class's
-    // OnInit, which would parse them, is not called.
+    // The base class's OnInit, which would parse the arguments as options,
+    // is not called: the one argument is a picture to open.
     const wxString enginePath = LocateEngineDirectory(wxS("xulrunner"));
     if (enginePath.empty()) {
         // GTK's own message box leaves out a caption that reads "Message",
@@ -36,5 +37,8 @@ bool MurgleImgApp::OnInit()
     MurgleImgFrame* frame = new MurgleImgFrame(nullptr, -1);
     frame->Show();
     SetTopWindow(frame);
+    wxArrayString arguments;
+    for (int i = 1; i < argc; ++i) arguments.Add(argv[i]);
+    OpenStartupFile(frame, arguments);
     return true;
 }

@@ -1,8 +1,13 @@
 #include "browser_control.h"
 
+#include <algorithm>
+
+#include <glib-object.h>
+
 #include <wx/clipbrd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
@@ -37,6 +42,21 @@ document.addEventListener('copy', function (event) {
   event.preventDefault();
 }, true);
 )js";
+
+// WebKit's "context-menu" signal: its menu is not shown, ours is, once the
+// signal has returned.
+gboolean ReplaceWebKitMenu(gpointer /*webView*/, gpointer /*menu*/, gpointer /*event*/, gpointer /*hit*/,
+                           gpointer control)
+{
+    static_cast<BrowserControl*>(control)->CallAfter(&BrowserControl::ShowContextMenu);
+    return TRUE;
+}
+
+// Zoom steps of a quarter, as browsers take them, within what stays legible
+// and what WebKit still lays out quickly for a large text.
+constexpr double kZoomStep = 1.25;
+constexpr double kZoomMin = 0.25;
+constexpr double kZoomMax = 8.0;
 
 }  // namespace
 
@@ -74,6 +94,13 @@ BrowserControl::BrowserControl(wxWindow* parent, wxWindowID id, const wxPoint& p
         webView_->AddUserScript(kExactCopyScript, wxWEBVIEW_INJECT_AT_DOCUMENT_END);
         webView_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &BrowserControl::OnCopyMessage, this);
     }
+    // WebKit's own menu offers Back, Forward, Stop and Reload, which leave
+    // the result; ours offers what fits a document that is only read. The
+    // web view passes no mouse events on, so its menu request is taken where
+    // WebKit makes it.
+    g_signal_connect(webView_->GetNativeBackend(), "context-menu", G_CALLBACK(ReplaceWebKitMenu), this);
+    webView_->EnableHistory(false);
+    webView_->Bind(wxEVT_WEBVIEW_NAVIGATING, &BrowserControl::OnNavigating, this);
     webView_->Bind(wxEVT_WEBVIEW_LOADED, &BrowserControl::OnLoadEnded, this);
     webView_->Bind(wxEVT_WEBVIEW_ERROR, &BrowserControl::OnLoadEnded, this);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -83,6 +110,7 @@ BrowserControl::BrowserControl(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 BrowserControl::~BrowserControl()
 {
+    if (webView_) g_signal_handlers_disconnect_by_data(webView_->GetNativeBackend(), this);
     // The web view goes with this control, so it is finished with the file.
     FinishLoad();
     loadDone_ = nullptr;
@@ -93,6 +121,7 @@ void BrowserControl::OpenLocation(const wxString& path)
     if (!webView_) return;
     // A second load cancels the first, which then never reads its file.
     FinishLoad();
+    blankAllowed_ = false;
     loadingPath_ = path;
     loadingUrl_ = wxFileName::FileNameToURL(wxFileName(path));
     webView_->LoadURL(loadingUrl_);
@@ -101,6 +130,86 @@ void BrowserControl::OpenLocation(const wxString& path)
 void BrowserControl::SetLoadDoneHandler(std::function<void(const wxString&)> handler)
 {
     loadDone_ = std::move(handler);
+}
+
+void BrowserControl::SetRefusedNavigationHandler(std::function<void(const wxString&)> handler)
+{
+    refused_ = std::move(handler);
+}
+
+void BrowserControl::OnNavigating(wxWebViewEvent& event)
+{
+    const wxString url = event.GetURL();
+    if ((!loadingUrl_.empty() && url == loadingUrl_) || (blankAllowed_ && url == wxWebViewDefaultURLStr)) return;
+    event.Veto();
+    // The handler may open a picture and start a run: not from inside the
+    // web view's own callback.
+    if (refused_) CallAfter([this, url] {
+        if (refused_) refused_(url);
+    });
+}
+
+double BrowserControl::Zoom() const
+{
+    return webView_ ? webView_->GetZoomFactor() : 1.0;
+}
+
+void BrowserControl::SetZoom(double factor)
+{
+    if (webView_) webView_->SetZoomFactor(std::clamp(factor, kZoomMin, kZoomMax));
+}
+
+void BrowserControl::ZoomIn()
+{
+    SetZoom(Zoom() * kZoomStep);
+}
+
+void BrowserControl::ZoomOut()
+{
+    SetZoom(Zoom() / kZoomStep);
+}
+
+void BrowserControl::ResetZoom()
+{
+    SetZoom(1.0);
+}
+
+wxMenu* BrowserControl::NewContextMenu() const
+{
+    wxMenu* menu = new wxMenu;
+    menu->Append(wxID_COPY, wxS("&Copy"));
+    menu->Append(wxID_SELECTALL, wxS("Select &All"));
+    menu->AppendSeparator();
+    menu->Append(wxID_ZOOM_IN, wxS("Zoom &In"));
+    menu->Append(wxID_ZOOM_OUT, wxS("Zoom &Out"));
+    menu->Append(wxID_ZOOM_100, wxS("&Normal Size"));
+    if (webView_) {
+        menu->Enable(wxID_COPY, webView_->HasSelection());
+        menu->Enable(wxID_ZOOM_IN, Zoom() * kZoomStep <= kZoomMax + 1e-9);
+        menu->Enable(wxID_ZOOM_OUT, Zoom() / kZoomStep >= kZoomMin - 1e-9);
+    }
+    return menu;
+}
+
+void BrowserControl::ShowContextMenu()
+{
+    wxMenu* menu = NewContextMenu();
+    menu->Bind(wxEVT_MENU, &BrowserControl::OnContextCommand, this);
+    PopupMenu(menu);
+    delete menu;
+}
+
+void BrowserControl::OnContextCommand(wxCommandEvent& event)
+{
+    if (!webView_) return;
+    switch (event.GetId()) {
+    case wxID_COPY: webView_->Copy(); break;
+    case wxID_SELECTALL: webView_->SelectAll(); break;
+    case wxID_ZOOM_IN: ZoomIn(); break;
+    case wxID_ZOOM_OUT: ZoomOut(); break;
+    case wxID_ZOOM_100: ResetZoom(); break;
+    default: event.Skip();
+    }
 }
 
 void BrowserControl::OnLoadEnded(wxWebViewEvent& event)

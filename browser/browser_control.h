@@ -4,6 +4,10 @@
 // WebKit loads asynchronously: OpenLocation returns before the file has
 // been read. Whoever owns the file learns through the load-done handler
 // when the web view is finished with it, and only then may remove it.
+//
+// The pane shows only the documents given to OpenLocation: any other
+// navigation (a file dropped on it, a link, history) is refused, so the
+// page shown is never lost. Its context menu offers copying and zoom only.
 #pragma once
 
 #include <functional>
@@ -12,6 +16,7 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+class wxMenu;
 class wxWebView;
 class wxWebViewEvent;
 
@@ -43,6 +48,23 @@ public:
     /// replaced it, or the control is being destroyed.
     void SetLoadDoneHandler(std::function<void(const wxString& path)> handler);
 
+    /// Called with the address of every refused navigation, e.g. the file
+    /// URL of a picture dropped on the pane.
+    void SetRefusedNavigationHandler(std::function<void(const wxString& url)> handler);
+
+    /// The preview's zoom: larger, smaller, and back to 100 %.
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom();
+    /// The zoom factor, 1 for 100 %.
+    double Zoom() const;
+
+    /// The pane's context menu: Copy, Select All and the zoom commands.
+    /// The caller owns it.
+    wxMenu* NewContextMenu() const;
+    /// Shows that menu at the pointer, in place of WebKit's.
+    void ShowContextMenu();
+
     /// True from OpenLocation until the load-done handler ran for that path.
     bool IsLoading() const { return !loadingPath_.empty(); }
 
@@ -51,6 +73,9 @@ public:
 
 private:
     void OnLoadEnded(wxWebViewEvent& event);
+    void OnNavigating(wxWebViewEvent& event);
+    void OnContextCommand(wxCommandEvent& event);
+    void SetZoom(double factor);
     void OnCopyMessage(wxWebViewEvent& event);
     void FinishLoad();
 
@@ -58,4 +83,7 @@ private:
     wxString loadingPath_;
     wxString loadingUrl_;
     std::function<void(const wxString&)> loadDone_;
+    std::function<void(const wxString&)> refused_;
+    /// The first page (about:blank) may load until a document is asked for.
+    bool blankAllowed_ = true;
 };

@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   # toolkit, its web view and docking library
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
+  # GObject signals of the web view (the preview pane's context menu)
+  libglib2.0-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3
   # another text-art converter, timed against the converter's batch

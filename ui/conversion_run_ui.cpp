@@ -1,9 +1,11 @@
 // The window's side of a conversion run: Calculate and Cancel on one
 // button, the controls locked while the run lasts, and the run's progress,
 // preview and split error shown through the window's controls.
+#include <chrono>
 #include <climits>
 #include <new>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
@@ -171,7 +173,16 @@ int MurgleImgFrame::SplitSize()
 
 void MurgleImgFrame::Yield()
 {
+    // A full pump costs 10 to 20 us even with nothing pending (idle and
+    // update-UI events for every window, a poll of the display), far more
+    // than most cells. Pumping at most every kPumpInterval keeps every
+    // behaviour of the pump (a click on Cancel, the options that stay
+    // enabled, repaints) at a small fraction of its cost. Events the program
+    // queued for itself are cheap to see and are handled at the next cell.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ < kPumpInterval && !wxTheApp->HasPendingEvents()) return;
     wxYieldIfNeeded();
+    lastPump_ = std::chrono::steady_clock::now();
 }
 
 void MurgleImgFrame::RunStarted(const RunGeometry& geometry)

@@ -1,5 +1,6 @@
 // Putting a picture into the image view: Open New Image, the run's own
-// prompt, and turning a picked colour white.
+// prompt, a file named at start, dropped or pasted, and turning a picked
+// colour white.
 #include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/msgdlg.h>
@@ -9,6 +10,7 @@
 #include "image_input.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
+#include "paced_controls.h"
 #include "shown_image.h"
 #include "transparent_colour.h"
 
@@ -18,6 +20,11 @@ bool MurgleImgFrame::OpenImageFile()
     // it was: the shown picture, and whether the next run asks for a file.
     const wxString path = PromptForImageFile(this);
     if (path.empty()) return false;
+    return ShowPictureFile(path);
+}
+
+bool MurgleImgFrame::ShowPictureFile(const wxString& path)
+{
     const LoadedImage loaded = LoadInputImage(path);
     if (!loaded.image.IsOk()) {
         wxMessageBox(wxString::Format(wxS("Could not open \"%s\":\n%s."), path, loaded.error), wxS("Open Image"),
@@ -34,17 +41,42 @@ void MurgleImgFrame::ShowPicture(const wxImage& picture)
     // What converting the bitmap back would give (a mask's hidden pixels
     // come back repainted), so the kept image is the shown picture exactly.
     shownPicture_ = AsShownInWindow(picture);
-    shownBitmap_ = wxBitmap(picture);
-    staticBitmapView->SetBitmap(shownBitmap_);
+    shownBitmap_ = wxBitmap();  // made anew for the new pixels
+    FitPictureToPane();
 }
 
 wxImage MurgleImgFrame::ShownPicture() const
 {
-    // The view's bitmap is the picture; the kept image is only a faster
-    // route to the same pixels, taken while the view still shows its bitmap.
+    // The view shows the kept picture scaled to fit; a bitmap put into the
+    // view by other means is the picture itself.
     const wxBitmap shown = staticBitmapView->GetBitmap();
     if (!shown.IsOk()) return wxImage();
     return shown.IsSameAs(shownBitmap_) ? shownPicture_ : shown.ConvertToImage();
+}
+
+wxSize MurgleImgFrame::ShownPictureSize() const
+{
+    const wxBitmap shown = staticBitmapView->GetBitmap();
+    if (!shown.IsOk()) return wxDefaultSize;
+    return shown.IsSameAs(shownBitmap_) ? shownPicture_.GetSize() : shown.GetSize();
+}
+
+bool MurgleImgFrame::ConvertNewPicture()
+{
+    buttonPick->Enable();
+    wxCommandEvent event(wxEVT_NULL, 0);
+    event.SetString(wxS("EVT_BUTTON(ID_BUTTON, OnButtonClick)"));
+    OnButtonClick(event);
+    return true;
+}
+
+bool MurgleImgFrame::RefuseWhileRunning()
+{
+    // Reached through the run's event pump: a second run would start inside
+    // the first.
+    if (!running_ && buttonNew->IsEnabled()) return false;
+    wxBell();
+    return true;
 }
 
 void MurgleImgFrame::OnOpenNewImageClick(wxCommandEvent&)
@@ -53,10 +85,26 @@ void MurgleImgFrame::OnOpenNewImageClick(wxCommandEvent&)
     // stopped run still winds down, starts nothing.
     if (!buttonNew->IsEnabled() || running_) return;
     if (!OpenImageFile()) return;
-    buttonPick->Enable();
-    wxCommandEvent event(wxEVT_NULL, 0);
-    event.SetString(wxS("EVT_BUTTON(ID_BUTTON, OnButtonClick)"));
-    OnButtonClick(event);
+    ConvertNewPicture();
+}
+
+bool MurgleImgFrame::OpenPictureFile(const wxString& path)
+{
+    if (RefuseWhileRunning() || !ShowPictureFile(path)) return false;
+    return ConvertNewPicture();
+}
+
+bool MurgleImgFrame::OpenDroppedFiles(const wxArrayString& paths)
+{
+    if (paths.empty() || !OpenPictureFile(paths[0])) return false;
+    if (paths.size() > 1) {
+        // After the run, whose last words would otherwise cover it.
+        statusBar->SetStatusText(statusBar->GetStatusText() +
+                                 wxString::Format(wxS("  (%zu files were dropped; only the first was opened.)"),
+                                                  paths.size()));
+        statusBar->PaintNow();
+    }
+    return true;
 }
 
 void MurgleImgFrame::OnPickColourClick(wxCommandEvent&)

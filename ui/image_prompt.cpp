@@ -2,12 +2,14 @@
 
 #include <wx/filedlg.h>
 
+#include "file_prompts.h"
+
 namespace {
 
 wxString ShowFileSelector(wxWindow* parent)
 {
-    return wxFileSelector(wxS("Select an Image to Convert"), wxEmptyString, wxEmptyString, wxEmptyString,
-                          wxS("Any Image File|*.*"), wxFD_OPEN, parent);
+    return wxFileSelector(wxS("Select an Image to Convert"), LastFileFolder(), wxEmptyString, wxEmptyString,
+                          PictureFileWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST, parent);
 }
 
 ImageFilePrompt& CurrentPrompt()
@@ -20,7 +22,9 @@ ImageFilePrompt& CurrentPrompt()
 
 wxString PromptForImageFile(wxWindow* parent)
 {
-    return CurrentPrompt()(parent);
+    const wxString path = CurrentPrompt()(parent);
+    if (!path.empty()) RememberFileFolder(path);
+    return path;
 }
 
 ImageFilePrompt SetImageFilePrompt(ImageFilePrompt prompt)

@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
+#include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -16,6 +17,7 @@
 #include <wx/stattext.h>
 
 #include "browser_control.h"
+#include "file_drop.h"
 #include "paced_controls.h"
 #include "write_preview.h"
 
@@ -125,6 +127,8 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     : wxFrame(parent, wxID_ANY, _("Murgle-Image Creator v2.0"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFULL_REPAINT_ON_RESIZE, wxS("wxID_ANY"))
 {
+    // Before the size is set, so the panes get all of it.
+    CreateMenuBar();
     SetClientSize(wxSize(700, 585));
     auiManager = new wxAuiManager(this, wxAUI_MGR_DEFAULT);
     CreateControls();
@@ -143,6 +147,10 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     ConnectEvents();
 
     ConnectPreviewPane(new BrowserControl(this, kBrowserId, wxPoint(0, 200), wxSize(1024, 768)));
+    browserControl->SetRefusedNavigationHandler([this](const wxString& url) { OnPreviewNavigationRefused(url); });
+    // Anywhere on the window but the preview pane, which hands its drops on
+    // as refused navigations.
+    SetDropTarget(new PictureDropTarget(this));
     auiManager->AddPane(browserControl, wxAuiPaneInfo().Name(wxS("Browser")).CentrePane().Position(1));
     auiManager->Update();
 }
@@ -309,6 +317,7 @@ void MurgleImgFrame::CreateControls()
     panelImage->SetBackgroundColour(wxColour(255, 255, 255));
     staticBitmapView = new wxStaticBitmap(panelImage, ID_STATICBITMAPVIEW, wxNullBitmap, wxPoint(0, 0),
                                           wxSize(57, 49), wxFULL_REPAINT_ON_RESIZE, wxS("ID_STATICBITMAPVIEW"));
+    CreatePicturePane();
     auiManager->AddPane(panelImage, wxAuiPaneInfo()
                                         .Name(wxS("PaneName5"))
                                         .Caption(_("Image"))
@@ -316,6 +325,16 @@ void MurgleImgFrame::CreateControls()
                                         .Center()
                                         .Position(0)
                                         .MaximizeButton());
+}
+
+void MurgleImgFrame::OnPreviewNavigationRefused(const wxString& url)
+{
+    // A picture file dropped on the preview pane arrives as the web view's
+    // attempt to show it; the pane stays as it was, and the file is opened
+    // as a drop elsewhere would open it.
+    if (!url.StartsWith(wxS("file:"))) return;
+    const wxString path = wxFileName::URLToFileName(url).GetFullPath();
+    if (wxFileName::FileExists(path)) OpenDroppedFiles(wxArrayString(1, &path));
 }
 
 void MurgleImgFrame::ConnectEvents()

@@ -4,6 +4,9 @@
 // controls.
 #pragma once
 
+#include <chrono>
+
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -11,6 +14,8 @@
 #include "run_host.h"
 
 class wxAuiManager;
+class wxMouseEvent;
+class wxSizeEvent;
 class wxButton;
 class wxCheckBox;
 class wxCloseEvent;
@@ -35,6 +40,23 @@ public:
     /// Fills the size label from the shown image and the two size sliders;
     /// empties it while no image is shown.
     void UpdateSizeEstimate();
+
+    // Other ways in for a picture; each does what Open New Image does once
+    // its file is chosen: the picture is shown, then converted. One that
+    // cannot be read gives one message box and keeps the shown picture.
+    // None opens anything while a run lasts. True when a run was started.
+    /// A file named on the command line.
+    bool OpenPictureFile(const wxString& path);
+    /// Files dropped on the window: the first, with a note when there were more.
+    bool OpenDroppedFiles(const wxArrayString& paths);
+    /// The picture on the clipboard (Edit > Paste Image), or a copied file.
+    bool PastePicture();
+    /// True while a conversion run lasts.
+    bool Running() const { return running_; }
+
+    /// The pixel of the picture under `point` of the image view, which shows
+    /// the picture scaled to fit; (-1, -1) outside the picture.
+    wxPoint PicturePixelAt(const wxPoint& point) const;
 
     // The run reads its options from the controls at each use.
     bool SpeedMode() override;
@@ -89,6 +111,11 @@ public:
 
     /// The browser pane's identifier.
     static constexpr wxWindowID kBrowserId = 9001;
+    /// File > Save Page As… and Edit > Copy Text, the menu commands with no
+    /// stock identifier.
+    static constexpr wxWindowID ID_MENUSAVEPAGE = wxID_HIGHEST + 101;
+    static constexpr wxWindowID ID_MENUCOPYTEXT = wxID_HIGHEST + 102;
+    static constexpr wxWindowID ID_MENUPASTEIMAGE = wxID_HIGHEST + 103;
 
 private:
     void CreateControls();
@@ -106,8 +133,33 @@ private:
     void OnOpenNewImageClick(wxCommandEvent& event);
     void OnPickColourClick(wxCommandEvent& event);
     bool OpenImageFile();
+    bool ShowPictureFile(const wxString& path);
+    bool ConvertNewPicture();
+    bool RefuseWhileRunning();
     void ShowPicture(const wxImage& picture);
     wxImage ShownPicture() const;
+    /// The shown picture's size without converting it; wxDefaultSize for none.
+    wxSize ShownPictureSize() const;
+
+    // The picture pane (picture_pane_ui.cpp): the picture scaled to fit,
+    // its size in pixels, and a click that notes the colour under it.
+    void CreatePicturePane();
+    void FitPictureToPane();
+    void OnPicturePaneSize(wxSizeEvent& event);
+    void OnPictureClick(wxMouseEvent& event);
+
+    // The menu bar (menu_bar.cpp, clipboard_ui.cpp, save_text.cpp).
+    void CreateMenuBar();
+    void OnOpenImageMenu(wxCommandEvent& event);
+    void OnSaveTextMenu(wxCommandEvent& event);
+    void OnSavePageMenu(wxCommandEvent& event);
+    void OnQuitMenu(wxCommandEvent& event);
+    void OnCopyTextMenu(wxCommandEvent& event);
+    void OnPasteImageMenu(wxCommandEvent& event);
+    void OnZoomMenu(wxCommandEvent& event);
+    void OnAboutMenu(wxCommandEvent& event);
+    bool HaveFinishedText();
+    void OnPreviewNavigationRefused(const wxString& url);
 
     // Settings panel (settings_ui.cpp).
     void OnTintSliderChanged(wxScrollEvent& event);
@@ -159,10 +211,14 @@ private:
     wxStaticText* staticTextInfo = nullptr;
     wxAuiManager* auiManager = nullptr;
 
-    /// The picture last put into the image view, kept beside its bitmap so
-    /// that a run need not convert a large bitmap back into an image.
+    /// The picture last put into the image view, at its own size, and the
+    /// bitmap the view shows for it: the picture scaled to fit the pane.
     wxImage shownPicture_;
     wxBitmap shownBitmap_;
+    /// "W × H pixels" under the picture.
+    wxStaticText* pictureSize_ = nullptr;
+    /// A fit to the pane's new size is on its way.
+    bool fitPending_ = false;
 
     /// Caption state of the hidden "I"/"X" button.
     bool changeBothState = true;
@@ -170,4 +226,7 @@ private:
     bool running_ = false;
     /// The window was asked to close during a run; it closes when the run ends.
     bool closeAfterRun_ = false;
+    /// The run pumps events at most this often, and last did so at lastPump_.
+    static constexpr std::chrono::milliseconds kPumpInterval{2};
+    std::chrono::steady_clock::time_point lastPump_{};
 };

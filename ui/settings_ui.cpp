@@ -29,13 +29,13 @@ const wxString kHeightName = wxS("Height ");
 
 void MurgleImgFrame::UpdateSizeEstimate()
 {
-    const wxBitmap shown = staticBitmapView->GetBitmap();
-    if (!shown.IsOk()) {
+    // The picture's own size, not that of its copy scaled to fit the pane.
+    const wxSize shown = ShownPictureSize();
+    if (shown == wxDefaultSize) {
         staticTextLabel->SetLabel(wxEmptyString);
         return;
     }
-    const SizeEstimate size =
-        EstimateSize(shown.GetWidth(), shown.GetHeight(), sliderWidth->GetValue(), sliderHeight->GetValue());
+    const SizeEstimate size = EstimateSize(shown.x, shown.y, sliderWidth->GetValue(), sliderHeight->GetValue());
     staticTextLabel->SetLabel(wxString::Format(
         wxS("Resulting number of chars/lines:\nWidth: %i root-chars/line\nHeight: %i lines"), size.columns,
         size.lines));

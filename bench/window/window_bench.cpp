@@ -1,10 +1,14 @@
 // Times a default conversion in the window against murgleimg-cli on the
-// same image, and the cost of the event pump the window runs once per cell.
-// The window may cost the converter's time plus one pump per cell, no more.
+// same image, how often the run pumps events and the longest wait between
+// two pumps, and how long a Cancel click takes to stop a run.
+// The window's run (Calculate) may take no longer than the converter's
+// whole job; a Cancel must be handled within 50 ms.
 //   window_bench IMAGE CLI [ROUNDS]        (needs a display: xvfb-run)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -48,6 +52,54 @@ void Click(wxWindow* frame, const char* name)
     button->HandleWindowEvent(event);
 }
 
+// The window as the user has it, noting when the run really pumped events.
+class TimedFrame : public MurgleImgFrame {
+public:
+    TimedFrame() : MurgleImgFrame(nullptr, -1) {}
+
+    void Yield() override
+    {
+        const auto start = Clock::now();
+        MurgleImgFrame::Yield();
+        // A pump that ran costs microseconds; a skipped one nanoseconds.
+        if (Clock::now() - start > std::chrono::microseconds(1)) {
+            inPumps_ += Clock::now() - start;
+            longestPump_ = std::max(longestPump_, Clock::now() - start);
+            if (lastPump_ != Clock::time_point()) longestGap_ = std::max(longestGap_, Clock::now() - lastPump_);
+            lastPump_ = Clock::now();
+            ++pumps_;
+            // Cancel gives the button its first label back.
+            if (button_ && cancelSeen_ == Clock::time_point() && button_->GetLabel() != "Cancel") cancelSeen_ = lastPump_;
+        }
+    }
+
+    void StartCounting()
+    {
+        button_ = wxWindow::FindWindowByName("ID_BUTTON", this);
+        cancelSeen_ = {};
+        pumps_ = 0;
+        inPumps_ = {};
+        longestPump_ = {};
+        longestGap_ = {};
+        lastPump_ = {};
+    }
+    long Pumps() const { return pumps_; }
+    double InPumps() const { return std::chrono::duration<double>(inPumps_).count(); }
+    double LongestPump() const { return std::chrono::duration<double>(longestPump_).count(); }
+    double LongestGap() const { return std::chrono::duration<double>(longestGap_).count(); }
+    /// When a pump of the last run found Cancel handled.
+    Clock::time_point CancelSeen() const { return cancelSeen_; }
+
+private:
+    long pumps_ = 0;
+    Clock::duration inPumps_{};
+    Clock::duration longestPump_{};
+    Clock::duration longestGap_{};
+    Clock::time_point lastPump_{};
+    Clock::time_point cancelSeen_{};
+    wxWindow* button_ = nullptr;
+};
+
 class BenchApp : public wxApp {
 public:
     bool OnInit() override
@@ -62,7 +114,7 @@ public:
         if (argc > 3) argv[3].ToLong(&rounds);
         rounds_ = std::max(1L, rounds);
         wxInitAllImageHandlers();
-        frame_ = new MurgleImgFrame(nullptr, -1);
+        frame_ = new TimedFrame;
         frame_->Show();
         CallAfter([this] { Run(); });
         return true;
@@ -78,7 +130,8 @@ private:
                            ((height + RowStep(180) - 1) / RowStep(180));
 
         SetImageFilePrompt([this](wxWindow*) { return image_; });
-        std::vector<double> cli, open, calculate, pump;
+        std::vector<double> cli, open, calculate, pump, gaps, cancel, cancelEnd, inPumps, longestPump;
+        std::vector<long> pumpCounts;
         for (long round = 0; round < rounds_; ++round) {
             auto start = Clock::now();
             wxExecute(wxString::Format("\"%s\" -q -o /dev/null \"%s\"", cli_, image_), wxEXEC_SYNC | wxEXEC_NOEVENTS);
@@ -96,28 +149,74 @@ private:
             for (int i = 0; i < kPumps; ++i) wxYieldIfNeeded();
             pump.push_back(Seconds(start) / kPumps);
 
+            frame_->StartCounting();
             start = Clock::now();
             Click(frame_, "ID_BUTTON");  // convert the shown picture again
             calculate.push_back(Seconds(start));
+            pumpCounts.push_back(frame_->Pumps());
+            gaps.push_back(frame_->LongestGap());
+            inPumps.push_back(frame_->InPumps());
+            longestPump.push_back(frame_->LongestPump());
+            Pump([] { return !PreviewPending(); });
+
+            const auto [handled, ended] = CancelLatency(Median(calculate) / 3);
+            cancel.push_back(handled);
+            cancelEnd.push_back(ended);
             Pump([] { return !PreviewPending(); });
         }
 
         const double pumps = Median(pump) * cells;
         std::printf("%s: %d x %d, %ld cells, median of %ld rounds\n", static_cast<const char*>(image_.utf8_str()),
                     picture.GetWidth(), picture.GetHeight(), cells, rounds_);
-        std::printf("  event pump, idle window     %7.2f us per call, %6.3f s per run\n", Median(pump) * 1e6, pumps);
+        std::printf("  event pump, idle window     %7.2f us per call, %6.3f s if pumped every cell\n", Median(pump) * 1e6, pumps);
         std::printf("  murgleimg-cli (load + run)  %7.3f s\n", Median(cli));
         std::printf("  window, Open New Image      %7.3f s   (load + show + run)\n", Median(open));
         std::printf("  window, Calculate           %7.3f s   (run of the shown picture)\n", Median(calculate));
-        std::printf("  budget: converter + pumps   %7.3f s   the window's run (Calculate) is %s it\n",
-                    Median(cli) + pumps, Median(calculate) <= Median(cli) + pumps ? "within" : "OVER");
+        std::sort(pumpCounts.begin(), pumpCounts.end());
+        std::printf("  pumps in a run              %7ld     %.3f s in them, the longest %.1f ms;"
+                    " longest wait between two %.1f ms\n",
+                    pumpCounts[pumpCounts.size() / 2], Median(inPumps), Median(longestPump) * 1e3,
+                    Median(gaps) * 1e3);
+        std::printf("  Cancel, click to handled    %7.1f ms  (longest of %zu: %.1f ms)\n", Median(cancel) * 1e3,
+                    cancel.size(), *std::max_element(cancel.begin(), cancel.end()) * 1e3);
+        std::printf("  Cancel, click to run's end  %7.1f ms  (text so far shown, controls back)\n",
+                    Median(cancelEnd) * 1e3);
+        std::printf("  target: Calculate <= converter: %s; Cancel <= 50 ms: %s\n",
+                    Median(calculate) <= Median(cli) ? "met" : "MISSED",
+                    *std::max_element(cancel.begin(), cancel.end()) <= 0.050 ? "met" : "MISSED");
         frame_->Destroy();
         ExitMainLoop();
     }
 
+    // Starts a run and, `after` seconds into it, clicks Cancel from another
+    // thread the way the display would deliver it: as a queued event the run's
+    // next pump handles. The times from the click to its handling and to the
+    // run's return.
+    std::pair<double, double> CancelLatency(double after)
+    {
+        std::atomic<bool> clicked{false};
+        Clock::time_point clickTime;
+        wxWindow* button = wxWindow::FindWindowByName("ID_BUTTON", frame_);
+        std::thread clicker([&] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(after));
+            wxCommandEvent* event = new wxCommandEvent(wxEVT_BUTTON, button->GetId());
+            event->SetEventObject(button);
+            clickTime = Clock::now();
+            clicked = true;
+            wxQueueEvent(button, event);
+        });
+        frame_->StartCounting();
+        Click(frame_, "ID_BUTTON");
+        const Clock::time_point ended = Clock::now();
+        clicker.join();
+        if (!clicked || ended < clickTime) return {0, 0};  // the run ended before the click
+        const auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - clickTime).count(); };
+        return {since(frame_->CancelSeen() == Clock::time_point() ? ended : frame_->CancelSeen()), since(ended)};
+    }
+
     wxString image_, cli_;
     long rounds_ = 5;
-    MurgleImgFrame* frame_ = nullptr;
+    TimedFrame* frame_ = nullptr;
 };
 
 }  // namespace

@@ -17,21 +17,6 @@ namespace {
 
 using ImageInputTest = FrameTest;
 
-// Fails the test if any modal dialog comes up while it lives.
-class NoDialogs : public wxModalDialogHook {
-public:
-    NoDialogs() { Register(); }
-    ~NoDialogs() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        ADD_FAILURE() << "a dialog came up: " << dialog->GetTitle().utf8_str();
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 TEST_F(ImageInputTest, CancelledFileSelectorChangesNothing)
 {
     // Before any picture: Calculate asks, a cancel starts nothing, and the

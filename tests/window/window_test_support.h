@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/string.h>
 #include <wx/testing.h>
@@ -77,6 +78,21 @@ protected:
 
 private:
     SeenBox* seen_;
+};
+
+// Fails the test if any modal dialog comes up while it lives.
+class NoDialogs : public wxModalDialogHook {
+public:
+    NoDialogs() { Register(); }
+    ~NoDialogs() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "a dialog came up: " << dialog->GetTitle().utf8_str();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
 };
 
 /// Puts a fixed answer in place of the file selector while it lives.

@@ -1,0 +1,116 @@
+// The preview pane keeps the result: every navigation away from the
+// program's own page is refused, a picture dropped on it is opened instead,
+// and its context menu offers copying and zoom, not Back or Reload.
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+#include <wx/webview.h>
+
+#include "browser_control.h"
+#include "conversion_settings.h"
+#include "window_test_support.h"
+#include "write_preview.h"
+
+namespace {
+
+using PreviewPaneTest = FrameTest;
+
+// The pane's text as its lines, for comparing with the run's text.
+wxString Lines(const wxString& text)
+{
+    wxString lines = text;
+    lines.Replace("<br/>", "\n");
+    lines.Trim();
+    return lines;
+}
+
+// Waits until `count` has grown, then a little longer for a navigation that
+// was let through to show.
+bool WaitForRefusal(const int& count, int before)
+{
+    const bool refused = WaitUntil([&] { return count > before; }, 10);
+    wxStopWatch settle;
+    WaitUntil([&] { return settle.Time() > 500; });
+    return refused;
+}
+
+TEST_F(PreviewPaneTest, NavigationAwayIsRefusedAndTheResultStays)
+{
+    OpenPicture(DrawnPicture(90, 60));
+    WaitForPreview();
+    OpenPicture(DrawnPicture(120, 60));  // a second page, so there is a history
+    WaitForPreview();
+    wxWebView* web = browserControl->WebView();
+    const wxString url = web->GetCurrentURL();
+    const wxString result = Lines(conversionSettings.runText);
+    ASSERT_EQ(Lines(PageText()), result);
+
+    int refusals = 0;
+    wxString refusedUrl;
+    browserControl->SetRefusedNavigationHandler([&](const wxString& u) {
+        ++refusals;
+        refusedUrl = u;
+    });
+    const struct {
+        const char* what;
+        std::function<void()> go;
+    } attempts[] = {
+        {"a link", [&] { web->RunScript("var a = document.createElement('a'); a.href = 'https://example.org/';"
+                                        "document.body.appendChild(a); a.click();"); }},
+        {"a page's own jump", [&] { web->RunScript("window.location.href = 'file:///etc/hostname';"); }},
+        {"history", [&] { web->RunScript("history.back();"); }},
+        {"Back", [&] { web->GoBack(); }},
+        {"reload", [&] { web->Reload(); }},
+        {"a load from outside", [&] { web->LoadURL("about:blank"); }},
+    };
+    for (const auto& a : attempts) {
+        SCOPED_TRACE(a.what);
+        const int before = refusals;
+        a.go();
+        EXPECT_TRUE(WaitForRefusal(refusals, before)) << "no navigation was attempted";
+        EXPECT_EQ(web->GetCurrentURL(), url);
+        EXPECT_EQ(Lines(PageText()), result);
+    }
+}
+
+TEST_F(PreviewPaneTest, APictureDroppedOnThePaneIsOpenedNotShownAsAPage)
+{
+    OpenPicture(DrawnPicture(90, 60));
+    WaitForPreview();
+    const wxString dropped = SavePicture(DrawnPicture(160, 70), "dropped");
+    // WebKit turns a file dropped on it into a load of its address.
+    browserControl->WebView()->LoadURL(wxFileName::FileNameToURL(wxFileName(dropped)));
+    const std::string expected = CliText(dropped, {});
+    ASSERT_TRUE(WaitUntil([&] { return RunTextBytes() == expected && !frame->Running(); }));
+    WaitForPreview();
+    EXPECT_EQ(Lines(PageText()), Lines(conversionSettings.runText));
+}
+
+TEST_F(PreviewPaneTest, ContextMenuOffersCopyAndZoomOnly)
+{
+    std::unique_ptr<wxMenu> menu(browserControl->NewContextMenu());
+    std::vector<int> ids;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        if (!item->IsSeparator()) ids.push_back(item->GetId());
+    EXPECT_EQ(ids, (std::vector<int>{wxID_COPY, wxID_SELECTALL, wxID_ZOOM_IN, wxID_ZOOM_OUT, wxID_ZOOM_100}));
+}
+
+TEST_F(PreviewPaneTest, ZoomStepsInAndOutAndBackToNormal)
+{
+    OpenPicture(DrawnPicture(60, 40));
+    WaitForPreview();
+    const struct {
+        int command;
+        double zoom;
+    } steps[] = {{wxID_ZOOM_IN, 1.25}, {wxID_ZOOM_IN, 1.5625}, {wxID_ZOOM_100, 1.0}, {wxID_ZOOM_OUT, 0.8}};
+    for (const auto& s : steps) {
+        wxCommandEvent event(wxEVT_MENU, s.command);
+        frame->ProcessWindowEvent(event);
+        EXPECT_NEAR(browserControl->Zoom(), s.zoom, 0.01) << s.command;
+    }
+    for (int i = 0; i < 20; ++i) browserControl->ZoomOut();
+    EXPECT_NEAR(browserControl->Zoom(), 0.25, 0.01);  // no further than legible
+}
+
+}  // namespace

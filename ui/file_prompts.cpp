@@ -1,0 +1,74 @@
+#include "file_prompts.h"
+
+#include <set>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+namespace {
+
+wxString& Folder()
+{
+    static wxString folder;
+    return folder;
+}
+
+SaveChoice ShowSaveDialog(wxWindow* parent, const SaveRequest& request)
+{
+    wxFileDialog dialog(parent, request.title, LastFileFolder(), request.defaultName, request.wildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    return {dialog.GetPath(), dialog.GetFilterIndex()};
+}
+
+SaveFilePrompt& CurrentSavePrompt()
+{
+    static SaveFilePrompt prompt = ShowSaveDialog;
+    return prompt;
+}
+
+}  // namespace
+
+wxString LastFileFolder()
+{
+    return Folder();
+}
+
+void RememberFileFolder(const wxString& path)
+{
+    const wxString folder = wxFileName(path).GetPath();
+    if (!folder.empty()) Folder() = folder;
+}
+
+wxString PictureFileWildcard()
+{
+    // Sorted and without repeats: JPEG's handler answers to three names,
+    // TIFF's to two.
+    std::set<wxString> extensions;
+    for (const wxObject* node : wxImage::GetHandlers()) {
+        const wxImageHandler* handler = static_cast<const wxImageHandler*>(node);
+        if (!handler->GetExtension().empty()) extensions.insert(handler->GetExtension().Lower());
+        for (const wxString& alt : handler->GetAltExtensions()) extensions.insert(alt.Lower());
+    }
+    wxString patterns;
+    for (const wxString& extension : extensions) {
+        if (!patterns.empty()) patterns += ';';
+        patterns += "*." + extension;
+    }
+    return wxString::Format(wxS("Pictures (%s)|%s|All files (*)|*"), patterns, patterns);
+}
+
+SaveChoice PromptForSaveFile(wxWindow* parent, const SaveRequest& request)
+{
+    const SaveChoice choice = CurrentSavePrompt()(parent, request);
+    if (!choice.path.empty()) RememberFileFolder(choice.path);
+    return choice;
+}
+
+SaveFilePrompt SetSaveFilePrompt(SaveFilePrompt prompt)
+{
+    SaveFilePrompt previous = std::move(CurrentSavePrompt());
+    CurrentSavePrompt() = prompt ? std::move(prompt) : SaveFilePrompt(ShowSaveDialog);
+    return previous;
+}

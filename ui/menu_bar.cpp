@@ -1,0 +1,110 @@
+// The menu bar: File, Edit, View and Help with the usual shortcuts, above
+// the panes. Copying and pasting are in clipboard_ui.cpp, saving in
+// save_text.cpp.
+#include <wx/aboutdlg.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+
+#include "about_info.h"
+#include "browser_control.h"
+#include "murgle_version.h"
+#include "murgleimg_frame.h"
+#include "write_preview.h"
+
+namespace {
+
+// Shortcuts follow the usual desktop ones. Copy Text takes Ctrl+Shift+C:
+// plain Ctrl+C stays with the preview pane, which copies its selection.
+wxMenuBar* NewMenuBar()
+{
+    wxMenu* file = new wxMenu;
+    file->Append(wxID_OPEN, wxS("&Open Image\u2026\tCtrl+O"), wxS("Open a picture and convert it"));
+    file->Append(wxID_SAVEAS, wxS("&Save Text As\u2026\tCtrl+S"), wxS("Save the converted text"));
+    file->Append(MurgleImgFrame::ID_MENUSAVEPAGE, wxS("Save &Page As\u2026"), wxS("Save the preview document"));
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, wxS("&Quit\tCtrl+Q"));
+
+    wxMenu* edit = new wxMenu;
+    edit->Append(MurgleImgFrame::ID_MENUCOPYTEXT, wxS("&Copy Text\tCtrl+Shift+C"),
+                 wxS("Copy the whole converted text with plain line breaks"));
+    edit->Append(MurgleImgFrame::ID_MENUPASTEIMAGE, wxS("&Paste Image\tCtrl+V"),
+                 wxS("Convert the picture on the clipboard"));
+
+    wxMenu* view = new wxMenu;
+    view->Append(wxID_ZOOM_IN, wxS("Zoom &In\tCtrl++"));
+    view->Append(wxID_ZOOM_OUT, wxS("Zoom &Out\tCtrl+-"));
+    view->Append(wxID_ZOOM_100, wxS("&Normal Size\tCtrl+0"));
+
+    wxMenu* help = new wxMenu;
+    help->Append(wxID_ABOUT, wxS("&About"));
+
+    wxMenuBar* bar = new wxMenuBar;
+    bar->Append(file, wxS("&File"));
+    bar->Append(edit, wxS("&Edit"));
+    bar->Append(view, wxS("&View"));
+    bar->Append(help, wxS("&Help"));
+    return bar;
+}
+
+}  // namespace
+
+void MurgleImgFrame::CreateMenuBar()
+{
+    SetMenuBar(NewMenuBar());
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnOpenImageMenu, this, wxID_OPEN);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnSaveTextMenu, this, wxID_SAVEAS);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnSavePageMenu, this, ID_MENUSAVEPAGE);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnQuitMenu, this, wxID_EXIT);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnCopyTextMenu, this, ID_MENUCOPYTEXT);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnPasteImageMenu, this, ID_MENUPASTEIMAGE);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_IN);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_OUT);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_100);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnAboutMenu, this, wxID_ABOUT);
+}
+
+void MurgleImgFrame::OnOpenImageMenu(wxCommandEvent&)
+{
+    wxCommandEvent click(wxEVT_BUTTON, ID_BUTTONNEW);
+    click.SetEventObject(buttonNew);
+    OnOpenNewImageClick(click);
+}
+
+void MurgleImgFrame::OnQuitMenu(wxCommandEvent&)
+{
+    // As the window's close box: a run stops first.
+    Close();
+}
+
+void MurgleImgFrame::OnZoomMenu(wxCommandEvent& event)
+{
+    if (!browserControl) return;
+    switch (event.GetId()) {
+    case wxID_ZOOM_IN: browserControl->ZoomIn(); break;
+    case wxID_ZOOM_OUT: browserControl->ZoomOut(); break;
+    default: browserControl->ResetZoom(); break;
+    }
+}
+
+wxAboutDialogInfo AboutInfo()
+{
+    wxAboutDialogInfo info;
+    info.SetName(wxS("Murgle-Image Creator"));
+    info.SetVersion(wxS(MURGLE_VERSION));
+    info.SetDescription(
+        wxS("Turns a picture into text art: a root character per cell followed by the Unicode combining marks "
+            "whose ink falls on its dark pixels.\n\n"
+            "The marks (U+0300 to U+036F) show only with a font that covers them, such as GNU FreeFont "
+            "(FreeSerif, FreeSans, FreeMono; Debian's fonts-freefont-ttf). Where they show as boxes, install "
+            "such a font."));
+    info.SetLicence(wxString::Format(wxS("%s licence: the full text is in the file LICENSE of the sources, and "
+                                         "installed as /usr/share/doc/murgleimg/copyright."),
+                                     wxS(MURGLE_LICENSE)));
+    info.SetWebSite(wxS(MURGLE_HOMEPAGE));
+    return info;
+}
+
+void MurgleImgFrame::OnAboutMenu(wxCommandEvent&)
+{
+    wxAboutBox(AboutInfo(), this);
+}

@@ -1,0 +1,64 @@
+// File > Save Text As… and File > Save Page As…: the converted text as
+// UTF-8 (with "<br/>" or with plain line breaks) and the preview document,
+// each written complete or not at all.
+#include <string>
+
+#include <wx/msgdlg.h>
+
+#include "conversion_settings.h"
+#include "file_prompts.h"
+#include "line_output.h"
+#include "murgleimg_frame.h"
+#include "output_file.h"
+#include "paced_controls.h"
+#include "preview_document.h"
+
+namespace {
+
+// The save dialog's filter entries, in the order of TextFormat.
+const wxString kTextWildcard = wxS("Text with <br/> line ends (*.txt)|*.txt|Text with plain line breaks (*.txt)|*.txt");
+enum TextFormat { kBreakTags = 0, kLineFeeds = 1 };
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+// Writes `bytes` to the chosen file; a box says what failed. True when written.
+bool Save(wxWindow* parent, const SaveChoice& choice, const std::string& bytes, const wxString& caption,
+          wxStatusBar* status)
+{
+    wxString why;
+    if (!ReplaceFile(choice.path, bytes.data(), bytes.size(), &why)) {
+        wxMessageBox(wxString::Format(wxS("Could not save \"%s\":\n%s.\nA file already there is unchanged."),
+                                      choice.path, why),
+                     caption, wxOK | wxICON_ERROR, parent);
+        return false;
+    }
+    status->SetStatusText(wxString::Format(wxS("Saved %s."), choice.path));
+    return true;
+}
+
+}  // namespace
+
+void MurgleImgFrame::OnSaveTextMenu(wxCommandEvent&)
+{
+    if (!HaveFinishedText()) return;
+    const SaveChoice choice =
+        PromptForSaveFile(this, {wxS("Save Text As"), wxS("murgle-image.txt"), kTextWildcard});
+    if (choice.path.empty()) return;
+    const wxString& text = conversionSettings.runText;
+    Save(this, choice, Utf8(choice.format == kLineFeeds ? WithPlainLineBreaks(text) : text), wxS("Save Text As"),
+         statusBar);
+}
+
+void MurgleImgFrame::OnSavePageMenu(wxCommandEvent&)
+{
+    if (!HaveFinishedText()) return;
+    const SaveChoice choice = PromptForSaveFile(
+        this, {wxS("Save Page As"), wxS("murgle-image.xhtml"), wxS("XHTML page (*.xhtml)|*.xhtml|All files (*)|*")});
+    if (choice.path.empty()) return;
+    Save(this, choice, BuildPreviewDocument(conversionSettings.runText, conversionSettings.previewFontSize),
+         wxS("Save Page As"), statusBar);
+}
