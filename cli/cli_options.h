@@ -8,6 +8,8 @@
 
 #include "conversion_run.h"
 #include "image_input.h"
+#include "preparation_options.h"
+#include "text_length.h"
 
 struct CliOptions {
     wxString input;        ///< image path, or "-" for standard input
@@ -22,6 +24,10 @@ struct CliOptions {
     bool split = false;
     int splitSize = 1501;
     std::uint64_t maxPixels = kDefaultMaxPixels;  ///< larger images are refused
+    PreparationOptions prepare;  ///< size in characters, black and white, invert
+    bool plainLineBreaks = false;  ///< --line-breaks newline: rows end with LF, not <br/>
+    long maxLength = 0;            ///< --max-length: 0, or the longest text allowed
+    LengthUnit lengthUnit = LengthUnit::CodePoints;  ///< --count
     bool progress = false;       ///< --progress
     bool quiet = false;
 };

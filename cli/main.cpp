@@ -13,6 +13,8 @@
 #include "conversion_run.h"
 #include "image_input.h"
 #include "output_file.h"
+#include "picture_to_convert.h"
+#include "prepare_picture.h"
 #include "preview_document.h"
 #include "run_status.h"
 #include "shown_image.h"
@@ -34,13 +36,32 @@ bool WriteStdout(const std::string& bytes)
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
-int Convert(const CliOptions& options)
+int Convert(CliOptions options)
 {
     RemoveTemporaryFileOnSignals();
     const wxString inputName = InputDisplayName(options.input);
     LoadedImage loaded = LoadInputImage(options.input, options.maxPixels);
     if (!loaded.image.IsOk()) {
         Error(inputName + ": " + loaded.error);
+        return kBadImage;
+    }
+
+    wxString why;
+    try {
+        const int status = options.maxLength > 0 ? FitColumnsToLength(loaded.image, options, why) : kOk;
+        if (status != kOk) {
+            Error(inputName + ": " + why);
+            return status;
+        }
+        why = PreparedSizeError(loaded.image, options);
+        if (!why.empty()) {
+            Error(inputName + ": " + why);
+            return kUsage;
+        }
+        if (!options.prepare.IsIdentity())
+            loaded.image = PreparePicture(loaded.image, options.prepare, options.run);
+    } catch (const std::bad_alloc&) {
+        Error(inputName + ": not enough memory to prepare this image");
         return kBadImage;
     }
 
@@ -58,8 +79,7 @@ int Convert(const CliOptions& options)
     loaded.image.Destroy();
 
     int status = kOk;
-    wxString why;
-    const std::string text = ToUtf8(settings.runText);
+    const std::string text = ToUtf8(FinishedText(settings.runText, options));
     if (options.output.empty() || options.output == "-") {
         if (!WriteStdout(text)) {
             Error("cannot write standard output");
