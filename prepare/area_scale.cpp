@@ -107,11 +107,34 @@ wxImage OverWhiteScaled(const wxImage& picture, PictureSize size)
         const std::uint32_t* w = across.weight.data();
         for (int j = 0; j < size.width; ++j) {
             const unsigned char* p = src + 3 * static_cast<std::size_t>(across.first[j]);
+            const int n = across.Count(j);
             std::uint64_t r = 0, g = 0, b = 0;
-            for (int n = across.Count(j); n > 0; --n, ++w, p += 3) {
-                r += static_cast<std::uint64_t>(*w) * p[0];
-                g += static_cast<std::uint64_t>(*w) * p[1];
-                b += static_cast<std::uint64_t>(*w) * p[2];
+            if (n <= 2) {
+                for (int k = 0; k < n; ++k, ++w, p += 3) {
+                    r += static_cast<std::uint64_t>(*w) * p[0];
+                    g += static_cast<std::uint64_t>(*w) * p[1];
+                    b += static_cast<std::uint64_t>(*w) * p[2];
+                }
+            } else {
+                // Shrinking: every source pixel between the first and the
+                // last lies wholly inside, with the same weight, so those
+                // are summed first and weighed once.
+                const std::uint64_t first = w[0], last = w[n - 1], whole = w[1];
+                r = first * p[0];
+                g = first * p[1];
+                b = first * p[2];
+                std::uint64_t mr = 0, mg = 0, mb = 0;
+                for (int k = 1; k < n - 1; ++k) {
+                    p += 3;
+                    mr += p[0];
+                    mg += p[1];
+                    mb += p[2];
+                }
+                p += 3;
+                r += whole * mr + last * p[0];
+                g += whole * mg + last * p[1];
+                b += whole * mb + last * p[2];
+                w += n;
             }
             rowSums[3 * j] = r;
             rowSums[3 * j + 1] = g;

@@ -14,6 +14,8 @@ PACKAGES=(
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them
   fonts-freefont-ttf
+  # other text-art converters the benchmarks time the converter against
+  jp2a chafa
   # sanitizer and fuzzing runtimes
   clang libclang-rt-14-dev
 )
