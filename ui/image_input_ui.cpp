@@ -9,6 +9,7 @@
 #include "image_input.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
+#include "preparation_ui.h"
 #include "shown_image.h"
 #include "transparent_colour.h"
 
@@ -24,7 +25,9 @@ bool MurgleImgFrame::OpenImageFile()
                      wxOK | wxICON_ERROR, this);
         return false;
     }
-    ShowPicture(loaded.image);
+    loadedPicture_ = loaded.image;
+    preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
+    ShowPrepared();
     conversionSettings.askForImage = false;
     return true;
 }
@@ -62,10 +65,12 @@ void MurgleImgFrame::OnOpenNewImageClick(wxCommandEvent&)
 void MurgleImgFrame::OnPickColourClick(wxCommandEvent&)
 {
     if (colourDialog->ShowModal() != wxID_OK) return;
-    // A copy: the kept picture shares its pixels until then.
-    wxImage picture = ShownPicture().Copy();
+    // A copy: the kept picture shares its pixels until then. A prepared
+    // view is made again from the loaded picture with the colour whitened.
+    wxImage picture = (showsPrepared_ ? loadedPicture_ : ShownPicture()).Copy();
     if (!picture.IsOk()) return;
     const wxColour colour = colourDialog->GetColourData().GetColour();
     WhitenColour(picture, colour.Red(), colour.Green(), colour.Blue());
-    ShowPicture(picture);
+    loadedPicture_ = picture;
+    ShowPrepared();
 }

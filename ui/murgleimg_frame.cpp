@@ -17,6 +17,7 @@
 
 #include "browser_control.h"
 #include "paced_controls.h"
+#include "preparation_ui.h"
 #include "write_preview.h"
 
 // Allocated in this order when the program starts.
@@ -141,6 +142,8 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     colourDialog = new wxColourDialog(this);
 
     ConnectEvents();
+
+    AddPreparationPane();
 
     ConnectPreviewPane(new BrowserControl(this, kBrowserId, wxPoint(0, 200), wxSize(1024, 768)));
     auiManager->AddPane(browserControl, wxAuiPaneInfo().Name(wxS("Browser")).CentrePane().Position(1));

@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "conversion_run.h"
 #include "run_host.h"
 
 class wxAuiManager;
@@ -23,6 +24,7 @@ class wxSpinCtrl;
 class wxStaticBitmap;
 class wxStaticText;
 class PacedGauge;
+class PreparationPane;
 class PacedStatusBar;
 
 class MurgleImgFrame : public wxFrame, public RunHost {
@@ -107,6 +109,17 @@ private:
     void OnPickColourClick(wxCommandEvent& event);
     bool OpenImageFile();
     void ShowPicture(const wxImage& picture);
+
+    // Preparation pane (preparation_ui.cpp).
+    void AddPreparationPane();
+    /// The run's options from the border, blur and size controls: the grid
+    /// the preparation measures characters on, and what the run reads.
+    RunOptions GridOptions() const;
+    /// Shows the loaded picture as the preparation pane makes it.
+    void ShowPrepared();
+    /// The grid changed: the row count and the shown picture follow.
+    void PreparationGridChanged();
+    bool PreparationActive() const;
     wxImage ShownPicture() const;
 
     // Settings panel (settings_ui.cpp).
@@ -163,6 +176,12 @@ private:
     /// that a run need not convert a large bitmap back into an image.
     wxImage shownPicture_;
     wxBitmap shownBitmap_;
+    /// The picture as opened (after a picked colour is made white), before
+    /// the preparation pane's settings; the view shows it prepared.
+    wxImage loadedPicture_;
+    PreparationPane* preparationPane = nullptr;
+    /// The view shows the loaded picture prepared, not as it was loaded.
+    bool showsPrepared_ = false;
 
     /// Caption state of the hidden "I"/"X" button.
     bool changeBothState = true;
