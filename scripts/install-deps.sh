@@ -20,6 +20,14 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 
+# Only for drawing the README's pictures (scripts/render-docs.sh): given as
+# "install-deps.sh docs".
+DOCS_PACKAGES=(
+  # a real browser that renders the preview documents headless
+  chromium
+)
+if [ "${1:-}" = docs ]; then PACKAGES+=("${DOCS_PACKAGES[@]}"); fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
