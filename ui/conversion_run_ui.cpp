@@ -47,7 +47,7 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
     if (running_) return;
     if (conversionSettings.askForImage && !OpenImageFile()) return;
     // The grid may have changed since the view was prepared.
-    if (showsPrepared_) ShowPrepared();
+    if (showsPrepared_ || PreparationActive()) ShowPrepared();
     const wxImage picture = ShownPicture();
     if (!picture.IsOk()) return;
 

@@ -84,7 +84,10 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
     columns_->Bind(wxEVT_SPINCTRL, &PreparationPane::OnColumns, this);
     columns_->Bind(wxEVT_TEXT, &PreparationPane::OnColumns, this);
     tone_->Bind(wxEVT_CHOICE, &PreparationPane::OnToneChoice, this);
+    // The level shows as the thumb moves; the picture, which takes a pass
+    // over the whole loaded picture, is made again once it is let go.
     threshold_->Bind(wxEVT_SLIDER, &PreparationPane::OnThresholdSlider, this);
+    threshold_->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent&) { Changed(); });
     invert_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
     plainBreaks_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         if (!lastText_.empty()) ShowTextLength(lastText_);
@@ -139,7 +142,6 @@ void PreparationPane::OnToneChoice(wxCommandEvent&)
 void PreparationPane::OnThresholdSlider(wxCommandEvent&)
 {
     thresholdValue_->SetLabel(wxString::Format(wxS("%d"), threshold_->GetValue()));
-    Changed();
 }
 
 void PreparationPane::OnColumns(wxCommandEvent&)

@@ -34,23 +34,29 @@ void SetColumns(wxWindow* frame, int columns)
 
 void SetTone(wxWindow* frame, Tone tone, int threshold = 128)
 {
-    wxSlider* slider = FindControl<wxSlider>(frame, "ID_SLIDERTHRESHOLD");
-    slider->SetValue(threshold);
-    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-    moved.SetEventObject(slider);
-    moved.SetInt(threshold);
-    slider->HandleWindowEvent(moved);
     wxChoice* choice = FindControl<wxChoice>(frame, "ID_CHOICETONE");
     choice->SetSelection(tone);
     wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
     chosen.SetEventObject(choice);
     chosen.SetInt(tone);
     choice->HandleWindowEvent(chosen);
+    // The slider is enabled for a threshold only, as a user finds it.
+    if (tone == kThreshold) SlideTo(FindControl<wxSlider>(frame, "ID_SLIDERTHRESHOLD"), threshold);
 }
 
 wxSize ShownSize(wxWindow* frame)
 {
     return FindControl<wxStaticBitmap>(frame, "ID_STATICBITMAPVIEW")->GetBitmap().GetSize();
+}
+
+// The share of black pixels in the view.
+double BlackShare(wxWindow* frame)
+{
+    const wxImage shown = FindControl<wxStaticBitmap>(frame, "ID_STATICBITMAPVIEW")->GetBitmap().ConvertToImage();
+    const long pixels = static_cast<long>(shown.GetWidth()) * shown.GetHeight();
+    long black = 0;
+    for (long i = 0; i < pixels; ++i) black += shown.GetData()[3 * i] == 0;
+    return static_cast<double>(black) / pixels;
 }
 
 bool ShowsOnlyBlackAndWhite(wxWindow* frame)
@@ -144,6 +150,11 @@ TEST_F(PreparationTest, TheViewFollowsEverySettingAtOnce)
     Tick(Get<wxCheckBox>("ID_CHECKBOXBORDER"), false);
     EXPECT_EQ(ShownSize(frame), wxSize(170, 110));
     EXPECT_TRUE(ShowsOnlyBlackAndWhite(frame));
+    // The threshold slider, let go at a low and at a high level.
+    SetTone(frame, kThreshold, 40);
+    const double fewBlack = BlackShare(frame);
+    SlideTo(Get<wxSlider>("ID_SLIDERTHRESHOLD"), 220);
+    EXPECT_GT(BlackShare(frame), fewBlack + 0.05);
     SetTone(frame, kOff);
     EXPECT_FALSE(ShowsOnlyBlackAndWhite(frame));
 }
