@@ -9,6 +9,7 @@
 #include <wx/msgout.h>
 
 #include "cell_geometry.h"
+#include "prepared_size.h"
 #include "murgle_version.h"
 
 namespace {
@@ -18,6 +19,8 @@ const char kVersion[] = MURGLE_VERSION;
 
 constexpr int kTintMin = 25, kTintMax = 35, kTintBase = 55;
 constexpr long kSplitMax = 999999999;
+constexpr long kMaxLengthMax = 999999999;
+constexpr int kThresholdMin = 1, kThresholdMax = 255;
 
 constexpr int kNoFlags = 0;
 const wxCmdLineEntryDesc kEntries[] = {
@@ -42,6 +45,23 @@ const wxCmdLineEntryDesc kEntries[] = {
     {wxCMD_LINE_SWITCH, nullptr, "block", "block mode: keep trailing fill characters", wxCMD_LINE_VAL_NONE, kNoFlags},
     {wxCMD_LINE_OPTION, nullptr, "split", "split into input boxes of fewer than N chars, 0..999999999",
      wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "columns",
+     "scale the picture so that every row has N clusters, border included, 1..4000", wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "rows", "scale the picture so that the text has at most N rows, 1..4000",
+     wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "threshold",
+     "black and white: grey below N (1..255) is black; auto: Otsu's level for the picture", wxCMD_LINE_VAL_STRING,
+     kNoFlags},
+    {wxCMD_LINE_SWITCH, nullptr, "dither", "black and white by Floyd-Steinberg dithering", wxCMD_LINE_VAL_NONE,
+     kNoFlags},
+    {wxCMD_LINE_SWITCH, nullptr, "invert", "swap black and white (without them: invert the colours)",
+     wxCMD_LINE_VAL_NONE, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "line-breaks", "end rows with br (<br/>, default) or newline (a line feed)",
+     wxCMD_LINE_VAL_STRING, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "max-length",
+     "the most columns whose text is at most N long, 1..999999999 (see --count)", wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "count",
+     "how --max-length counts: code-points (default), utf16 or clusters", wxCMD_LINE_VAL_STRING, kNoFlags},
     {wxCMD_LINE_OPTION, nullptr, "max-pixels", "refuse images of more pixels than this (default 200000000)",
      wxCMD_LINE_VAL_NUMBER, kNoFlags},
     {wxCMD_LINE_SWITCH, nullptr, "progress", "show a progress bar even when standard error is no terminal",
@@ -122,6 +142,64 @@ bool ReadBatchOptions(const wxCmdLineParser& parser, CliOptions& o, wxString& er
     return error.empty();
 }
 
+// The preparation, line-break and length options; the grid (sliders and
+// border) must be read already, as the fewest columns depend on it.
+void ReadPreparation(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
+{
+    PreparationOptions& p = o.prepare;
+    if (ReadRanged(parser, "columns", 1, kColumnsMax, p.columns, error) && p.columns < FewestColumns(o.run)) {
+        error = wxString::Format("--columns %d is too few: at --width %d the border alone makes %d columns "
+                                 "(give at least %d, or --no-border)",
+                                 p.columns, o.run.widthSlider, FewestColumns(o.run), FewestColumns(o.run));
+        return;
+    }
+    ReadRanged(parser, "rows", 1, kRowsMax, p.rows, error);
+    if (!error.empty()) return;
+    wxString threshold;
+    if (parser.Found("threshold", &threshold)) {
+        long level;
+        if (threshold == "auto") p.tone = ToneMode::Automatic;
+        else if (threshold.ToLong(&level) && level >= kThresholdMin && level <= kThresholdMax) {
+            p.tone = ToneMode::Threshold;
+            p.threshold = static_cast<int>(level);
+        } else {
+            error = wxString::Format("--threshold must be auto or a whole number from %d to %d (got '%s')",
+                                     kThresholdMin, kThresholdMax, threshold);
+            return;
+        }
+    }
+    if (parser.Found("dither")) {
+        if (p.tone != ToneMode::Colour) {
+            error = "--threshold and --dither both make the picture black and white: give one of them";
+            return;
+        }
+        p.tone = ToneMode::Dither;
+    }
+    p.invert = parser.Found("invert");
+    wxString breaks;
+    if (parser.Found("line-breaks", &breaks)) {
+        if (breaks == "newline") o.plainLineBreaks = true;
+        else if (breaks != "br") {
+            error = wxString::Format("--line-breaks must be br or newline (got '%s')", breaks);
+            return;
+        }
+    }
+    int maxLength;
+    if (ReadRanged(parser, "max-length", 1, kMaxLengthMax, maxLength, error)) o.maxLength = maxLength;
+    if (!error.empty()) return;
+    wxString count;
+    if (parser.Found("count", &count)) {
+        if (count == "code-points") o.lengthUnit = LengthUnit::CodePoints;
+        else if (count == "utf16") o.lengthUnit = LengthUnit::Utf16;
+        else if (count == "clusters") o.lengthUnit = LengthUnit::Clusters;
+        else {
+            error = wxString::Format("--count must be one of code-points, utf16, clusters (got '%s')", count);
+            return;
+        }
+        if (o.maxLength == 0) error = "--count says how --max-length counts: give --max-length too";
+    }
+}
+
 wxString HelpText(wxCmdLineParser& parser)
 {
     return parser.GetUsageString() +
@@ -131,13 +209,15 @@ wxString HelpText(wxCmdLineParser& parser)
            "same options into DIR/NAME.txt (NAME: the file name less its last extension), and\n"
            "with --previews also DIR/NAME.xhtml. A picture that fails does not stop the others;\n"
            "messages come in the order of the inputs.\n"
-           "\nExit status (of a batch: the worst that occurred, 4 before 3 before 1, as a lost\n"
-           "output is worse than one cut short, and that worse than one never made):\n"
+           "\nExit status (of a batch: the worst that occurred, 4 before 3 before 5 before 1, as a\n"
+           "lost output is worse than one cut short, that worse than one the options could not\n"
+           "make, and that worse than a picture that cannot be read):\n"
            "  0  success\n"
            "  1  the image cannot be read (missing, not an image, damaged, too large)\n"
            "  2  usage error (nothing is converted)\n"
            "  3  a row is longer than the split size; the text so far is still written\n"
-           "  4  an output file cannot be written\n";
+           "  4  an output file cannot be written\n"
+           "  5  even the fewest columns give a text longer than --max-length\n";
 }
 
 }  // namespace
@@ -235,8 +315,10 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
         else o.maxPixels = static_cast<std::uint64_t>(maxPixels);
     }
     if (!error.empty() || !ReadBatchOptions(parser, o, error)) return outcome;
-
     o.run.prepare.border = !parser.Found("no-border");
+    ReadPreparation(parser, o, error);
+    if (!error.empty()) return outcome;
+
     o.run.prepare.blur = parser.Found("blur");
     o.speed = !parser.Found("no-speed");
     o.block = parser.Found("block");

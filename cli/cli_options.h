@@ -9,6 +9,8 @@
 
 #include "conversion_run.h"
 #include "image_input.h"
+#include "preparation_options.h"
+#include "text_length.h"
 
 /// The most pictures converted at once (each holds its picture in memory).
 constexpr int kMaxJobs = 128;
@@ -26,6 +28,10 @@ struct CliOptions {
     bool split = false;
     int splitSize = 1501;
     std::uint64_t maxPixels = kDefaultMaxPixels;  ///< larger images are refused
+    PreparationOptions prepare;  ///< size in characters, black and white, invert
+    bool plainLineBreaks = false;  ///< --line-breaks newline: rows end with LF, not <br/>
+    long maxLength = 0;            ///< --max-length: 0, or the longest text allowed
+    LengthUnit lengthUnit = LengthUnit::CodePoints;  ///< --count
     bool progress = false;       ///< --progress
     bool quiet = false;
     wxString outputDir;     ///< non-empty: a batch writing DIR/NAME.txt for each input

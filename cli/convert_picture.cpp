@@ -5,6 +5,8 @@
 #include "conversion_run.h"
 #include "image_input.h"
 #include "output_file.h"
+#include "picture_to_convert.h"
+#include "prepare_picture.h"
 #include "preview_document.h"
 #include "shown_image.h"
 #include "utf8_text.h"
@@ -18,7 +20,7 @@ int Severity(int status)
     case kBadImage: return 1;
     case kSplitError: return 3;
     case kWriteError: return 4;
-    default: return 2;  // another reason a picture gave no text
+    default: return 2;  // the options gave this picture no text (kUsage, kTooLong)
     }
 }
 
@@ -29,13 +31,32 @@ int WorseStatus(int a, int b)
     return Severity(b) > Severity(a) ? b : a;
 }
 
-PictureResult ConvertPicture(const wxString& input, const CliOptions& options, CliHost& host, bool withPreview)
+PictureResult ConvertPicture(const wxString& input, const CliOptions& given, CliHost& host, bool withPreview)
 {
     PictureResult result;
-    LoadedImage loaded = LoadInputImage(input, options.maxPixels);
+    LoadedImage loaded = LoadInputImage(input, given.maxPixels);
     if (!loaded.image.IsOk()) {
         result.status = kBadImage;
         result.error = loaded.error;
+        return result;
+    }
+
+    // The column count that fits --max-length is this picture's own.
+    CliOptions options = given;
+    try {
+        if (options.maxLength > 0) {
+            result.status = FitColumnsToLength(loaded.image, options, result.error);
+            if (result.status != kOk) return result;
+        }
+        result.error = PreparedSizeError(loaded.image, options);
+        if (!result.error.empty()) {
+            result.status = kUsage;
+            return result;
+        }
+        if (!options.prepare.IsIdentity()) loaded.image = PreparePicture(loaded.image, options.prepare, options.run);
+    } catch (const std::bad_alloc&) {
+        result.status = kBadImage;
+        result.error = "not enough memory to prepare this image";
         return result;
     }
 
@@ -45,7 +66,9 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& options, C
     try {
         RunConversion(AsShownInWindow(loaded.image), options.run, settings, host);
         loaded.image.Destroy();
-        result.text = ToUtf8(settings.runText);
+        result.text = ToUtf8(FinishedText(settings.runText, options));
+        // The page shows the text as the window does, whatever line breaks
+        // the text file has.
         if (withPreview) result.preview = BuildPreviewDocument(settings.runText, settings.previewFontSize);
     } catch (const std::bad_alloc&) {
         result.status = kBadImage;

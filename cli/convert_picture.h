@@ -10,12 +10,13 @@
 
 #include "cli_host.h"
 #include "cli_options.h"
+#include "exit_status.h"
 
-enum ExitStatus { kOk = 0, kBadImage = 1, kUsage = 2, kSplitError = 3, kWriteError = 4 };
 
 /// Of two statuses of a batch, the one it ends with: an output that could not
 /// be written is worse than one cut short by the split size, which is worse
-/// than a picture that gave no text.
+/// than a picture that gave no text because of the options (too long, too
+/// large to prepare), which is worse than one that cannot be read.
 int WorseStatus(int a, int b);
 
 struct PictureResult {
@@ -31,9 +32,10 @@ struct PictureResult {
     bool HasText() const { return status == kOk || status == kSplitError; }
 };
 
-/// Converts the picture at `input` ("-": standard input) with `options`,
-/// reporting the run to `host`. The preview document is made when
-/// `withPreview` is set.
+/// Converts the picture at `input` ("-": standard input) with `options`:
+/// read, prepared (its column count fitted to --max-length first when
+/// asked), run, reporting the run to `host`. The preview document is made
+/// when `withPreview` is set.
 PictureResult ConvertPicture(const wxString& input, const CliOptions& options, CliHost& host, bool withPreview);
 
 /// Writes the text to `textPath` and the preview document to `previewPath`

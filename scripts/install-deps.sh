@@ -12,12 +12,12 @@ PACKAGES=(
   libglib2.0-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3
-  # another text-art converter, timed against the converter's batch
-  jp2a
   # window tests under a virtual X server, and looking at the window
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them
   fonts-freefont-ttf
+  # other text-art converters the benchmarks time the converter against
+  jp2a chafa
   # the icon's fixed sizes are rendered from its drawing at build time
   librsvg2-bin
   # the Debian package (dpkg-shlibdeps) and checking what installing puts in
@@ -28,6 +28,14 @@ PACKAGES=(
   # sanitizer and fuzzing runtimes; valgrind over the hostile corpus
   clang libclang-rt-14-dev valgrind
 )
+
+# Only for drawing the README's pictures (scripts/render-docs.sh): given as
+# "install-deps.sh docs".
+DOCS_PACKAGES=(
+  # a real browser that renders the preview documents headless
+  chromium
+)
+if [ "${1:-}" = docs ]; then PACKAGES+=("${DOCS_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -83,7 +83,6 @@ bool MurgleImgFrame::PastePicture()
                      wxS("Paste Image"), wxOK | wxICON_ERROR, this);
         return false;
     }
-    ShowPicture(picture);
-    conversionSettings.askForImage = false;
+    TakePicture(picture);
     return ConvertNewPicture();
 }

@@ -18,6 +18,7 @@
 #include "conversion_settings.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
+#include "preparation_ui.h"
 #include "run_status.h"
 #include "write_preview.h"
 
@@ -47,6 +48,8 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
     // second run inside the first.
     if (running_) return;
     if (conversionSettings.askForImage && !OpenImageFile()) return;
+    // The grid may have changed since the view was prepared.
+    if (showsPrepared_ || PreparationActive()) ShowPrepared();
     const wxImage picture = ShownPicture();
     if (!picture.IsOk()) return;
 
@@ -59,6 +62,7 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
     buttonCalculate->SetLabel(wxS("Cancel"));
     conversionSettings.stopRequested = false;
     buttonPick->Disable();
+    preparationPane->Disable();
     Convert(picture);
     running_ = false;
     if (closeAfterRun_) CallAfter([this] { Close(); });
@@ -66,12 +70,7 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
 
 void MurgleImgFrame::Convert(const wxImage& picture)
 {
-    RunOptions options;
-    options.prepare.border = checkBoxBorder->IsChecked();
-    options.prepare.blur = checkBoxBlur->IsChecked();
-    options.widthSlider = sliderWidth->GetValue();
-    options.heightSlider = sliderHeight->GetValue();
-
+    const RunOptions options = GridOptions();
     wxString failure;
     try {
         RunConversion(picture, options, conversionSettings, *this);
@@ -107,7 +106,11 @@ void MurgleImgFrame::EndRun()
     sliderTint->Enable();
     sliderWidth->Enable();
     sliderHeight->Enable();
-    statusBar->SetStatusText(FinishedStatusText(conversionSettings.markTotal, conversionSettings.charTotal));
+    wxString finished = FinishedStatusText(conversionSettings.markTotal, conversionSettings.charTotal);
+    if (showsPrepared_) finished += wxString::Format(wxS(" - %zu characters"), conversionSettings.runText.length());
+    statusBar->SetStatusText(finished);
+    preparationPane->ShowTextLength(conversionSettings.runText);
+    preparationPane->Enable();
     gaugeProgress->SetValue(gaugeProgress->GetRange());
     buttonPick->Enable();
     buttonNew->Enable();
@@ -129,6 +132,7 @@ void MurgleImgFrame::CancelRun()
     spinCtrlSplit->Enable();
     checkBoxSplit->Enable();
     buttonNew->Enable();
+    preparationPane->Enable();
 }
 
 void MurgleImgFrame::OnClose(wxCloseEvent& event)

@@ -11,6 +11,7 @@
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
+#include "preparation_ui.h"
 #include "shown_image.h"
 #include "transparent_colour.h"
 
@@ -31,9 +32,16 @@ bool MurgleImgFrame::ShowPictureFile(const wxString& path)
                      wxOK | wxICON_ERROR, this);
         return false;
     }
-    ShowPicture(loaded.image);
-    conversionSettings.askForImage = false;
+    TakePicture(loaded.image);
     return true;
+}
+
+void MurgleImgFrame::TakePicture(const wxImage& picture)
+{
+    loadedPicture_ = picture;
+    preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
+    ShowPrepared();
+    conversionSettings.askForImage = false;
 }
 
 void MurgleImgFrame::ShowPicture(const wxImage& picture)
@@ -110,10 +118,12 @@ bool MurgleImgFrame::OpenDroppedFiles(const wxArrayString& paths)
 void MurgleImgFrame::OnPickColourClick(wxCommandEvent&)
 {
     if (colourDialog->ShowModal() != wxID_OK) return;
-    // A copy: the kept picture shares its pixels until then.
-    wxImage picture = ShownPicture().Copy();
+    // A copy: the kept picture shares its pixels until then. A prepared
+    // view is made again from the loaded picture with the colour whitened.
+    wxImage picture = (showsPrepared_ ? loadedPicture_ : ShownPicture()).Copy();
     if (!picture.IsOk()) return;
     const wxColour colour = colourDialog->GetColourData().GetColour();
     WhitenColour(picture, colour.Red(), colour.Green(), colour.Blue());
-    ShowPicture(picture);
+    loadedPicture_ = picture;
+    ShowPrepared();
 }

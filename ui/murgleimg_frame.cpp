@@ -19,6 +19,7 @@
 #include "browser_control.h"
 #include "file_drop.h"
 #include "paced_controls.h"
+#include "preparation_ui.h"
 #include "write_preview.h"
 
 // Allocated in this order when the program starts.
@@ -145,6 +146,8 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     colourDialog = new wxColourDialog(this);
 
     ConnectEvents();
+
+    AddPreparationPane();
 
     ConnectPreviewPane(new BrowserControl(this, kBrowserId, wxPoint(0, 200), wxSize(1024, 768)));
     browserControl->SetRefusedNavigationHandler([this](const wxString& url) { OnPreviewNavigationRefused(url); });

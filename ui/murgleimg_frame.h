@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "conversion_run.h"
 #include "run_host.h"
 
 class wxAuiManager;
@@ -28,6 +29,7 @@ class wxSpinCtrl;
 class wxStaticBitmap;
 class wxStaticText;
 class PacedGauge;
+class PreparationPane;
 class PacedStatusBar;
 
 class MurgleImgFrame : public wxFrame, public RunHost {
@@ -57,6 +59,11 @@ public:
     /// The pixel of the picture under `point` of the image view, which shows
     /// the picture scaled to fit; (-1, -1) outside the picture.
     wxPoint PicturePixelAt(const wxPoint& point) const;
+    /// The picture the view shows (prepared, when the preparation asks for
+    /// it) at its own size: the one the next run converts.
+    wxImage ShownPicture() const;
+    /// The shown picture's size without converting it; wxDefaultSize for none.
+    wxSize ShownPictureSize() const;
 
     // The run reads its options from the controls at each use.
     bool SpeedMode() override;
@@ -136,10 +143,21 @@ private:
     bool ShowPictureFile(const wxString& path);
     bool ConvertNewPicture();
     bool RefuseWhileRunning();
+    /// A newly opened, dropped or pasted picture: kept as loaded, shown
+    /// prepared, and the one the next run converts.
+    void TakePicture(const wxImage& picture);
     void ShowPicture(const wxImage& picture);
-    wxImage ShownPicture() const;
-    /// The shown picture's size without converting it; wxDefaultSize for none.
-    wxSize ShownPictureSize() const;
+
+    // Preparation pane (preparation_ui.cpp).
+    void AddPreparationPane();
+    /// The run's options from the border, blur and size controls: the grid
+    /// the preparation measures characters on, and what the run reads.
+    RunOptions GridOptions() const;
+    /// Shows the loaded picture as the preparation pane makes it.
+    void ShowPrepared();
+    /// The grid changed: the row count and the shown picture follow.
+    void PreparationGridChanged();
+    bool PreparationActive() const;
 
     // The picture pane (picture_pane_ui.cpp): the picture scaled to fit,
     // its size in pixels, and a click that notes the colour under it.
@@ -215,10 +233,19 @@ private:
     /// bitmap the view shows for it: the picture scaled to fit the pane.
     wxImage shownPicture_;
     wxBitmap shownBitmap_;
-    /// "W × H pixels" under the picture.
+    /// "W × H pixels" under the picture, this far below it.
     wxStaticText* pictureSize_ = nullptr;
+    static constexpr int kPictureLabelGap = 2;
     /// A fit to the pane's new size is on its way.
     bool fitPending_ = false;
+    /// The preparation section's height the picture was last fitted below.
+    int preparationHeight_ = -1;
+    /// The picture as opened (after a picked colour is made white), before
+    /// the preparation pane's settings; the view shows it prepared.
+    wxImage loadedPicture_;
+    PreparationPane* preparationPane = nullptr;
+    /// The view shows the loaded picture prepared, not as it was loaded.
+    bool showsPrepared_ = false;
 
     /// Caption state of the hidden "I"/"X" button.
     bool changeBothState = true;

@@ -11,12 +11,7 @@
 
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
-
-namespace {
-
-constexpr int kLabelGap = 2;
-
-}  // namespace
+#include "preparation_ui.h"
 
 void MurgleImgFrame::CreatePicturePane()
 {
@@ -40,11 +35,15 @@ void MurgleImgFrame::OnPicturePaneSize(wxSizeEvent& event)
 
 void MurgleImgFrame::FitPictureToPane()
 {
-    const wxSize pane = panelImage->GetClientSize();
-    const int labelHeight = pictureSize_->GetCharHeight();
     if (!shownPicture_.IsOk()) return;
+    // The room left below the preparation section and above the size label;
+    // the section's height is read where the pane's layout puts the picture.
+    const wxSize pane = panelImage->GetClientSize();
+    panelImage->Layout();
+    const int above = staticBitmapView->GetPosition().y;
+    const int labelHeight = pictureSize_->GetCharHeight();
     const int width = shownPicture_.GetWidth(), height = shownPicture_.GetHeight();
-    const int roomX = std::max(1, pane.x), roomY = std::max(1, pane.y - labelHeight - kLabelGap);
+    const int roomX = std::max(1, pane.x), roomY = std::max(1, pane.y - above - labelHeight - kPictureLabelGap);
     const double scale = std::min({1.0, static_cast<double>(roomX) / width, static_cast<double>(roomY) / height});
     const int shownX = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int shownY = std::max(1, static_cast<int>(std::lround(height * scale)));
@@ -57,12 +56,13 @@ void MurgleImgFrame::FitPictureToPane()
                            : wxBitmap(shownPicture_.Scale(shownX, shownY, wxIMAGE_QUALITY_HIGH));
         staticBitmapView->SetBitmap(shownBitmap_);
     }
-    staticBitmapView->SetSize(0, 0, shownX, shownY);
+    staticBitmapView->SetMinSize(wxSize(shownX, shownY));
 
     wxString label = wxString::Format(wxS("%d \u00D7 %d pixels"), width, height);
     if (shownX != width) label += wxString::Format(wxS(", shown at %d %%"), std::max(1, static_cast<int>(scale * 100)));
     pictureSize_->SetLabel(label);
-    pictureSize_->SetSize(0, shownY + kLabelGap, std::max(pane.x, pictureSize_->GetBestSize().x), labelHeight);
+    pictureSize_->SetMinSize(wxSize(std::max(pane.x, pictureSize_->GetBestSize().x), labelHeight));
+    panelImage->Layout();
 }
 
 wxPoint MurgleImgFrame::PicturePixelAt(const wxPoint& point) const

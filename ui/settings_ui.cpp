@@ -60,6 +60,7 @@ void MurgleImgFrame::OnWidthSliderChanged(wxScrollEvent&)
         staticTextHeight->SetLabel(PercentLabel(kHeightName, value));
     }
     UpdateSizeEstimate();
+    PreparationGridChanged();
 }
 
 void MurgleImgFrame::OnHeightSliderChanged(wxScrollEvent&)
@@ -71,6 +72,7 @@ void MurgleImgFrame::OnHeightSliderChanged(wxScrollEvent&)
         staticTextWidth->SetLabel(PercentLabel(kWidthName, value));
     }
     UpdateSizeEstimate();
+    PreparationGridChanged();
 }
 
 void MurgleImgFrame::OnChangeBothClick(wxCommandEvent&)

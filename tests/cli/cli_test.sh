@@ -55,6 +55,23 @@ done <<EOF_CASES
 2 | --fill must be one of dot, nbsp, minus, comma | --fill star "$sample"
 2 | not a correct numeric value | --tint abc "$sample"
 2 | --max-pixels must be a whole number of at least 1 | --max-pixels 0 "$sample"
+2 | --columns must be a whole number from 1 to 4000 \(got 0\) | --columns 0 "$sample"
+2 | --columns must be a whole number from 1 to 4000 \(got 4001\) | --columns 4001 "$sample"
+2 | --columns 3 is too few: at --width 180 the border alone makes 4 columns \(give at least 4, or --no-border\) | --columns 3 "$sample"
+2 | --columns 1 is too few: at --width 90 the border alone makes 2 columns | --width 90 --columns 1 "$sample"
+2 | --rows must be a whole number from 1 to 4000 \(got 0\) | --rows 0 "$sample"
+2 | --threshold must be auto or a whole number from 1 to 255 \(got '0'\) | --threshold 0 "$sample"
+2 | --threshold must be auto or a whole number from 1 to 255 \(got '256'\) | --threshold 256 "$sample"
+2 | --threshold must be auto or a whole number from 1 to 255 \(got '12x'\) | --threshold 12x "$sample"
+2 | --threshold and --dither both make the picture black and white: give one of them | --threshold auto --dither "$sample"
+2 | --line-breaks must be br or newline \(got 'lf'\) | --line-breaks lf "$sample"
+2 | --max-length must be a whole number from 1 to 999999999 \(got 0\) | --max-length 0 "$sample"
+2 | --count must be one of code-points, utf16, clusters \(got 'bytes'\) | --max-length 500 --count bytes "$sample"
+2 | --count says how --max-length counts: give --max-length too | --count clusters "$sample"
+2 | : the picture scaled to 4000 columns would be 23980 x 13988 pixels, more than --max-pixels allows \(200000000\) | --columns 4000 "$sample"
+0 |  | --no-border --columns 1 --rows 1 --threshold auto --invert --line-breaks br "$sample"
+5 | ^murgleimg-cli: .*sample.png: even 4 columns give a text of [0-9]+ clusters, more than --max-length 5; the text is never cut | --max-length 5 --count clusters "$sample"
+5 | even at 4 columns a row is longer than --split 0 | --max-length 100000 --split 0 "$sample"
 2 | IMAGE is missing | 
 2 | Usage: murgleimg-cli | "$sample" "$sample"
 3 | ^Error during Conversion$ | --split 10 "$sample"
@@ -81,6 +98,11 @@ rm -f "$work/fifo" "$work/fifo.txt" "$work/substituted.txt" "$work/devstdin.txt"
 check "-o gives the same text, with no newline added" 'cmp -s "$work/stdout.txt" "$work/out.txt" && [ "$(tail -c 5 "$work/out.txt")" = "<br/>" ]'
 check "the preview document holds the text as its middle line" \
   '[ "$(sed -n 2p "$work/out.xhtml" | tr -d "\r")" = "$(cat "$work/out.txt")" ]'
+"$cli" -q --line-breaks newline --split 500 -o "$work/plain.txt" --preview "$work/plain.xhtml" "$sample"
+"$cli" -q --split 500 -o "$work/br.txt" --preview "$work/br.xhtml" "$sample"
+check "--line-breaks newline ends rows and box headers with LF; the preview stays as it is" \
+  'grep -q "^Profile InputBox 2:$" "$work/plain.txt" && cmp -s "$work/plain.txt" <(sed "s#<br/>#\n#g" "$work/br.txt") && cmp -s "$work/plain.xhtml" "$work/br.xhtml"'
+rm -f "$work"/plain.* "$work"/br.*
 "$cli" --split 10 -o "$work/split.txt" "$sample" 2> "$work/split.err"
 check "a split error writes the text so far and the whole message" \
   '[ -s "$work/split.txt" ] && [ "$(tail -c 5 "$work/split.txt")" != "<br/>" ] && grep -q "^Conversion will be aborted.$" "$work/split.err" && grep -q "^While trying to split this Murgle-Image every 10 chars$" "$work/split.err"'
@@ -92,7 +114,7 @@ check "--progress draws a bar that ends at 100%" 'grep -q "100%" "$work/progress
 "$cli" -q --progress "$sample" > /dev/null 2> "$work/quiet.err"
 check "--quiet wins over --progress" '[ ! -s "$work/quiet.err" ]'
 "$cli" --help > "$work/help.txt" 2> "$work/help.err"; status=$?
-check "--help prints usage on standard output" '[ $status -eq 0 ] && grep -q "^Usage: murgleimg-cli" "$work/help.txt" && [ ! -s "$work/help.err" ]'
+check "--help prints usage on standard output" '[ $status -eq 0 ] && grep -q "^Usage: murgleimg-cli" "$work/help.txt" && grep -q "^  5  even the fewest columns" "$work/help.txt" && [ ! -s "$work/help.err" ]'
 "$cli" --version > "$work/version.txt"; status=$?
 check "--version" '[ $status -eq 0 ] && grep -Eq "^murgleimg-cli [0-9]+\.[0-9]+\.[0-9]+$" "$work/version.txt"'
 

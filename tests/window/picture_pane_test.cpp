@@ -93,10 +93,10 @@ TEST_F(PicturePaneTest, AClickReadsThePicturesOwnPixelAndThePickWhitensIt)
                                shown.y * 3 / 4 * height / shown.y));
     wxTEST_DIALOG(Click(Get<wxButton>("ID_BUTTONPICK")), wxExpectDismissableModal<wxColourDialog>(wxID_OK));
     Click(Get<wxButton>("ID_BUTTON"));
-    const wxImage after = view->GetBitmap().ConvertToImage();
-    EXPECT_EQ(after.GetSize(), shown);
-    EXPECT_EQ(after.GetRed(shown.x - 2, shown.y - 2), 255);
-    EXPECT_EQ(after.GetBlue(shown.x - 2, shown.y - 2), 255);
+    const wxImage after = frame->ShownPicture();
+    EXPECT_EQ(after.GetSize(), wxSize(width, height));
+    EXPECT_EQ(after.GetRed(width - 2, height - 2), 255);
+    EXPECT_EQ(after.GetBlue(width - 2, height - 2), 255);
     EXPECT_EQ(after.GetRed(1, 1), 200);
     // The run converted the whitened picture at its own size.
     for (int y = height / 2; y < height; ++y)

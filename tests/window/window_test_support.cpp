@@ -2,6 +2,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -114,6 +116,17 @@ std::string CliText(const wxString& image, const std::vector<wxString>& argument
         file.Read(text.data(), text.size());
     }
     wxRemoveFile(output);
+    return text;
+}
+
+wxString ClipboardText()
+{
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data)) text = data.GetText();
+        wxTheClipboard->Close();
+    }
     return text;
 }
 

@@ -51,6 +51,9 @@ wxImage DrawnPicture(int width, int height);
 /// What murgleimg-cli prints for `image` with `arguments`.
 std::string CliText(const wxString& image, const std::vector<wxString>& arguments);
 
+/// The clipboard's text, empty when it holds none.
+wxString ClipboardText();
+
 /// The text a run left behind, as UTF-8 bytes.
 std::string RunTextBytes();
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Times a prepared conversion of a 24-megapixel photograph (--columns 80 with
+# the automatic threshold, and with dithering) against jp2a --width=80 and
+# chafa -s 80x40 on the same JPEG, interleaved in one run, and prints the
+# medians and ratios. Both yardsticks are Debian packages on the project's
+# package list.
+#   bench/prepared_vs_others.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build}
+runs=${2:-9}
+"$here/../scripts/install-deps.sh"
+
+# ImageMagick's plasma fractal, softened a little and saved as a JPEG, stands
+# in for a camera's photograph: smooth areas, edges and noise at every scale.
+mkdir -p "$here/out"
+image="$here/out/plasma-6000x4000.jpg"
+[ -f "$image" ] || convert -size 6000x4000 -seed 11 plasma:fractal -blur 0x2 -quality 90 "$image"
+
+ms() { local s e; s=$(date +%s%N); "$@" > /dev/null; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
+declare -a auto dither jp2a chafa
+for _ in $(seq "$runs"); do
+  auto+=("$(ms "$build/murgleimg-cli" -q --columns 80 --threshold auto "$image")")
+  dither+=("$(ms "$build/murgleimg-cli" -q --columns 80 --dither "$image")")
+  jp2a+=("$(ms jp2a --width=80 "$image")")
+  chafa+=("$(ms chafa -s 80x40 "$image")")
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+auto=$(median "${auto[@]}"); dither=$(median "${dither[@]}"); jp2a=$(median "${jp2a[@]}"); chafa=$(median "${chafa[@]}")
+
+echo "6000x4000 plasma JPEG, median of $runs interleaved rounds"
+row() { printf '%-46s %6d ms  %.2fx jp2a  %.2fx chafa\n' "$1" "$2" "$(awk "BEGIN{print $2/$jp2a}")" "$(awk "BEGIN{print $2/$chafa}")"; }
+row "murgleimg-cli --columns 80 --threshold auto" "$auto"
+row "murgleimg-cli --columns 80 --dither" "$dither"
+row "jp2a --width=80" "$jp2a"
+row "chafa -s 80x40" "$chafa"

@@ -1,0 +1,90 @@
+#include "picture_to_convert.h"
+
+#include <algorithm>
+
+#include "cli_host.h"
+#include "conversion_run.h"
+#include "fit_length.h"
+#include "line_output.h"
+#include "prepare_picture.h"
+#include "prepared_size.h"
+#include "shown_image.h"
+#include "text_length.h"
+
+namespace {
+
+const char* UnitName(LengthUnit unit)
+{
+    switch (unit) {
+    case LengthUnit::Utf16: return "UTF-16 units";
+    case LengthUnit::Clusters: return "clusters";
+    case LengthUnit::CodePoints: break;
+    }
+    return "code points";
+}
+
+}  // namespace
+
+wxString FinishedText(const wxString& runText, const CliOptions& options)
+{
+    return options.plainLineBreaks ? WithPlainLineBreaks(runText) : runText;
+}
+
+wxString PreparedSizeError(const wxImage& loaded, const CliOptions& options)
+{
+    if (options.prepare.columns == 0 && options.prepare.rows == 0) return wxString();
+    const PictureSize size = PreparedPictureSize(loaded.GetWidth(), loaded.GetHeight(), options.prepare, options.run);
+    if (static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) <= options.maxPixels)
+        return wxString();
+    return wxString::Format("the picture scaled to %d columns would be %d x %d pixels, more than --max-pixels "
+                            "allows (%llu); give fewer --columns or a --rows limit",
+                            RunColumns(size.width, options.run), size.width, size.height,
+                            static_cast<unsigned long long>(options.maxPixels));
+}
+
+int FitColumnsToLength(const wxImage& loaded, CliOptions& options, wxString& error)
+{
+    // Above the picture's own column count only enlarging would add columns,
+    // and enlarging adds nothing to see.
+    const int own = RunColumns(loaded.GetWidth(), options.run);
+    const int most = options.prepare.columns > 0 ? std::min(options.prepare.columns, own) : own;
+    const int fewest = FewestColumns(options.run);
+    auto withColumns = [&](int columns) {
+        PreparationOptions prepare = options.prepare;
+        prepare.columns = columns == own ? 0 : columns;
+        return prepare;
+    };
+    std::size_t lastLength = 0;
+    bool lastSplitFailed = false;
+    auto fits = [&](int columns) {
+        CliOptions probe = options;
+        probe.prepare = withColumns(columns);
+        if (!PreparedSizeError(loaded, probe).empty()) return false;
+        const wxImage picture =
+            probe.prepare.IsIdentity() ? loaded : PreparePicture(loaded, probe.prepare, probe.run);
+        ConversionSettings settings;
+        settings.fillChar = options.fillChar;
+        settings.tintThreshold = options.tintThreshold;
+        CliHost quiet(probe, false);
+        RunConversion(AsShownInWindow(picture), probe.run, settings, quiet);
+        // A run stopped by the split check has no finished text to post.
+        lastSplitFailed = !quiet.SplitErrorText().empty();
+        if (lastSplitFailed) return false;
+        lastLength = TextLength(FinishedText(settings.runText, options), options.lengthUnit);
+        return lastLength <= static_cast<std::size_t>(options.maxLength);
+    };
+    const int columns = LargestFitting(fewest, most, fits);
+    if (columns == 0 && lastSplitFailed) {
+        error = wxString::Format("even at %d columns a row is longer than --split %d, so no text fits --max-length",
+                                 fewest, options.splitSize);
+        return kTooLong;
+    }
+    if (columns == 0) {
+        error = wxString::Format("even %d columns give a text of %zu %s, more than --max-length %ld; the text is "
+                                 "never cut (try --tint, a black-and-white option or a larger limit)",
+                                 fewest, lastLength, UnitName(options.lengthUnit), options.maxLength);
+        return kTooLong;
+    }
+    options.prepare = withColumns(columns);
+    return kOk;
+}

@@ -1,0 +1,31 @@
+// Black and white from grey: a fixed threshold, Otsu's automatic one, or
+// Floyd-Steinberg dithering, and inversion. Grey is the integer Rec. 601
+// luma that libjpeg-turbo and Pillow compute.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <wx/image.h>
+
+#include "preparation_options.h"
+
+/// Y = (19595 R + 38470 G + 7471 B + 32768) >> 16.
+inline int Luma(const unsigned char* rgb)
+{
+    return (19595 * rgb[0] + 38470 * rgb[1] + 7471 * rgb[2] + 32768) >> 16;
+}
+
+using LumaHistogram = std::array<std::uint64_t, 256>;
+
+LumaHistogram HistogramOfLuma(const wxImage& picture);
+
+/// The level below which luma is black, by Otsu's method: k + 1 for the k
+/// (0..254) that maximises the between-class variance of {Y <= k} and
+/// {Y > k}, the first on ties; 128 when the picture has one grey level.
+int OtsuThreshold(const LumaHistogram& histogram);
+
+/// A new opaque picture of black (0, 0, 0) and white (255, 255, 255) pixels
+/// made from `picture` (opaque RGB) by `options.tone`, swapped when
+/// `options.invert`; with ToneMode::Colour and invert, the colours inverted.
+wxImage ToneMapped(const wxImage& picture, const PreparationOptions& options);

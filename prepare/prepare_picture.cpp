@@ -1,0 +1,13 @@
+#include "prepare_picture.h"
+
+#include "area_scale.h"
+#include "black_white.h"
+#include "prepared_size.h"
+
+wxImage PreparePicture(const wxImage& loaded, const PreparationOptions& options, const RunOptions& grid)
+{
+    const PictureSize size = PreparedPictureSize(loaded.GetWidth(), loaded.GetHeight(), options, grid);
+    wxImage flat = OverWhiteScaled(loaded, size);
+    if (options.tone == ToneMode::Colour && !options.invert) return flat;
+    return ToneMapped(flat, options);
+}

@@ -1,0 +1,30 @@
+// The pixel size a picture is scaled to so that the run's text has a given
+// number of clusters per row (and at most a given number of rows), on the
+// grid the width and height sliders and the border make.
+#pragma once
+
+#include <cstdint>
+
+#include "conversion_run.h"
+#include "preparation_options.h"
+
+struct PictureSize {
+    int width;
+    int height;
+};
+
+/// Clusters per row the run gives for a picture `pictureWidth` pixels wide.
+int RunColumns(int pictureWidth, const RunOptions& grid);
+
+/// Rows the run gives for a picture `pictureHeight` pixels high.
+int RunRows(int pictureHeight, const RunOptions& grid);
+
+/// The fewest clusters per row any picture gives on this grid: with the
+/// border, its white columns alone make more than one.
+int FewestColumns(const RunOptions& grid);
+
+/// The size the picture is scaled to: one factor for both axes, the widest
+/// that gives `options.columns` clusters per row and no more than
+/// `options.rows` rows (each 0 for no limit). Neither side is below one
+/// pixel. Columns must be at least FewestColumns(grid).
+PictureSize PreparedPictureSize(int width, int height, const PreparationOptions& options, const RunOptions& grid);

@@ -1,0 +1,264 @@
+// The preparation stage: sizes in characters on every grid, exact area
+// averaging, laying over white, Otsu's level, dithering worked by hand,
+// lengths as sites count them, and fitting a length.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "area_scale.h"
+#include "black_white.h"
+#include "conversion_run.h"
+#include "fit_length.h"
+#include "prepare_picture.h"
+#include "prepared_size.h"
+#include "test_images.h"
+#include "text_length.h"
+
+namespace {
+
+RunOptions Grid(int widthSlider, int heightSlider, bool border)
+{
+    RunOptions grid;
+    grid.widthSlider = widthSlider;
+    grid.heightSlider = heightSlider;
+    grid.prepare.border = border;
+    return grid;
+}
+
+// A picture of grey levels, one row a string of values.
+wxImage GreyPicture(const std::vector<std::vector<int>>& rows)
+{
+    wxImage picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), false);
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const auto v = static_cast<unsigned char>(rows[y][x]);
+            picture.SetRGB(x, y, v, v, v);
+        }
+    return picture;
+}
+
+// The picture's red channel, row by row (the results here are grey).
+std::vector<std::vector<int>> Reds(const wxImage& picture)
+{
+    std::vector<std::vector<int>> rows(picture.GetHeight());
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) rows[y].push_back(picture.GetRed(x, y));
+    return rows;
+}
+
+TEST(PreparedSize, EveryColumnCountIsMetExactlyOnEveryGrid)
+{
+    // Landscape, portrait, a strip and a single pixel, shrunk and enlarged.
+    const int pictures[][2] = {{4000, 3000}, {300, 2000}, {5000, 1}, {1, 1}, {97, 13}};
+    for (const RunOptions& grid : {Grid(180, 180, true), Grid(90, 90, true), Grid(130, 110, false)})
+        for (const auto& p : pictures)
+            for (int columns = FewestColumns(grid); columns <= 400; ++columns) {
+                PreparationOptions options;
+                options.columns = columns;
+                const PictureSize size = PreparedPictureSize(p[0], p[1], options, grid);
+                ASSERT_EQ(RunColumns(size.width, grid), columns) << p[0] << "x" << p[1] << " slider " << grid.widthSlider;
+                ASSERT_GE(size.height, 1);
+                // The next pixel of width would start another column.
+                ASSERT_EQ(RunColumns(size.width + 1, grid), columns + 1);
+            }
+}
+
+TEST(PreparedSize, RowsLimitAndBothFitInside)
+{
+    struct Case {
+        int width, height, columns, rows;
+        int wantWidth, wantHeight;
+    } cases[] = {
+        // 80 columns at a step of 6 with the border: 460 pixels; height by the same factor, rounded.
+        {4000, 3000, 80, 0, 460, 345},
+        // 10 rows of 20 with the border below: 190 pixels high.
+        {4000, 3000, 0, 10, 253, 190},
+        // Both: the height limits this landscape picture, the width that tall one.
+        {4000, 3000, 80, 10, 253, 190},
+        {1000, 4000, 20, 100, 100, 400},
+        // Half a pixel rounds up.
+        {3, 1, 0, 0, 3, 1},
+        {2, 3, 0, 1, 7, 10},
+    };
+    for (const Case& c : cases) {
+        PreparationOptions options;
+        options.columns = c.columns;
+        options.rows = c.rows;
+        const PictureSize size = PreparedPictureSize(c.width, c.height, options, Grid(180, 180, true));
+        EXPECT_EQ(size.width, c.wantWidth) << c.width << "x" << c.height << " " << c.columns << "/" << c.rows;
+        EXPECT_EQ(size.height, c.wantHeight) << c.width << "x" << c.height << " " << c.columns << "/" << c.rows;
+        if (c.rows) EXPECT_LE(RunRows(size.height, Grid(180, 180, true)), c.rows);
+    }
+    EXPECT_EQ(FewestColumns(Grid(180, 180, true)), 4);   // 21 pixels at 6
+    EXPECT_EQ(FewestColumns(Grid(90, 180, true)), 2);    // 21 pixels at 15
+    EXPECT_EQ(FewestColumns(Grid(180, 180, false)), 1);
+}
+
+TEST(AreaScale, EachNewPixelIsTheWeightedMeanRoundedHalfUp)
+{
+    struct Case {
+        std::vector<std::vector<int>> source;
+        PictureSize size;
+        std::vector<std::vector<int>> want;
+    } cases[] = {
+        {{{0, 1}, {0, 0}}, {1, 1}, {{0}}},                   // 0.25
+        {{{0, 1}, {1, 0}}, {1, 1}, {{1}}},                   // 0.5 rounds up
+        {{{10, 20, 40}}, {2, 1}, {{13}}},                    // (10 + 20/2) / 1.5 = 13.3 and (20/2 + 40) / 1.5 = 33.3
+        {{{0, 90}}, {3, 1}, {{0, 45, 90}}},                  // the middle pixel straddles both
+        {{{200}}, {2, 2}, {{200, 200}, {200, 200}}},         // enlarging one pixel
+        // Each new pixel covers 1.5 old ones: (0 + 255 / 2) / 1.5 = 85, (255 + 0 / 2) / 1.5 = 170.
+        {{{0, 255, 0, 255, 0, 255}}, {4, 1}, {{85, 85, 170, 170}}},
+    };
+    cases[2].want = {{13, 33}};
+    for (const Case& c : cases) EXPECT_EQ(Reds(OverWhiteScaled(GreyPicture(c.source), c.size)), c.want);
+}
+
+TEST(AreaScale, TransparencyIsLaidOverWhiteBeforeAveraging)
+{
+    wxImage picture = FilledImage(2, 1, 0, 0, 0);
+    picture.InitAlpha();
+    picture.SetAlpha(0, 0, 0);    // fully transparent black: white
+    picture.SetAlpha(1, 0, 128);  // half transparent black: (255 * 127 + 127) / 255 = 127
+    EXPECT_EQ(Reds(OverWhiteScaled(picture, {2, 1})), (std::vector<std::vector<int>>{{255, 127}}));
+    // Averaged after laying over white: (255 + 127) / 2 = 191, not a dark edge.
+    EXPECT_EQ(Reds(OverWhiteScaled(picture, {1, 1})), (std::vector<std::vector<int>>{{191}}));
+
+    wxImage masked = FilledImage(2, 1, 7, 8, 9);
+    masked.SetRGB(1, 0, 0, 0, 0);
+    masked.SetMaskColour(7, 8, 9);
+    const wxImage flat = OverWhiteScaled(masked, {2, 1});
+    EXPECT_FALSE(flat.HasMask());
+    EXPECT_EQ(Reds(flat), (std::vector<std::vector<int>>{{255, 0}}));
+}
+
+TEST(BlackWhite, OtsuLevel)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> counts;  // (grey level, pixels)
+        int want;
+    } cases[] = {
+        {"one grey level", {{90, 50}}, 128},
+        {"an empty picture", {}, 128},
+        // Every k from 40 to 199 splits the same way: the first one wins.
+        {"two levels tie across the gap", {{40, 10}, {200, 10}}, 41},
+        {"black and white", {{0, 3}, {255, 5}}, 1},
+        // Three levels: splitting off the lone dark level separates more.
+        {"a far dark level", {{10, 10}, {200, 10}, {220, 10}}, 11},
+        {"a far light level", {{10, 10}, {30, 10}, {250, 10}}, 31},
+    };
+    for (const Case& c : cases) {
+        LumaHistogram histogram{};
+        for (const auto& [level, pixels] : c.counts) histogram[level] = pixels;
+        EXPECT_EQ(OtsuThreshold(histogram), c.want) << c.what;
+    }
+}
+
+TEST(BlackWhite, DitheringWorkedByHand)
+{
+    // Grey 100 everywhere, 3 x 2. Row 0: 100 is black, error 100: right
+    // 700/16 = 43, below-left 18 (past the left edge: dropped), below 31,
+    // below-right 100 - 43 - 18 - 31 = 8.
+    // x1: 100 + 43 = 143, white, error -112: right -49, below-left -21,
+    // below -35, below-right -7.  x2: 100 - 49 = 51, black, error 51:
+    // right (dropped) 22, below-left 9, below 15, below-right (dropped) 5.
+    // Row 1 starts with x0 100 + 31 - 21 = 110 black (error 110: right 48);
+    // x1 100 + 8 - 35 + 9 + 48 = 130 white (error -125: right -875/16
+    // cut toward zero, -54); x2 100 - 7 + 15 - 54 = 54 black.
+    PreparationOptions options;
+    options.tone = ToneMode::Dither;
+    const wxImage grey = GreyPicture({{100, 100, 100}, {100, 100, 100}});
+    EXPECT_EQ(Reds(ToneMapped(grey, options)), (std::vector<std::vector<int>>{{0, 255, 0}, {0, 255, 0}}));
+    // One row of 100: 100 black (right 43), 143 white (right -49), 51 black
+    // (right 22), 122 black (right 854/16 = 53), 153 white.
+    EXPECT_EQ(Reds(ToneMapped(GreyPicture({{100, 100, 100, 100, 100}}), options)),
+              (std::vector<std::vector<int>>{{0, 255, 0, 0, 255}}));
+    options.invert = true;
+    EXPECT_EQ(Reds(ToneMapped(grey, options)), (std::vector<std::vector<int>>{{255, 0, 255}, {255, 0, 255}}));
+}
+
+TEST(BlackWhite, ThresholdOnLumaAndInvert)
+{
+    // Luma of pure red, green and blue: 76, 150, 29.
+    wxImage colours(3, 1, false);
+    colours.SetRGB(0, 0, 255, 0, 0);
+    colours.SetRGB(1, 0, 0, 255, 0);
+    colours.SetRGB(2, 0, 0, 0, 255);
+    struct Case {
+        ToneMode tone;
+        int level;
+        bool invert;
+        std::vector<int> want;
+    } cases[] = {
+        {ToneMode::Threshold, 76, false, {255, 255, 0}},
+        {ToneMode::Threshold, 77, false, {0, 255, 0}},
+        {ToneMode::Threshold, 151, true, {255, 255, 255}},
+        {ToneMode::Colour, 0, true, {0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        PreparationOptions options;
+        options.tone = c.tone;
+        options.threshold = c.level;
+        options.invert = c.invert;
+        EXPECT_EQ(Reds(ToneMapped(colours, options))[0], c.want) << c.level;
+    }
+}
+
+TEST(PreparePicture, OnlyWhatIsAskedFor)
+{
+    EXPECT_TRUE(PreparationOptions().IsIdentity());
+    const wxImage photo = DrawnPicture(640, 480, 3);
+    PreparationOptions options;
+    options.columns = 80;
+    const wxImage scaled = PreparePicture(photo, options, RunOptions());
+    EXPECT_EQ(scaled.GetSize(), wxSize(460, 345));
+    EXPECT_FALSE(scaled.HasAlpha());
+    options.tone = ToneMode::Automatic;
+    const wxImage blackWhite = PreparePicture(photo, options, RunOptions());
+    int black = 0;
+    for (int i = 0; i < 460 * 345; ++i) {
+        const unsigned char v = blackWhite.GetData()[3 * i];
+        ASSERT_TRUE(v == 0 || v == 255);
+        black += v == 0;
+    }
+    // A photograph has both.
+    EXPECT_GT(black, 0);
+    EXPECT_LT(black, 460 * 345);
+}
+
+TEST(TextLength, AsSitesCountIt)
+{
+    const wxString astral = wxString::FromUTF8("\xF0\x9F\x98\x80");  // U+1F600, two UTF-16 units
+    struct Case {
+        wxString text;
+        std::size_t points, units, clusters;
+    } cases[] = {
+        {wxS(".\u0350\u0351.<br/>"), 9, 9, 7},
+        {wxS("\u00a0\u033f\u033f\n-"), 5, 5, 3},
+        {astral + wxS("\u0300"), 2, 3, 1},
+        {wxS("\u0300."), 2, 2, 2},  // a mark with nothing before it counts
+        {wxString(), 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextLength(c.text, LengthUnit::CodePoints), c.points);
+        EXPECT_EQ(TextLength(c.text, LengthUnit::Utf16), c.units);
+        EXPECT_EQ(TextLength(c.text, LengthUnit::Clusters), c.clusters);
+    }
+}
+
+TEST(FitLength, LargestCountThatFits)
+{
+    struct Case {
+        int fewest, most, limit;  // fits: count * count <= limit
+        int want;
+    } cases[] = {
+        {4, 400, 6400, 80}, {4, 400, 6399, 79}, {4, 400, 15, 0}, {4, 400, 16, 4}, {4, 50, 1000000, 50}, {4, 4, 16, 4},
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        EXPECT_EQ(LargestFitting(c.fewest, c.most, [&](int n) { ++asked; return n * n <= c.limit; }), c.want);
+        EXPECT_LE(asked, 10);
+    }
+}
+
+}  // namespace

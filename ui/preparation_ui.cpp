@@ -1,0 +1,222 @@
+#include "preparation_ui.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/sizer.h>
+#include <wx/wrapsizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+
+#include "line_output.h"
+#include "murgleimg_frame.h"
+#include "prepare_picture.h"
+#include "prepared_size.h"
+#include "text_length.h"
+
+namespace {
+
+// The tone choice's entries, in ToneMode's order.
+const wxString kToneNames[] = {wxS("Off (colours)"), wxS("Threshold"), wxS("Automatic"), wxS("Dither")};
+constexpr int kDefaultThreshold = 128;
+
+wxStaticText* Heading(wxWindow* parent, const wxString& label)
+{
+    wxStaticText* text = new wxStaticText(parent, wxID_ANY, label);
+    wxFont font = text->GetFont();
+    font.MakeBold();
+    text->SetFont(font);
+    return text;
+}
+
+}  // namespace
+
+PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANELPREPARE")),
+      changed_(std::move(changed))
+{
+    // A strip above the picture, its groups flowing onto as many rows as the
+    // pane's width needs, so that none is cut off or overlaps another.
+    auto* strip = new wxWrapSizer(wxHORIZONTAL);
+    const int gap = FromDIP(4);
+    auto group = [&](std::initializer_list<wxWindow*> windows) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        for (wxWindow* w : windows) row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+        strip->Add(row, 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
+    };
+    columns_ = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                              kColumnsMax, 1, wxS("ID_SPINCOLUMNS"));
+    columns_->Disable();  // until a picture gives its own count
+    group({Heading(this, _("Characters per row")), columns_});
+    tone_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(kToneNames), kToneNames, 0,
+                         wxDefaultValidator, wxS("ID_CHOICETONE"));
+    tone_->SetSelection(0);
+    group({Heading(this, _("Black and white")), tone_});
+    threshold_ = new wxSlider(this, wxID_ANY, kDefaultThreshold, 1, 255, wxDefaultPosition, wxSize(FromDIP(110), -1),
+                              wxSL_HORIZONTAL, wxDefaultValidator, wxS("ID_SLIDERTHRESHOLD"));
+    threshold_->Disable();
+    thresholdValue_ = new wxStaticText(this, wxID_ANY, wxS("128"), wxDefaultPosition, wxDefaultSize, 0,
+                                       wxS("ID_STATICTEXTTHRESHOLD"));
+    thresholdValue_->SetMinSize(GetTextExtent(wxS("2550")));
+    group({new wxStaticText(this, wxID_ANY, _("Threshold")), threshold_, thresholdValue_});
+    invert_ = new wxCheckBox(this, wxID_ANY, _("Invert"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                             wxS("ID_CHECKBOXINVERT"));
+    group({invert_});
+    plainBreaks_ = new wxCheckBox(this, wxID_ANY, _("Plain line breaks"), wxDefaultPosition, wxDefaultSize, 0,
+                                  wxDefaultValidator, wxS("ID_CHECKBOXPLAIN"));
+    plainBreaks_->SetToolTip(_("Rows end with a line break instead of <br/>, for chats that show <br/> as written"));
+    copy_ = new wxButton(this, wxID_ANY, _("Copy text"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                         wxS("ID_BUTTONCOPY"));
+    copy_->Disable();
+    length_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                               wxS("ID_STATICTEXTLENGTH"));
+    group({plainBreaks_, copy_});
+    group({length_});
+    SetSizer(strip);
+
+    columns_->Bind(wxEVT_SPINCTRL, &PreparationPane::OnColumns, this);
+    columns_->Bind(wxEVT_TEXT, &PreparationPane::OnColumns, this);
+    tone_->Bind(wxEVT_CHOICE, &PreparationPane::OnToneChoice, this);
+    // The level shows as the thumb moves; the picture, which takes a pass
+    // over the whole loaded picture, is made again once it is let go.
+    threshold_->Bind(wxEVT_SLIDER, &PreparationPane::OnThresholdSlider, this);
+    threshold_->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent&) { Changed(); });
+    invert_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
+    plainBreaks_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        if (!lastText_.empty()) ShowTextLength(lastText_);
+    });
+    copy_->Bind(wxEVT_BUTTON, &PreparationPane::OnCopy, this);
+}
+
+PreparationOptions PreparationPane::Options(int pictureWidth, const RunOptions& grid) const
+{
+    PreparationOptions options;
+    const int own = RunColumns(pictureWidth, grid);
+    const int columns = std::max(columns_->GetValue(), FewestColumns(grid));
+    options.columns = columns == own ? 0 : columns;
+    options.tone = static_cast<ToneMode>(std::max(0, tone_->GetSelection()));
+    options.threshold = threshold_->GetValue();
+    options.invert = invert_->IsChecked();
+    return options;
+}
+
+void PreparationPane::FollowPicture(int pictureWidth, const RunOptions& grid)
+{
+    columns_->SetRange(FewestColumns(grid), kColumnsMax);
+    columns_->Enable();
+    if (columnsChosen_) return;
+    following_ = true;
+    columns_->SetValue(std::min(RunColumns(pictureWidth, grid), kColumnsMax));
+    following_ = false;
+}
+
+wxString PreparationPane::TextToCopy(const wxString& runText) const
+{
+    return plainBreaks_->IsChecked() ? WithPlainLineBreaks(runText) : runText;
+}
+
+void PreparationPane::ShowTextLength(const wxString& runText)
+{
+    lastText_ = runText;
+    copy_->Enable(!runText.empty());
+    const wxString text = TextToCopy(runText);
+    length_->SetLabel(wxString::Format(_("%zu characters, %zu clusters"), TextLength(text, LengthUnit::CodePoints),
+                                       TextLength(text, LengthUnit::Clusters)));
+    InvalidateBestSize();
+    GetParent()->Layout();
+}
+
+void PreparationPane::OnToneChoice(wxCommandEvent&)
+{
+    threshold_->Enable(tone_->GetSelection() == static_cast<int>(ToneMode::Threshold));
+    Changed();
+}
+
+void PreparationPane::OnThresholdSlider(wxCommandEvent&)
+{
+    thresholdValue_->SetLabel(wxString::Format(wxS("%d"), threshold_->GetValue()));
+}
+
+void PreparationPane::OnColumns(wxCommandEvent&)
+{
+    if (following_) return;
+    columnsChosen_ = true;
+    Changed();
+}
+
+void PreparationPane::OnCopy(wxCommandEvent&)
+{
+    if (lastText_.empty() || !wxTheClipboard->Open()) return;
+    wxTheClipboard->SetData(new wxTextDataObject(TextToCopy(lastText_)));
+    wxTheClipboard->Close();
+}
+
+void PreparationPane::Changed()
+{
+    if (changed_) changed_();
+}
+
+void MurgleImgFrame::AddPreparationPane()
+{
+    // A section of the image pane, above the picture it prepares.
+    preparationPane = new PreparationPane(panelImage, [this] { ShowPrepared(); });
+    // Below it the picture scaled to fit, and its size in pixels.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(preparationPane, 0, wxEXPAND);
+    column->Add(staticBitmapView, 0);
+    column->Add(pictureSize_, 0, wxTOP, kPictureLabelGap);
+    panelImage->SetSizer(column);
+    // The section's controls settle their height only once shown, and the
+    // picture fits the room left below them.
+    preparationPane->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (event.GetSize().y == preparationHeight_) return;
+        preparationHeight_ = event.GetSize().y;
+        OnPicturePaneSize(event);
+    });
+    // The border changes the grid the row count is measured on; the box's
+    // own meaning is read by the run.
+    checkBoxBorder->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        event.Skip();
+        PreparationGridChanged();
+    });
+}
+
+RunOptions MurgleImgFrame::GridOptions() const
+{
+    RunOptions options;
+    options.prepare.border = checkBoxBorder->IsChecked();
+    options.prepare.blur = checkBoxBlur->IsChecked();
+    options.widthSlider = sliderWidth->GetValue();
+    options.heightSlider = sliderHeight->GetValue();
+    return options;
+}
+
+bool MurgleImgFrame::PreparationActive() const
+{
+    return loadedPicture_.IsOk() && !preparationPane->Options(loadedPicture_.GetWidth(), GridOptions()).IsIdentity();
+}
+
+void MurgleImgFrame::ShowPrepared()
+{
+    if (!loadedPicture_.IsOk()) return;
+    const RunOptions grid = GridOptions();
+    const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), grid);
+    showsPrepared_ = !options.IsIdentity();
+    ShowPicture(showsPrepared_ ? PreparePicture(loadedPicture_, options, grid) : loadedPicture_);
+    UpdateSizeEstimate();
+}
+
+void MurgleImgFrame::PreparationGridChanged()
+{
+    if (!loadedPicture_.IsOk()) return;
+    preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
+    if (showsPrepared_ || PreparationActive()) ShowPrepared();
+}

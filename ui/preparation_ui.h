@@ -1,0 +1,61 @@
+// The window's preparation pane: characters per row, black and white,
+// invert, and plain line breaks for the copied text. Its settings make the
+// picture the image view shows and the run converts, as the converter's
+// --columns, --threshold, --dither, --invert and --line-breaks do.
+#pragma once
+
+#include <functional>
+
+#include <wx/panel.h>
+
+#include "conversion_run.h"
+#include "preparation_options.h"
+
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxSlider;
+class wxSpinCtrl;
+class wxStaticText;
+
+class PreparationPane : public wxPanel {
+public:
+    /// `changed` is called whenever a setting that changes the picture does.
+    PreparationPane(wxWindow* parent, std::function<void()> changed);
+
+    /// The options as set; characters per row equal to the picture's own
+    /// count on `grid` mean no scaling.
+    PreparationOptions Options(int pictureWidth, const RunOptions& grid) const;
+
+    /// A new picture, or a new grid: the row count starts at (or, until the
+    /// user sets one, follows) the picture's own.
+    void FollowPicture(int pictureWidth, const RunOptions& grid);
+
+    /// The finished text as copied: with plain line breaks when ticked.
+    wxString TextToCopy(const wxString& runText) const;
+
+    /// Shows the last run's text length.
+    void ShowTextLength(const wxString& runText);
+
+private:
+    void OnToneChoice(wxCommandEvent& event);
+    void OnThresholdSlider(wxCommandEvent& event);
+    void OnColumns(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void Changed();
+
+    std::function<void()> changed_;
+    wxSpinCtrl* columns_;
+    wxChoice* tone_;
+    wxSlider* threshold_;
+    wxStaticText* thresholdValue_;
+    wxCheckBox* invert_;
+    wxCheckBox* plainBreaks_;
+    wxButton* copy_;
+    wxStaticText* length_;
+    wxString lastText_;
+    /// The row count was set by the user, not taken from the picture.
+    bool columnsChosen_ = false;
+    /// Set while the row count is being set from the picture.
+    bool following_ = false;
+};
