@@ -42,6 +42,9 @@ const wxCmdLineEntryDesc kEntries[] = {
      wxCMD_LINE_VAL_NUMBER, kNoFlags},
     {wxCMD_LINE_OPTION, nullptr, "max-pixels", "refuse images of more pixels than this (default 200000000)",
      wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_SWITCH, nullptr, "no-orient",
+     "keep the stored orientation of a photograph (its Exif tag) or a HEIF or AVIF picture", wxCMD_LINE_VAL_NONE,
+     kNoFlags},
     {wxCMD_LINE_SWITCH, nullptr, "progress", "show a progress bar even when standard error is no terminal",
      wxCMD_LINE_VAL_NONE, kNoFlags},
     {wxCMD_LINE_SWITCH, "q", "quiet", "print nothing but errors", wxCMD_LINE_VAL_NONE, kNoFlags},
@@ -93,8 +96,9 @@ bool TakesValue(const wxString& arg)
 wxString HelpText(wxCmdLineParser& parser)
 {
     return parser.GetUsageString() +
-           "\nConverts IMAGE (any format the toolkit reads; - for standard input) into text art\n"
-           "of stacked combining marks, rows joined with <br/>, written as UTF-8.\n"
+           "\nConverts IMAGE (any format the toolkit reads, WebP, AVIF, HEIF or SVG; - for standard\n"
+           "input) into text art of stacked combining marks, rows joined with <br/>, written as\n"
+           "UTF-8. A photograph is turned upright as its orientation tag says (see --no-orient).\n"
            "\nExit status:\n"
            "  0  success\n"
            "  1  the image cannot be read (missing, not an image, damaged, too large)\n"
@@ -196,6 +200,7 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
     o.run.prepare.blur = parser.Found("blur");
     o.speed = !parser.Found("no-speed");
     o.block = parser.Found("block");
+    o.orientation = parser.Found("no-orient") ? Orientation::AsStored : Orientation::Upright;
     o.progress = parser.Found("progress");
     o.quiet = parser.Found("quiet");
     outcome.kind = ParseOutcome::Run;

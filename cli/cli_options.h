@@ -22,6 +22,7 @@ struct CliOptions {
     bool split = false;
     int splitSize = 1501;
     std::uint64_t maxPixels = kDefaultMaxPixels;  ///< larger images are refused
+    Orientation orientation = Orientation::Upright;  ///< --no-orient: as stored
     bool progress = false;       ///< --progress
     bool quiet = false;
 };

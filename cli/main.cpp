@@ -38,11 +38,12 @@ int Convert(const CliOptions& options)
 {
     RemoveTemporaryFileOnSignals();
     const wxString inputName = InputDisplayName(options.input);
-    LoadedImage loaded = LoadInputImage(options.input, options.maxPixels);
+    LoadedImage loaded = LoadInputImage(options.input, options.maxPixels, options.orientation);
     if (!loaded.image.IsOk()) {
         Error(inputName + ": " + loaded.error);
         return kBadImage;
     }
+    if (!loaded.note.empty() && !options.quiet) Error(inputName + ": " + loaded.note);
 
     ConversionSettings settings;
     settings.fillChar = options.fillChar;

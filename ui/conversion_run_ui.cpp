@@ -105,7 +105,8 @@ void MurgleImgFrame::EndRun()
     sliderTint->Enable();
     sliderWidth->Enable();
     sliderHeight->Enable();
-    statusBar->SetStatusText(FinishedStatusText(conversionSettings.markTotal, conversionSettings.charTotal));
+    const wxString finished = FinishedStatusText(conversionSettings.markTotal, conversionSettings.charTotal);
+    statusBar->SetStatusText(pictureNote_.empty() ? finished : finished + wxS(" (") + pictureNote_ + wxS(")"));
     gaugeProgress->SetValue(gaugeProgress->GetRange());
     buttonPick->Enable();
     buttonNew->Enable();

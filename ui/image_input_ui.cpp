@@ -25,6 +25,7 @@ bool MurgleImgFrame::OpenImageFile()
         return false;
     }
     ShowPicture(loaded.image);
+    pictureNote_ = loaded.note;
     conversionSettings.askForImage = false;
     return true;
 }

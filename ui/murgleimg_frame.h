@@ -163,6 +163,9 @@ private:
     /// that a run need not convert a large bitmap back into an image.
     wxImage shownPicture_;
     wxBitmap shownBitmap_;
+    /// What the status bar adds after a run about the opened file (only its
+    /// first frame was read), or empty.
+    wxString pictureNote_;
 
     /// Caption state of the hidden "I"/"X" button.
     bool changeBothState = true;
