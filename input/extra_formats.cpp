@@ -170,7 +170,10 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
         result.width = picture.width;
         result.height = picture.height;
     } else {
+        // The libraries' own reasons may span lines; a failure is told in one.
         result.error = wxString::FromUTF8(picture.message);
+        result.error.Replace("\n", " ");
+        result.error.Trim();
         if (result.error.empty()) result.error = "the image data is damaged";
     }
     std::free(picture.rgba);

@@ -56,7 +56,8 @@ if [ "${2:-}" = --any ]; then
 fi
 
 corpus=${2:-$work/corpus}
-python3 "$here/make_corpus.py" "$corpus" || { echo "FAIL: cannot make the files"; exit 1; }
+python3 "$here/make_corpus.py" "$corpus" && python3 "$here/make_format_corpus.py" "$corpus" ||
+  { echo "FAIL: cannot make the files"; exit 1; }
 
 declare -A pattern=(
   [damaged]='the image data is damaged'
@@ -64,6 +65,7 @@ declare -A pattern=(
   [cap]='the image is [0-9]+ x [0-9]+ pixels, more than the [0-9]+ pixels this program can load$'
   [empty]='empty file, not an image$'
   [not-image]='not an image in a format this program reads$'
+  [svg]='the SVG drawing cannot be (converted|rendered): '
   [any]='.+'
 )
 
