@@ -56,8 +56,7 @@ if [ "${2:-}" = --any ]; then
 fi
 
 corpus=${2:-$work/corpus}
-python3 "$here/make_corpus.py" "$corpus" && python3 "$here/make_format_corpus.py" "$corpus" ||
-  { echo "FAIL: cannot make the files"; exit 1; }
+python3 "$here/make_corpus.py" "$corpus" || { echo "FAIL: cannot make the files"; exit 1; }
 
 declare -A pattern=(
   [damaged]='the image data is damaged'
