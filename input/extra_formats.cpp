@@ -47,11 +47,13 @@ bool HasBrand(const unsigned char* box, std::size_t size, const char* const* bra
 ExtraFormat SniffBrands(const unsigned char* head, std::size_t got)
 {
     static const char* const avif[] = {"avif", "avis", nullptr};
+    static const char* const hevc[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", nullptr};
+    // The container's own brands say nothing of the codec inside.
     static const char* const heif[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", nullptr};
     std::uint32_t boxSize = (std::uint32_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
     if (boxSize < 16 || boxSize > got) boxSize = static_cast<std::uint32_t>(got);
     if (HasBrand(head, 12, avif)) return ExtraFormat::Avif;
-    if (HasBrand(head, 12, heif)) return ExtraFormat::Heif;
+    if (HasBrand(head, 12, hevc)) return ExtraFormat::Heif;
     if (HasBrand(head, boxSize, avif)) return ExtraFormat::Avif;
     if (HasBrand(head, boxSize, heif)) return ExtraFormat::Heif;
     return ExtraFormat::None;
