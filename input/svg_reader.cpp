@@ -35,13 +35,25 @@ bool InsideReference(std::string_view text, std::size_t at)
     return at < text.size() && (text[at] == '#' || StartsWith(text, at, "data:"));
 }
 
+// A link (<a href=...>) is followed only when someone clicks it, so it
+// loads nothing.
+bool InLink(std::string_view text, std::size_t at)
+{
+    const std::size_t open = text.rfind('<', at);
+    if (open == std::string_view::npos) return false;
+    std::size_t end = open + 1;
+    while (end < at && !std::strchr(" \t\r\n/>", text[end])) ++end;
+    const std::string_view name = text.substr(open + 1, end - open - 1);
+    return name == "a" || (name.size() > 2 && name.substr(name.size() - 2) == ":a");
+}
+
 // What an href, a CSS url() or import, or an external entity would load
 // from outside the drawing; empty when it names nothing outside.
 const char* OutsideReference(std::string_view text)
 {
     for (std::size_t at = text.find("href"); at != std::string_view::npos; at = text.find("href", at + 4)) {
         std::size_t value = SkipSpace(text, at + 4);
-        if (value >= text.size() || text[value] != '=') continue;
+        if (value >= text.size() || text[value] != '=' || InLink(text, at)) continue;
         value = SkipSpace(text, value + 1);
         if (value < text.size() && (text[value] == '"' || text[value] == '\'')) ++value;
         if (!InsideReference(text, value)) return "it refers to another file (href)";

@@ -73,6 +73,10 @@ def make(path, read, write):
                               '<rect width="9" height="9"/></svg>').encode())
     write("outside-entity.svg", (b'<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY e SYSTEM "file:///etc/hostname">]>'
                                  + SVG_HEAD.encode() + b' width="64" height="48"><text y="20">&e;</text></svg>'))
+    # A link loads nothing until it is followed: the drawing converts.
+    write("link.svg", (SVG_HEAD + ' width="64" height="48"><a href="https://example.org/"><rect width="30" '
+                       'height="20"/></a><svg:a xmlns:svg="http://www.w3.org/2000/svg" xlink:href="http://example.org/">'
+                       '<circle cx="40" cy="30" r="9"/></svg:a></svg>').encode())
     # Entities that double ten times over: libxml2's limits stop the expansion.
     laughs = '<!ENTITY a0 "ha">' + "".join(f'<!ENTITY a{i} "{("&a" + str(i - 1) + ";") * 10}">' for i in range(1, 10))
     write("laughs.svg", (f'<?xml version="1.0"?><!DOCTYPE svg [{laughs}]>' + SVG_HEAD +
