@@ -32,7 +32,7 @@ convert drawing.png -type TrueColor PNG24:drawing-rgb.png  # heif-enc reads no g
 cp "$fixtures/photo.png" photo.png
 cp "$fixtures/alpha.png" alpha.png
 
-# made | encoder, IN to OUT | decoder, OUT to the PNG held against it
+# file made | its encoder, writing OUT | its decoder, OUT to the PNG held against it
 while IFS='|' read -r out encode decode; do
   case "$out" in ''|'#'*) continue ;; esac
   out=$(echo $out)
