@@ -1,5 +1,7 @@
 // Putting a picture into the window: a cancelled or failed choice changes
 // nothing, and a picked colour turns white.
+#include <cstdlib>
+
 #include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/ffile.h>
@@ -147,6 +149,28 @@ TEST_F(ImageInputTest, PicturesAreShownAndConvertedAsTheConverterReadsThem)
         EXPECT_EQ(RunTextBytes(), CliText(c.path, {}));
     }
     EXPECT_NE(CliText(cases[0].path, {}), CliText(cases[0].path, {"--no-orient"}));
+}
+
+TEST_F(ImageInputTest, AnAnimationSaysAfterTheRunThatItsFirstFrameWasConverted)
+{
+    const wxString first = SavePicture(DrawnPicture(60, 40), "first");
+    const wxString second = SavePicture(DrawnPicture(40, 60).Size(wxSize(60, 40), wxPoint()), "second");
+    const wxString animation = wxFileName::GetTempDir() + "/animated.webp";
+    const wxString command = "img2webp -lossless '" + first + "' '" + second + "' -o '" + animation + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.utf8_str()), 0) << "img2webp (Debian's package webp) is needed";
+    {
+        ScopedImagePrompt prompt(animation);
+        NoDialogs none;
+        Click(Get<wxButton>("ID_BUTTONNEW"));
+    }
+    EXPECT_EQ(RunTextBytes(), CliText(first, {}));
+    const wxString status = frame->GetStatusBar()->GetStatusText();
+    EXPECT_TRUE(status.StartsWith("Finished: 100% - ")) << status;
+    EXPECT_TRUE(status.EndsWith(" (an animated WebP picture of 2 frames: the first frame is converted)")) << status;
+
+    // The next picture is no animation: the note goes.
+    OpenPicture(DrawnPicture(60, 40));
+    EXPECT_FALSE(frame->GetStatusBar()->GetStatusText().Contains("animated"));
 }
 
 TEST(WhitenColour, OnlyExactMatchesTurnWhiteAndAlphaStays)
