@@ -1,6 +1,6 @@
 // The AVIF picture module: libavif decodes with its default conversion to
-// RGB, as avifdec does, then turns the picture as its irot and imir boxes
-// say (libavif leaves that to its callers).
+// RGB, as avifdec does (of an animation, the first frame), then turns the
+// picture as its irot and imir boxes say (libavif leaves that to its callers).
 #include <cstring>
 #include <vector>
 
@@ -103,5 +103,8 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     }
     out->hasAlpha = image->alphaPlane != nullptr;
     if (!request->keepStoredOrientation && !TurnAsStored(image, out)) return Fail(out, kNoMemory);
+    if (decoder->imageCount > 1)
+        std::snprintf(out->message, sizeof out->message,
+                      "an animated AVIF picture of %d frames: the first frame is converted", decoder->imageCount);
     return kMurglePictureOk;
 }

@@ -69,11 +69,17 @@ done
 # An animation gives its first frame, and says so.
 convert -size 64x48 xc:white -fill black -draw 'circle 32,24 44,30' second.png
 img2webp -lossless drawing.png second.png -o animated.webp > /dev/null 2>&1
-"$cli" animated.webp > got.txt 2> got.err
-if [ $? -eq 0 ] && cmp -s got.txt <("$cli" drawing.png) &&
-   grep -qx "murgleimg-cli: animated.webp: an animated WebP picture of 2 frames: the first frame is converted" got.err
-then pass; else fail "animated WebP: $(cat got.err)"; fi
-"$cli" -q animated.webp > /dev/null 2> got.err && [ ! -s got.err ] && pass || fail "animated WebP with -q: $(cat got.err)"
+convert second.png PNG24:second-rgb.png  # avifenc makes no sequence of grey PNGs
+avifenc drawing-rgb.png second-rgb.png -o animated.avif > /dev/null 2>&1
+avifdec animated.avif animated-avifdec.png > /dev/null 2>&1
+for animation in animated.webp:drawing.png:WebP animated.avif:animated-avifdec.png:AVIF; do
+  IFS=: read -r file first format <<<"$animation"
+  "$cli" "$file" > got.txt 2> got.err
+  if [ $? -eq 0 ] && cmp -s got.txt <("$cli" "$first") &&
+     grep -qx "murgleimg-cli: $file: an animated $format picture of 2 frames: the first frame is converted" got.err
+  then pass; else fail "animated $format: $(cat got.err)"; fi
+  "$cli" -q "$file" > /dev/null 2> got.err && [ ! -s got.err ] && pass || fail "animated $format with -q: $(cat got.err)"
+done
 
 # Orientation. The eight Exif orientations of an asymmetric picture, as
 # ImageMagick turns them; the tag in a PNG's eXIf chunk as in a JPEG; as
