@@ -30,6 +30,7 @@ convert -size 64x48 xc:white -fill black -draw 'rectangle 6,6 14,42' -draw 'rect
   -draw 'rectangle 6,22 36,28' -colorspace Gray drawing.png
 convert drawing.png -type TrueColor PNG24:drawing-rgb.png  # heif-enc reads no grey PNG
 cp "$fixtures/photo.png" photo.png
+convert photo.png -depth 16 PNG48:photo-16.png  # heif-enc writes 10 bits only from 16
 cp "$fixtures/alpha.png" alpha.png
 
 # file made | its encoder, writing OUT | its decoder, OUT to the PNG held against it
@@ -54,6 +55,7 @@ drawing.heic          | heif-enc -q 90 drawing-rgb.png -o OUT                | h
 photo.heic            | heif-enc -q 50 photo.png -o OUT                      | heif-convert OUT PNG
 alpha.heic            | heif-enc alpha.png -o OUT                            | heif-convert OUT PNG
 photo-av1.heif        | heif-enc -A -q 60 photo.png -o OUT                   | heif-convert OUT PNG
+photo-10-bit.heic     | heif-enc -b 10 -q 60 photo-16.png -o OUT             | heif-convert OUT PNG
 TABLE
 
 # Drawings, written by hand: at their own size (width and height, or only a
