@@ -102,6 +102,7 @@ Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int
             outcome.messages.push_back(input + ": " + result.error);
             return outcome;
         }
+        if (!result.note.empty() && !options.quiet) outcome.messages.push_back(input + ": " + result.note);
         const wxString name = OutputName(input);
         std::vector<wxString> errors;
         outcome.status = WritePictureOutputs(result, OutputPath(options.outputDir, name, ".txt"),

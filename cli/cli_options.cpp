@@ -64,6 +64,9 @@ const wxCmdLineEntryDesc kEntries[] = {
      "how --max-length counts: code-points (default), utf16 or clusters", wxCMD_LINE_VAL_STRING, kNoFlags},
     {wxCMD_LINE_OPTION, nullptr, "max-pixels", "refuse images of more pixels than this (default 200000000)",
      wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_SWITCH, nullptr, "no-orient",
+     "keep the stored orientation of a photograph (its Exif tag) or a HEIF or AVIF picture", wxCMD_LINE_VAL_NONE,
+     kNoFlags},
     {wxCMD_LINE_SWITCH, nullptr, "progress", "show a progress bar even when standard error is no terminal",
      wxCMD_LINE_VAL_NONE, kNoFlags},
     {wxCMD_LINE_SWITCH, "q", "quiet", "print nothing but errors", wxCMD_LINE_VAL_NONE, kNoFlags},
@@ -203,8 +206,9 @@ void ReadPreparation(const wxCmdLineParser& parser, CliOptions& o, wxString& err
 wxString HelpText(wxCmdLineParser& parser)
 {
     return parser.GetUsageString() +
-           "\nConverts IMAGE (any format the toolkit reads; - for standard input) into text art\n"
-           "of stacked combining marks, rows joined with <br/>, written as UTF-8.\n"
+           "\nConverts IMAGE (any format the toolkit reads, WebP, AVIF, HEIF or SVG; - for standard\n"
+           "input) into text art of stacked combining marks, rows joined with <br/>, written as\n"
+           "UTF-8. A photograph is turned upright as its orientation tag says (see --no-orient).\n"
            "\nMany pictures in one call: --output-dir DIR IMAGE... converts each IMAGE with the\n"
            "same options into DIR/NAME.txt (NAME: the file name less its last extension), and\n"
            "with --previews also DIR/NAME.xhtml. A picture that fails does not stop the others;\n"
@@ -322,6 +326,7 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
     o.run.prepare.blur = parser.Found("blur");
     o.speed = !parser.Found("no-speed");
     o.block = parser.Found("block");
+    o.orientation = parser.Found("no-orient") ? Orientation::AsStored : Orientation::Upright;
     o.progress = parser.Found("progress");
     o.quiet = parser.Found("quiet");
     outcome.kind = ParseOutcome::Run;

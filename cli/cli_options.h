@@ -32,6 +32,7 @@ struct CliOptions {
     bool plainLineBreaks = false;  ///< --line-breaks newline: rows end with LF, not <br/>
     long maxLength = 0;            ///< --max-length: 0, or the longest text allowed
     LengthUnit lengthUnit = LengthUnit::CodePoints;  ///< --count
+    Orientation orientation = Orientation::Upright;  ///< --no-orient: as stored
     bool progress = false;       ///< --progress
     bool quiet = false;
     wxString outputDir;     ///< non-empty: a batch writing DIR/NAME.txt for each input

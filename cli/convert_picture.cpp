@@ -34,12 +34,13 @@ int WorseStatus(int a, int b)
 PictureResult ConvertPicture(const wxString& input, const CliOptions& given, CliHost& host, bool withPreview)
 {
     PictureResult result;
-    LoadedImage loaded = LoadInputImage(input, given.maxPixels);
+    LoadedImage loaded = LoadInputImage(input, given.maxPixels, given.orientation);
     if (!loaded.image.IsOk()) {
         result.status = kBadImage;
         result.error = loaded.error;
         return result;
     }
+    result.note = loaded.note;
 
     // The column count that fits --max-length is this picture's own.
     CliOptions options = given;

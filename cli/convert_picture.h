@@ -23,6 +23,7 @@ struct PictureResult {
     int status = kOk;      ///< kOk, kSplitError, or a failure that gave no text
     wxString error;        ///< a failure: why, without the picture's name
     wxString splitError;   ///< kSplitError: the message the window shows
+    wxString note;         ///< what the user should know of the picture read (only its first frame), or empty
     std::string text;      ///< the text as UTF-8 (on a split error, as far as it went)
     std::string preview;   ///< the preview document, when asked for
     double markTotal = 0;

@@ -34,6 +34,7 @@ int Convert(const CliOptions& options)
         PrintError(InputDisplayName(input) + ": " + result.error);
         return result.status;
     }
+    if (!result.note.empty() && !options.quiet) PrintError(InputDisplayName(input) + ": " + result.note);
 
     int status = kOk;
     const bool toStdout = options.output.empty() || options.output == "-";

@@ -19,7 +19,9 @@
 #include <wx/wfstream.h>
 
 #include "decoder_guard.h"
+#include "extra_formats.h"
 #include "image_size.h"
+#include "orientation.h"
 
 namespace {
 
@@ -103,10 +105,16 @@ wxString TooLarge(std::uint64_t width, std::uint64_t height, std::uint64_t maxPi
                             static_cast<unsigned long long>(kToolkitMaxPixels));
 }
 
-LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels)
+LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation orientation)
 {
     LoadedImage result;
     ByteReader originalFile(original);
+    if (const ExtraFormat extra = SniffExtraFormat(originalFile); extra != ExtraFormat::None) {
+        ExtraPicture picture = DecodeExtraFormat(extra, original, std::min(maxPixels, kToolkitMaxPixels),
+                                                 orientation == Orientation::Upright);
+        if (picture.tooLarge) picture.error = TooLarge(picture.width, picture.height, maxPixels);
+        return {picture.image, picture.error, picture.note};
+    }
     FirstPicture first = FirstPictureOnly(originalFile);
     if (first.problem.empty() && first.bytes.empty()) first.bytes = BitmapWithFullPalette(originalFile);
     if (!first.problem.empty()) {
@@ -152,7 +160,10 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels)
         result.image.SetLoadFlags(result.image.GetLoadFlags() & ~wxImage::Load_Verbose);
         if (result.image.LoadFile(source, handler->GetType()) && result.image.IsOk() && !decoderAsserted) {
             const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
-            if (w * h <= limit) return result;
+            if (w * h <= limit) {
+                if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, handler->GetType()));
+                return result;
+            }
             result.error = TooLarge(w, h, maxPixels);
         } else {
             result.error = log.lastError.empty() ? wxString("the image data is damaged") : log.lastError;
@@ -165,7 +176,7 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels)
 }
 
 // Reads a stream that cannot seek to its end and decodes it from memory.
-LoadedImage ReadWhole(FILE* stream, std::uint64_t maxPixels)
+LoadedImage ReadWhole(FILE* stream, std::uint64_t maxPixels, Orientation orientation)
 {
     std::vector<unsigned char> bytes;
     unsigned char chunk[1 << 16];
@@ -176,7 +187,7 @@ LoadedImage ReadWhole(FILE* stream, std::uint64_t maxPixels)
         return {wxImage(), "not enough memory to read this input"};
     }
     if (std::ferror(stream)) return {wxImage(), wxString("read error: ") + std::strerror(errno)};
-    return LoadImageData(bytes.data(), bytes.size(), maxPixels);
+    return LoadImageData(bytes.data(), bytes.size(), maxPixels, orientation);
 }
 
 }  // namespace
@@ -194,16 +205,17 @@ wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_
                             static_cast<unsigned long long>(maxPixels));
 }
 
-LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels)
+LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
+                          Orientation orientation)
 {
     if (size == 0) return {wxImage(), "empty input, not an image"};
     wxMemoryInputStream stream(bytes, size);
-    return Decode(stream, maxPixels);
+    return Decode(stream, maxPixels, orientation);
 }
 
-LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels)
+LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels, Orientation orientation)
 {
-    if (path == "-") return ReadWhole(stdin, maxPixels);
+    if (path == "-") return ReadWhole(stdin, maxPixels, orientation);
 
     struct stat info;
     if (::stat(path.fn_str(), &info) != 0) {
@@ -224,7 +236,7 @@ LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels)
             ::close(fd);
             return {wxImage(), std::strerror(error)};
         }
-        LoadedImage loaded = ReadWhole(stream, maxPixels);
+        LoadedImage loaded = ReadWhole(stream, maxPixels, orientation);
         std::fclose(stream);
         return loaded;
     }
@@ -238,5 +250,5 @@ LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels)
     ::lseek(fd, 0, SEEK_SET);
     wxFileInputStream stream(fd);  // takes the descriptor and closes it
     if (!stream.IsOk()) return {wxImage(), "cannot be opened"};
-    return Decode(stream, maxPixels);
+    return Decode(stream, maxPixels, orientation);
 }

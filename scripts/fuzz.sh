@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build-fuzz
-all=(cells convert)
+all=(cells convert formats)
 
 configure() {
   if [ ! -f $build/build.ninja ]; then

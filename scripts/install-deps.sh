@@ -10,8 +10,13 @@ PACKAGES=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   # GObject signals of the web view (the preview pane's context menu)
   libglib2.0-dev
+  # WebP, AVIF, HEIF and SVG pictures (each read by a module of ours linked
+  # against its library: libwebp7 libwebpdemux2, libavif15, libheif1, librsvg2-2)
+  libwebp-dev libavif-dev libheif-dev librsvg2-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3
+  # the picture formats' own encoders and decoders, held against the converter
+  webp libavif-bin libheif-examples librsvg2-bin libjpeg-turbo-progs
   # window tests under a virtual X server, and looking at the window
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them

@@ -108,6 +108,7 @@ void MurgleImgFrame::EndRun()
     sliderHeight->Enable();
     wxString finished = FinishedStatusText(conversionSettings.markTotal, conversionSettings.charTotal);
     if (showsPrepared_) finished += wxString::Format(wxS(" - %zu characters"), conversionSettings.runText.length());
+    if (!pictureNote_.empty()) finished += wxS(" (") + pictureNote_ + wxS(")");
     statusBar->SetStatusText(finished);
     preparationPane->ShowTextLength(conversionSettings.runText);
     preparationPane->Enable();

@@ -1,3 +1,4 @@
+#include "extra_formats.h"
 #include "file_prompts.h"
 
 #include <set>
@@ -51,6 +52,8 @@ wxString PictureFileWildcard()
         if (!handler->GetExtension().empty()) extensions.insert(handler->GetExtension().Lower());
         for (const wxString& alt : handler->GetAltExtensions()) extensions.insert(alt.Lower());
     }
+    // The formats read through modules of the program's own.
+    for (const wxString& extension : ExtraPictureExtensions()) extensions.insert(extension.Lower());
     wxString patterns;
     for (const wxString& extension : extensions) {
         if (!patterns.empty()) patterns += ';';

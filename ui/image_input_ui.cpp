@@ -33,11 +33,13 @@ bool MurgleImgFrame::ShowPictureFile(const wxString& path)
         return false;
     }
     TakePicture(loaded.image);
+    pictureNote_ = loaded.note;
     return true;
 }
 
 void MurgleImgFrame::TakePicture(const wxImage& picture)
 {
+    pictureNote_.clear();
     loadedPicture_ = picture;
     preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
     ShowPrepared();

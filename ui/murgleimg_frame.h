@@ -246,6 +246,9 @@ private:
     PreparationPane* preparationPane = nullptr;
     /// The view shows the loaded picture prepared, not as it was loaded.
     bool showsPrepared_ = false;
+    /// What the status bar adds after a run about the opened file (only its
+    /// first frame was read), or empty.
+    wxString pictureNote_;
 
     /// Caption state of the hidden "I"/"X" button.
     bool changeBothState = true;

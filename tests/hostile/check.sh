@@ -64,6 +64,7 @@ declare -A pattern=(
   [cap]='the image is [0-9]+ x [0-9]+ pixels, more than the [0-9]+ pixels this program can load$'
   [empty]='empty file, not an image$'
   [not-image]='not an image in a format this program reads$'
+  [svg]='the SVG drawing cannot be (converted|rendered): '
   [any]='.+'
 )
 

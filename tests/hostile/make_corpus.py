@@ -6,7 +6,8 @@
 Everything is made here: small pictures drawn with ImageMagick's convert,
 and the damaged, lying and unusual files put together byte by byte. The
 reference picture ref.png is written again in every lossless format the
-toolkit reads, so that each of those can be held against it.
+toolkit reads, so that each of those can be held against it; the formats
+read through their own libraries are written by format_corpus.py.
 """
 import os
 import struct
@@ -415,3 +416,9 @@ write("bomb.cur", bomb_ico[:2] + le16(2) + bomb_ico[4:])
 write("bomb.ani", ani(bomb_ico))
 write("bomb.iff", ilbm(65535, 65535, 1, b"\0\0\0\xff\xff\xff", [b"\0" * 64]))
 write("bomb.xpm", b'/* XPM */\nstatic char *bomb[] = {\n"100000 100000 1 1",\n"a c #000000",\n"aaaa"\n};\n')
+
+# --- formats read through their own libraries -----------------------------------
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import format_corpus  # noqa: E402
+
+format_corpus.make(path, read, write)

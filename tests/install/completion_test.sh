@@ -42,7 +42,7 @@ while IFS='|' read -r line expected; do
   fi
 done <<'CASES'
 murgleimg-cli --fi          |--fill=
-murgleimg-cli --no-          |--no-border --no-speed
+murgleimg-cli --no-          |--no-border --no-orient --no-speed
 murgleimg-cli --ver         |--version
 murgleimg-cli --fill  .     |comma dot minus nbsp
 murgleimg-cli --fill n      |nbsp

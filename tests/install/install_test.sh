@@ -30,6 +30,11 @@ bin/murgleimg-cli                                   |program
 bin/murgleimg                                       |link
 lib/murgleimg/murgleimg                             |program
 lib/murgleimg/xulrunner                             |dir
+lib/murgleimg/murgleimg-webp.so                     |file
+lib/murgleimg/murgleimg-avif.so                     |file
+lib/murgleimg/murgleimg-heif.so                     |file
+lib/murgleimg/murgleimg-svg.so                      |file
+share/doc/murgleimg/copyright                       |file
 share/applications/$app_id.desktop                  |file
 share/metainfo/$app_id.metainfo.xml                 |file
 share/icons/hicolor/scalable/apps/murgleimg.svg     |file

@@ -1,5 +1,7 @@
 // Putting a picture into the window: a cancelled or failed choice changes
 // nothing, and a picked colour turns white.
+#include <cstdlib>
+
 #include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/ffile.h>
@@ -91,6 +93,69 @@ TEST_F(ImageInputTest, AFileThatCannotBeReadGivesOneMessageAndKeepsThePicture)
             EXPECT_EQ(conversionSettings.runText, text);
         }
     }
+}
+
+// A JPEG as a phone stores it: turned a quarter, with an Exif tag saying
+// that it must be turned back clockwise to be upright.
+wxString PhonePhoto(const wxImage& upright)
+{
+    const wxString stored = SavePicture(upright.Rotate90(false), "stored");
+    wxImage(stored).SaveFile(stored + ".jpg", wxBITMAP_TYPE_JPEG);
+    wxFFile in(stored + ".jpg", "rb");
+    std::string bytes(static_cast<std::size_t>(in.Length()), '\0');
+    in.Read(bytes.data(), bytes.size());
+    const char exif[] = "\xFF\xE1\x00\x22" "Exif\0\0" "MM\0\x2A\0\0\0\x08" "\0\x01"
+                        "\x01\x12\0\x03\0\0\0\x01\0\x06\0\0" "\0\0\0\0";
+    bytes.insert(2, exif, sizeof exif - 1);
+    const wxString path = wxFileName::GetTempDir() + "/phone-photo.jpg";
+    wxFFile(path, "wb").Write(bytes.data(), bytes.size());
+    return path;
+}
+
+TEST_F(ImageInputTest, PicturesAreShownAndConvertedAsTheConverterReadsThem)
+{
+    // A photograph with an orientation tag comes upright, and an SVG drawing
+    // is read at its own size; the text is the converter's.
+    const wxString drawing = wxFileName::GetTempDir() + "/drawing.svg";
+    wxFFile(drawing, "w").Write("<svg xmlns='http://www.w3.org/2000/svg' width='90' height='50'>"
+                                "<rect x='10' y='10' width='40' height='20'/><circle cx='70' cy='25' r='12'/></svg>");
+    const struct {
+        wxString path;
+        wxSize shown;
+    } cases[] = {{PhonePhoto(DrawnPicture(80, 50)), wxSize(80, 50)}, {drawing, wxSize(90, 50)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        {
+            ScopedImagePrompt prompt(c.path);
+            NoDialogs none;
+            Click(Get<wxButton>("ID_BUTTONNEW"));
+        }
+        EXPECT_EQ(frame->ShownPictureSize(), c.shown);
+        EXPECT_EQ(RunTextBytes(), CliText(c.path, {}));
+    }
+    EXPECT_NE(CliText(cases[0].path, {}), CliText(cases[0].path, {"--no-orient"}));
+}
+
+TEST_F(ImageInputTest, AnAnimationSaysAfterTheRunThatItsFirstFrameWasConverted)
+{
+    const wxString first = SavePicture(DrawnPicture(60, 40), "first");
+    const wxString second = SavePicture(DrawnPicture(40, 60).Size(wxSize(60, 40), wxPoint()), "second");
+    const wxString animation = wxFileName::GetTempDir() + "/animated.webp";
+    const wxString command = "img2webp -lossless '" + first + "' '" + second + "' -o '" + animation + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.utf8_str()), 0) << "img2webp (Debian's package webp) is needed";
+    {
+        ScopedImagePrompt prompt(animation);
+        NoDialogs none;
+        Click(Get<wxButton>("ID_BUTTONNEW"));
+    }
+    EXPECT_EQ(RunTextBytes(), CliText(first, {}));
+    const wxString status = frame->GetStatusBar()->GetStatusText();
+    EXPECT_TRUE(status.StartsWith("Finished: 100% - ")) << status;
+    EXPECT_TRUE(status.EndsWith(" (an animated WebP picture of 2 frames: the first frame is converted)")) << status;
+
+    // The next picture is no animation: the note goes.
+    OpenPicture(DrawnPicture(60, 40));
+    EXPECT_FALSE(frame->GetStatusBar()->GetStatusText().Contains("animated"));
 }
 
 TEST(WhitenColour, OnlyExactMatchesTurnWhiteAndAlphaStays)

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Times the converter on the same 3840 x 2160 photo-like picture as PNG,
+# JPEG, JPEG with an orientation tag, WebP, AVIF and HEIC, in one run, and
+# prints each against the PNG.
+#   bench/picture_formats.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+build=${1:-build}
+runs=${2:-5}
+here=$(dirname "$0")
+image=$("$here/bench_photo.sh")
+out=$(dirname "$image")
+base=$out/plasma-3840x2160
+[ -f "$base.jpg" ] || convert "$image" -quality 90 "$base.jpg"
+[ -f "$base-turned.jpg" ] || python3 "$here/../tests/formats/exif.py" jpeg "$base.jpg" "$base-turned.jpg" 6
+[ -f "$base.webp" ] || cwebp -quiet -q 80 "$image" -o "$base.webp"
+[ -f "$base.avif" ] || avifenc -s 8 "$image" "$base.avif" > /dev/null
+[ -f "$base.heic" ] || heif-enc -q 60 "$image" -o "$base.heic" > /dev/null
+files=("$image" "$base.jpg" "$base-turned.jpg" "$base.webp" "$base.avif" "$base.heic")
+
+# Every file in turn, RUNS rounds, so that a busy machine slows all alike.
+ms() { local s e; s=$(date +%s%N); "$@" > /dev/null; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
+declare -A times
+for _ in $(seq "$runs"); do
+  for f in "${files[@]}"; do times[$f]+="$(ms "$build/murgleimg-cli" -q "$f") "; done
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+# shellcheck disable=SC2086
+png=$(median ${times[$image]})
+echo "3840x2160 plasma, converter with defaults, median of $runs interleaved rounds"
+for f in "${files[@]}"; do
+  # shellcheck disable=SC2086
+  t=$(median ${times[$f]})
+  printf '%-32s %6d ms  %.2fx PNG\n' "$(basename "$f")" "$t" "$(awk "BEGIN{print $t/$png}")"
+done

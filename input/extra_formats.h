@@ -1,0 +1,42 @@
+// Picture formats read through a module of ours that is opened only when
+// such a picture comes: WebP, AVIF, HEIF and SVG. Each module is linked
+// against its format's Debian library, so a program that never meets such a
+// picture never loads those libraries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <wx/arrstr.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+class ByteReader;
+
+enum class ExtraFormat { None, WebP, Avif, Heif, Svg };
+
+/// Which of these formats the file's first bytes say it is (never by its name).
+ExtraFormat SniffExtraFormat(ByteReader& file);
+
+/// The file name extensions of these formats, lower case without the dot,
+/// for file dialogs and desktop entries.
+wxArrayString ExtraPictureExtensions();
+
+struct ExtraPicture {
+    wxImage image;          ///< valid on success
+    wxString error;         ///< on failure: why
+    wxString note;          ///< on success: something the user should know (the first frame of an animation)
+    bool tooLarge = false;  ///< failed because it declares more than the limit of pixels
+    std::uint64_t width = 0, height = 0;  ///< the declared size, when too large
+};
+
+/// Decodes a file of `format` held in memory. A picture declaring more than
+/// `maxPixels` pixels is refused before decoding. `upright`: the rotation and
+/// mirroring the file asks for are applied. `width` and `height` (both or
+/// neither): a drawing is rendered straight at that size rather than its own.
+ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, std::size_t size,
+                               std::uint64_t maxPixels, bool upright, std::uint32_t width = 0,
+                               std::uint32_t height = 0);
+
+/// Reads the whole stream and decodes it as above.
+ExtraPicture DecodeExtraFormat(ExtraFormat format, wxInputStream& stream, std::uint64_t maxPixels, bool upright);

@@ -1,0 +1,34 @@
+// What the input part and a picture module (a library of ours opened only
+// when a WebP, AVIF, HEIF or SVG picture comes) hand each other. Plain C
+// types only, so that a module stays a thin layer over its format's library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+struct MurglePictureRequest {
+    const unsigned char* bytes;  ///< the whole file
+    std::size_t size;
+    std::uint64_t maxPixels;     ///< a picture declaring more is refused before decoding
+    int keepStoredOrientation;   ///< 1: the file's rotation and mirroring are not applied
+    std::uint32_t width;         ///< for a drawing: render at this size; 0 for its own size
+    std::uint32_t height;
+};
+
+enum MurglePictureStatus { kMurglePictureOk = 0, kMurglePictureFailed = 1, kMurglePictureTooLarge = 2 };
+
+struct MurglePicture {
+    std::uint32_t width;   ///< on kMurglePictureTooLarge: the declared size
+    std::uint32_t height;
+    int hasAlpha;
+    unsigned char* rgba;   ///< width * height * 4 bytes from malloc or null; the caller frees them, whatever the status
+    char message[256];     ///< on failure: why; on success: a note for the user, or empty
+};
+
+/// Every module exports this function under the name below.
+typedef int (*MurgleDecodePictureFn)(const MurglePictureRequest* request, MurglePicture* out);
+}
+
+#define MURGLE_DECODE_PICTURE_SYMBOL "MurgleDecodePicture"

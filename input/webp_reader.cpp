@@ -1,0 +1,63 @@
+// The WebP picture module: libwebp decodes, as dwebp does; of an animation,
+// the first frame as the animation shows it.
+#include <cstring>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include "picture_module_support.h"
+
+using namespace picture_module;
+
+namespace {
+
+int DecodeFirstFrame(const MurglePictureRequest* request, MurglePicture* out)
+{
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) return Fail(out, "the WebP library is too old");
+    options.color_mode = MODE_RGBA;
+    options.use_threads = 0;
+    const WebPData data = {request->bytes, request->size};
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (!decoder) return Fail(out, "the image data is damaged: the WebP animation cannot be read");
+    WebPAnimInfo info;
+    uint8_t* frame = nullptr;
+    int timestamp = 0;
+    int status = kMurglePictureOk;
+    if (!WebPAnimDecoderGetInfo(decoder, &info)) {
+        status = Fail(out, "the image data is damaged: the WebP animation cannot be read");
+    } else if ((status = CheckDeclaredSize(request, out, info.canvas_width, info.canvas_height)) == kMurglePictureOk) {
+        if (!WebPAnimDecoderGetNext(decoder, &frame, &timestamp)) {
+            status = Fail(out, "the image data is damaged: the first frame of the WebP animation cannot be decoded");
+        } else if (!AllocatePixels(out, info.canvas_width, info.canvas_height)) {
+            status = Fail(out, kNoMemory);
+        } else {
+            std::memcpy(out->rgba, frame, static_cast<std::size_t>(info.canvas_width) * info.canvas_height * 4);
+            out->hasAlpha = 1;
+            std::snprintf(out->message, sizeof out->message,
+                          "an animated WebP picture of %u frames: the first frame is converted", info.frame_count);
+        }
+    }
+    WebPAnimDecoderDelete(decoder);
+    return status;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
+                                                                           MurglePicture* out)
+{
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(request->bytes, request->size, &features) != VP8_STATUS_OK)
+        return Fail(out, "the image data is damaged: not a readable WebP header");
+    if (features.has_animation) return DecodeFirstFrame(request, out);
+    const int size = CheckDeclaredSize(request, out, features.width, features.height);
+    if (size != kMurglePictureOk) return size;
+    if (!AllocatePixels(out, features.width, features.height)) return Fail(out, kNoMemory);
+    const int stride = features.width * 4;
+    if (!WebPDecodeRGBAInto(request->bytes, request->size, out->rgba,
+                            static_cast<std::size_t>(stride) * features.height, stride))
+        return Fail(out, "the image data is damaged: the WebP picture cannot be decoded");
+    out->hasAlpha = features.has_alpha;
+    return kMurglePictureOk;
+}

@@ -1,0 +1,88 @@
+"""The WebP, AVIF, HEIF and SVG files of cases.txt, for make_corpus.py, which
+has written ref.png first.
+
+The reference picture is encoded with Debian's encoders; damaged files are
+cut or changed from those, and lying headers put together byte by byte.
+"""
+import os
+import struct
+import subprocess
+
+
+def run(*args):
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def le32(v): return struct.pack("<I", v)
+
+
+def patched_ispe(data, width, height):
+    """The file with the size in each of its ispe boxes replaced."""
+    at = data.find(b"ispe")
+    while at >= 0:
+        at += 8  # past the box type and its version and flags
+        data = data[:at] + struct.pack(">II", width, height) + data[at + 8:]
+        at = data.find(b"ispe", at)
+    return data
+
+
+def make(path, read, write):
+    # --- the reference picture, encoded -------------------------------------------
+    subprocess.run(["convert", path("ref.png"), "-type", "TrueColor", "PNG24:" + path("ref-rgb.png")], check=True)
+    run("cwebp", "-quiet", "-lossless", path("ref.png"), "-o", path("ref.webp"))
+    run("cwebp", "-quiet", "-q", "70", path("ref.png"), "-o", path("ref-lossy.webp"))
+    run("avifenc", "--lossless", path("ref.png"), path("ref.avif"))
+    run("heif-enc", "-q", "80", path("ref-rgb.png"), "-o", path("ref.heic"))
+    os.remove(path("ref-rgb.png"))
+    SVG_HEAD = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"'
+    write("ref.svg", (SVG_HEAD + ' width="64" height="48">'
+                      '<rect x="8" y="8" width="24" height="16"/><circle cx="44" cy="30" r="10" fill="#00f"/></svg>').encode())
+
+    # --- damaged files: cut short, a signature alone, data changed -------------------
+    for name in ("ref.webp", "ref.avif", "ref.heic"):
+        data = read(name)
+        stem, ext = name.split(".")
+        write(f"truncated.{ext}", data[: len(data) // 2])
+        write(f"header-only.{ext}", data[:40])
+    write("signature-only.webp", b"RIFF" + le32(4) + b"WEBP")
+    write("signature-only.avif", struct.pack(">I", 24) + b"ftypavif" + bytes(4) + b"avifmif1")
+    write("signature-only.heic", struct.pack(">I", 24) + b"ftypheic" + bytes(4) + b"mif1heic")
+    write("truncated.svg", read("ref.svg")[:60])
+    write("not-xml.svg", b"<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect></svg>")
+
+
+    # --- headers that claim far more pixels than the file holds ----------------------
+    # A lossless WebP header of 16384 x 16384, the most the format allows.
+    vp8l = bytes([0x2F]) + le32((16383) | (16383 << 14))
+    write("bomb.webp", b"RIFF" + le32(4 + 8 + len(vp8l) + 1) + b"WEBP" + b"VP8L" + le32(len(vp8l)) + vp8l + b"\0")
+    # An extended WebP whose canvas is 20000 a side.
+    vp8x = bytes([0x10, 0, 0, 0]) + (20000 - 1).to_bytes(3, "little") * 2
+    write("bomb-canvas.webp", b"RIFF" + le32(4 + 8 + len(vp8x)) + b"WEBP" + b"VP8X" + le32(len(vp8x)) + vp8x)
+    write("bomb.avif", patched_ispe(read("ref.avif"), 15000, 15000))
+    write("bomb.heic", patched_ispe(read("ref.heic"), 15000, 15000))
+    write("bomb.svg", (SVG_HEAD + ' width="100000" height="100000"><rect width="10" height="10"/></svg>').encode())
+    write("too-wide.svg", (SVG_HEAD + ' width="40000" height="2"><rect width="10" height="1"/></svg>').encode())
+    write("no-size.svg", (SVG_HEAD + '><rect width="10" height="10"/></svg>').encode())
+
+    # --- drawings that would reach outside themselves ----------------------------------
+    write("outside-file.svg", (SVG_HEAD + ' width="64" height="48"><image xlink:href="/etc/hostname" '
+                               'width="64" height="48"/></svg>').encode())
+    write("outside-url.svg", (SVG_HEAD + ' width="64" height="48"><image href="http://192.0.2.1/x.png" '
+                              'width="64" height="48"/></svg>').encode())
+    write("outside-css.svg", (SVG_HEAD + ' width="64" height="48"><style>@import url(file:///etc/x.css);</style>'
+                              '<rect width="9" height="9"/></svg>').encode())
+    write("outside-entity.svg", (b'<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY e SYSTEM "file:///etc/hostname">]>'
+                                 + SVG_HEAD.encode() + b' width="64" height="48"><text y="20">&e;</text></svg>'))
+    # A link loads nothing until it is followed: the drawing converts.
+    write("link.svg", (SVG_HEAD + ' width="64" height="48"><a href="https://example.org/"><rect width="30" '
+                       'height="20"/></a><svg:a xmlns:svg="http://www.w3.org/2000/svg" xlink:href="http://example.org/">'
+                       '<circle cx="40" cy="30" r="9"/></svg:a></svg>').encode())
+    # Entities that double ten times over: libxml2's limits stop the expansion.
+    laughs = '<!ENTITY a0 "ha">' + "".join(f'<!ENTITY a{i} "{("&a" + str(i - 1) + ";") * 10}">' for i in range(1, 10))
+    write("laughs.svg", (f'<?xml version="1.0"?><!DOCTYPE svg [{laughs}]>' + SVG_HEAD +
+                         ' width="64" height="48"><text y="20">&a9;</text></svg>').encode())
+    # A drawing that uses itself, ten deep: librsvg's limit on references ends it.
+    uses = "".join(f'<g id="g{i}"><use xlink:href="#g{i - 1}"/><use xlink:href="#g{i - 1}"/>'
+                   f'<use xlink:href="#g{i - 1}"/><use xlink:href="#g{i - 1}"/></g>' for i in range(1, 12))
+    write("use-bomb.svg", (SVG_HEAD + ' width="64" height="48"><defs><rect id="g0" width="1" height="1"/>'
+                           + uses + '</defs><use xlink:href="#g11"/></svg>').encode())

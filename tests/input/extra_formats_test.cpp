@@ -1,0 +1,140 @@
+// Telling the new formats by their first bytes, reading the orientation tag
+// of Exif data, and rendering a drawing straight at an asked size.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include "extra_formats.h"
+#include "image_size.h"
+#include "orientation.h"
+
+namespace {
+
+std::string Ftyp(const std::string& major, const std::string& compatible)
+{
+    const std::string body = major + std::string("\0\0\0\0", 4) + compatible;
+    const std::size_t size = 8 + body.size();
+    return std::string{0, 0, 0, static_cast<char>(size)} + "ftyp" + body + std::string(16, '\0');
+}
+
+ExtraFormat Sniff(const std::string& bytes)
+{
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    ByteReader file(stream);
+    return SniffExtraFormat(file);
+}
+
+TEST(SniffExtraFormat, TellsFormatsByContent)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        ExtraFormat format;
+    } cases[] = {
+        {"WebP", std::string("RIFF\x10\0\0\0WEBPVP8L", 16), ExtraFormat::WebP},
+        {"animated cursor", std::string("RIFF\x10\0\0\0ACONanih", 16), ExtraFormat::None},
+        {"AVIF", Ftyp("avif", "mif1miafMA1B"), ExtraFormat::Avif},
+        {"AVIF sequence", Ftyp("avis", "msf1"), ExtraFormat::Avif},
+        {"AVIF named only among the compatible brands", Ftyp("mif1", "miafavif"), ExtraFormat::Avif},
+        {"HEIC", Ftyp("heic", "mif1heic"), ExtraFormat::Heif},
+        {"HEIF of any codec", Ftyp("mif1", "mif1"), ExtraFormat::Heif},
+        {"MP4 video", Ftyp("mp42", "isommp42"), ExtraFormat::None},
+        {"SVG with an XML declaration", "<?xml version=\"1.0\"?>\n<!-- a drawing -->\n<svg width=\"1\"/>",
+         ExtraFormat::Svg},
+        {"SVG after a byte order mark and blank lines", "\xEF\xBB\xBF\n\n  <svg xmlns=\"x\"/>", ExtraFormat::Svg},
+        {"HTML", "<!DOCTYPE html><html><body>no drawing</body></html>", ExtraFormat::None},
+        {"text that names <svg> later", "notes: <svg> is a tag", ExtraFormat::None},
+        {"PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ExtraFormat::None},
+        {"four bytes", "RIFF", ExtraFormat::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Sniff(c.bytes), c.format) << c.what;
+}
+
+TEST(SniffExtraFormat, ListsTheExtensionsOfItsFormats)
+{
+    const wxArrayString extensions = ExtraPictureExtensions();
+    for (const char* extension : {"webp", "avif", "heic", "heif", "svg"})
+        EXPECT_NE(extensions.Index(extension), wxNOT_FOUND) << extension;
+}
+
+// A TIFF structure with one IFD of the given entries (tag, type, value).
+std::string Tiff(bool big, std::initializer_list<std::array<unsigned, 3>> entries, int claimedCount = -1)
+{
+    auto put = [big](std::string& out, unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>(value >> (8 * (big ? bytes - 1 - i : i)));
+    };
+    std::string out = big ? std::string("MM\0*", 4) : std::string("II*\0", 4);
+    put(out, 8, 4);
+    put(out, claimedCount < 0 ? static_cast<unsigned>(entries.size()) : static_cast<unsigned>(claimedCount), 2);
+    for (const auto& e : entries) {
+        put(out, e[0], 2);
+        put(out, e[1], 2);
+        put(out, 1, 4);
+        if (e[1] == 3) {
+            put(out, e[2], 2);
+            put(out, 0, 2);
+        } else {
+            put(out, e[2], 4);
+        }
+    }
+    put(out, 0, 4);
+    return out;
+}
+
+TEST(ExifOrientation, ReadsTheTagAndNothingPastTheData)
+{
+    const struct {
+        const char* what;
+        std::string tiff;
+        int orientation;
+    } cases[] = {
+        {"big-endian", Tiff(true, {{274, 3, 6}}), 6},
+        {"little-endian", Tiff(false, {{274, 3, 8}}), 8},
+        {"after another tag", Tiff(true, {{271, 2, 0}, {274, 3, 3}}), 3},
+        {"no orientation tag", Tiff(false, {{271, 2, 0}}), 1},
+        {"out of range", Tiff(true, {{274, 3, 9}}), 1},
+        {"zero", Tiff(true, {{274, 3, 0}}), 1},
+        {"not a SHORT", Tiff(true, {{274, 4, 6}}), 1},
+        {"more entries claimed than there are", Tiff(false, {{271, 2, 0}}, 40000), 1},
+        {"the IFD past the end", std::string("MM\0*\x7F\0\0\0", 8), 1},
+        {"neither byte order", std::string("XX\0*\0\0\0\x08\0\0", 10), 1},
+        {"cut short", std::string("II*\0", 4), 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExifOrientation(reinterpret_cast<const unsigned char*>(c.tiff.data()),
+                                                          c.tiff.size()), c.orientation) << c.what;
+}
+
+TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
+{
+    // A square whose edges fall inside pixels at the drawing's own size and
+    // on pixel borders at ten times that: only rendering at the larger size
+    // gives clean edges there.
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                            "<rect x='5.5' y='2.5' width='9' height='5' fill='black'/></svg>";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(svg.data());
+    const ExtraPicture own = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true);
+    ASSERT_TRUE(own.image.IsOk()) << own.error;
+    EXPECT_EQ(own.image.GetSize(), wxSize(20, 10));
+    EXPECT_EQ(own.image.GetAlpha(5, 5), 128);  // half covered
+
+    const ExtraPicture large = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 200, 100);
+    ASSERT_TRUE(large.image.IsOk()) << large.error;
+    ASSERT_EQ(large.image.GetSize(), wxSize(200, 100));
+    for (const auto& [x, alpha] : {std::pair{54, 0}, {55, 255}, {144, 255}, {145, 0}}) {
+        EXPECT_EQ(large.image.GetAlpha(x, 50), alpha) << x;
+        if (alpha) {
+            EXPECT_EQ(large.image.GetRed(x, 50), 0) << x;
+        }
+    }
+    const ExtraPicture tooLarge = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 2000, 1000);
+    EXPECT_TRUE(tooLarge.tooLarge);
+    EXPECT_FALSE(tooLarge.image.IsOk());
+}
+
+}  // namespace
