@@ -174,10 +174,35 @@ wxString DecoderHazard(ByteReader& file, wxBitmapType type)
 
 namespace {
 
+// The decoder draws a frame with a palette of 256 entries of which it fills
+// only those the colour table has, from memory it never clears: a pixel
+// whose index lies past the table, or any pixel of a frame with no table at
+// all, would take whatever that memory held. The table the frame is drawn
+// with is padded with black to 256 entries (one of 256 black entries is
+// added where there is none), so every index has a colour.
+void PadColourTable(std::vector<unsigned char>& bytes, const GifFrame& frame)
+{
+    constexpr std::size_t kFull = 3 * 256;
+    const std::size_t at = frame.descriptorAt;
+    if (bytes.size() != frame.dataStart || at + 10 > bytes.size()) return;  // cut short: refused or failed later
+    const unsigned char local = bytes[at + 9];
+    if (local & 0x80) {
+        const std::size_t size = std::size_t{3} << ((local & 7) + 1);
+        bytes[at + 9] = static_cast<unsigned char>(local | 7);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + 10 + size), kFull - size, 0);
+        return;
+    }
+    const unsigned char global = bytes[10];
+    const std::size_t size = (global & 0x80) ? std::size_t{3} << ((global & 7) + 1) : 0;
+    bytes[10] = static_cast<unsigned char>(global | 0x87);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(13 + size), kFull - size, 0);
+}
+
 FirstPicture FirstGifFrame(ByteReader& file, const GifFrame& frame)
 {
     std::vector<unsigned char> bytes(frame.dataStart);
     bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    PadColourTable(bytes, frame);
     // The data blocks, each as long as what the file holds of it, and always
     // a closing empty block: the decoder reads a block cut short by the end
     // of the file as if it were whole, and the end of the file as a block of

@@ -66,6 +66,7 @@ bool FindFirstGifFrame(ByteReader& file, GifFrame& out)
                 skipSubBlocks();
             }
         } else if (type == ',') {
+            out.descriptorAt = in.Offset() - 1;
             unsigned char d[9];
             for (auto& c : d) {
                 const int v = in.Next();

@@ -62,6 +62,7 @@ bool ReadDeclaredSize(ByteReader& file, DeclaredSize& out);
 
 /// Where a GIF file's first frame lies.
 struct GifFrame {
+    std::uint64_t descriptorAt;  ///< where its image descriptor (the ',') is
     std::uint32_t width;
     std::uint32_t height;
     int codeSize;             ///< of its compressed data; -1 when the file ends before it

@@ -327,9 +327,11 @@ def gif_blocks(codes):
     return b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255)) + b"\0"
 
 
-def drawing_gif(data):
-    palette = b"\0\0\0" + b"\xff\xff\xff" + b"\x80\x80\x80" + b"\xff\xff\xff"
-    return (b"GIF87a" + le16(40) + le16(30) + bytes([0x81, 0, 0]) + palette + b"," + le16(0) + le16(0) +
+def drawing_gif(data, palette=b"\0\0\0" + b"\xff\xff\xff" + b"\x80\x80\x80" + b"\xff\xff\xff"):
+    """A 40 x 30 GIF of the given frame data with `palette` as its global
+    colour table (none when empty)."""
+    table = bytes([0x80 | (len(palette) // 3).bit_length() - 2]) if palette else b"\0"
+    return (b"GIF87a" + le16(40) + le16(30) + table + b"\0\0" + palette + b"," + le16(0) + le16(0) +
             le16(40) + le16(30) + b"\0" + bytes([2]) + data + b";")
 
 
@@ -341,6 +343,15 @@ drawing = [0 if 8 <= x < 20 and 5 <= y < 25 else (2 if x == 30 else 1) for y in 
 kept = 40 * 17 + 13
 write("cut-in-frame.gif", drawing_gif(gif_blocks(lzw_literals(drawing, 2)[:1 + kept])))
 write("cut-in-frame-filled.gif", drawing_gif(gif_blocks(lzw_literals(drawing[:kept] + [0] * (1200 - kept), 2))))
+
+# Colour indices past the colour table (of 2 entries, and of none): the
+# decoder would take those colours from memory it never set, so the table
+# is padded with black to 256 entries before decoding.
+whole_frame = gif_blocks(lzw_literals(drawing, 2))
+write("short-colour-table.gif", drawing_gif(whole_frame, b"\0\0\0\xff\xff\xff"))
+write("no-colour-table.gif", drawing_gif(whole_frame, b""))
+write("short-colour-table-full.gif", drawing_gif(whole_frame, b"\0\0\0\xff\xff\xff" + bytes(3 * 254)))
+write("no-colour-table-full.gif", drawing_gif(whole_frame, bytes(3 * 256)))
 
 # Codes beyond the table built so far, and a code size the format forbids.
 write("bad-codes.gif", gif(16, 16, 1, 2, bytes([0xFF] * 40)))
