@@ -188,12 +188,14 @@ void PadColourTable(std::vector<unsigned char>& bytes, const GifFrame& frame)
     const unsigned char local = bytes[at + 9];
     if (local & 0x80) {
         const std::size_t size = std::size_t{3} << ((local & 7) + 1);
+        if (at + 10 + size > bytes.size()) return;  // a table cut short: the decoder fails on it
         bytes[at + 9] = static_cast<unsigned char>(local | 7);
         bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + 10 + size), kFull - size, 0);
         return;
     }
     const unsigned char global = bytes[10];
     const std::size_t size = (global & 0x80) ? std::size_t{3} << ((global & 7) + 1) : 0;
+    if (13 + size > at) return;  // a table cut short, or overlapping the frame
     bytes[10] = static_cast<unsigned char>(global | 0x87);
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(13 + size), kFull - size, 0);
 }

@@ -10,12 +10,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 export cli here logs
-# Two at a time; exit 99 is valgrind's report, any other is the converter's own.
+# Two at a time. Exit 99 is valgrind's report; the converter itself answers
+# every file with 0 (text) or 1 (one line), so any other status (a crash, a
+# time-out) fails too.
 find "$dir" -maxdepth 1 -type f -print0 | sort -z | xargs -0 -P 2 -I{} bash -c '
   name=$(basename "$1")
   timeout 600 valgrind -q --error-exitcode=99 --suppressions="$here/valgrind.supp" "$cli" "$1" \
     > /dev/null 2> "$logs/$name.log" < /dev/null
-  [ $? -eq 99 ] && echo "$name" >> "$logs/reported"
+  status=$?
+  [ $status -gt 1 ] && { echo "exit status $status" >> "$logs/$name.log"; echo "$name" >> "$logs/reported"; }
   exit 0' _ {}
 checked=$(find "$dir" -maxdepth 1 -type f | wc -l)
 if [ -s "$logs/reported" ]; then
