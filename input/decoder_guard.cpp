@@ -220,11 +220,10 @@ FirstPicture FirstGifFrame(ByteReader& file, const GifFrame& frame)
         blockLengths.push_back(got);
         at += 1 + got;
     }
-    const std::vector<unsigned char> read = data;
-    const wxString problem =
+    const GifFrameCompletion completion =
         CompleteGifFrameData(data, frame.codeSize, static_cast<std::uint64_t>(frame.width) * frame.height);
-    if (!problem.empty()) return {{}, problem};
-    if (data != read) {
+    if (!completion.problem.empty()) return {{}, completion.problem};
+    if (completion.completed) {
         // Completed data, in blocks of the largest size.
         blockLengths.clear();
         for (std::size_t left = data.size(); left > 0; left -= blockLengths.back())

@@ -39,11 +39,11 @@ private:
 
 }  // namespace
 
-wxString CompleteGifFrameData(std::vector<unsigned char>& data, int codeSize, std::uint64_t pixels)
+GifFrameCompletion CompleteGifFrameData(std::vector<unsigned char>& data, int codeSize, std::uint64_t pixels)
 {
     // Other code sizes are refused before decoding, and so are pictures of
     // more pixels than the toolkit can hold.
-    if (codeSize < 1 || codeSize > 11 || pixels == 0 || pixels > 0x7FFFFFFF / 3) return wxString();
+    if (codeSize < 1 || codeSize > 11 || pixels == 0 || pixels > 0x7FFFFFFF / 3) return {};
     const int clear = 1 << codeSize, finish = clear + 1;
     std::vector<int> prefix(kTableSize);
     std::vector<bool> defined(kTableSize, false);
@@ -74,9 +74,9 @@ wxString CompleteGifFrameData(std::vector<unsigned char>& data, int codeSize, st
             ++length;
         }
         while (code > clear) {
-            if (!defined[code]) return "the GIF picture's data refers to codes it never defined";
+            if (!defined[code]) return {false, "the GIF picture's data refers to codes it never defined"};
             code = prefix[code];
-            if (++length > kTableSize) return wxString();  // the decoder fails on it
+            if (++length > kTableSize) return {};  // the decoder fails on it
         }
         if (last != -1 && free <= max) {
             prefix[free] = last;
@@ -85,7 +85,7 @@ wxString CompleteGifFrameData(std::vector<unsigned char>& data, int codeSize, st
             if (free > max && bits < kMaxCodeBits) max = (1 << ++bits) - 1;
         }
         produced += static_cast<std::uint64_t>(length);
-        if (produced >= pixels) return wxString();  // the decoder stops at the last pixel
+        if (produced >= pixels) return {};  // the decoder stops at the last pixel
         last = read;
     }
 
@@ -117,5 +117,5 @@ wxString CompleteGifFrameData(std::vector<unsigned char>& data, int codeSize, st
         produced += length;
     }
     out.Put(static_cast<std::uint32_t>(finish), bits);
-    return wxString();
+    return {true, wxString()};
 }

@@ -9,10 +9,14 @@
 
 #include <wx/string.h>
 
+struct GifFrameCompletion {
+    bool completed = false;  ///< `data` was rewritten to fill the missing pixels
+    wxString problem;        ///< why the frame cannot be decoded the same way twice, or empty
+};
+
 /// Follows `data` (the frame's data blocks joined, without their length
 /// bytes) exactly as the toolkit's decoder does. When it gives fewer than
 /// `pixels` pixels, the codes from where it stopped are replaced by codes
 /// that fill the rest with colour index 0, so the picture is the same on
-/// every run. Returns why the frame cannot be decoded the same way twice
-/// (it refers to codes it never defined), or an empty string.
-wxString CompleteGifFrameData(std::vector<unsigned char>& data, int codeSize, std::uint64_t pixels);
+/// every run. A frame that refers to codes it never defined is a problem.
+GifFrameCompletion CompleteGifFrameData(std::vector<unsigned char>& data, int codeSize, std::uint64_t pixels);

@@ -313,17 +313,6 @@ TEST_F(RunTest, PerCellPreviewAndWatchModeEndWithTheFinalText)
     }
 }
 
-wxString ClipboardText()
-{
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) text = data.GetText();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
-
 void SetClipboardText(const wxString& text)
 {
     if (wxTheClipboard->Open()) {
