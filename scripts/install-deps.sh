@@ -13,6 +13,9 @@ PACKAGES=(
   # WebP, AVIF, HEIF and SVG pictures (each read by a module of ours linked
   # against its library: libwebp7 libwebpdemux2, libavif15, libheif1, librsvg2-2)
   libwebp-dev libavif-dev libheif-dev librsvg2-dev
+  # PNG and JPEG read row by row without the toolkit (libpng16-16, libjpeg62-turbo,
+  # the libraries the toolkit's own readers use)
+  libpng-dev libjpeg62-turbo-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3
   # the picture formats' own encoders and decoders, held against the converter
