@@ -1,7 +1,5 @@
 #include "cell_coverage.h"
 
-#include <wx/image.h>
-
 namespace {
 
 constexpr int kMinOfEachKind = 5;
@@ -47,14 +45,11 @@ private:
 
 }  // namespace
 
-CellCoverage ClassifyCellCoverage(const wxImage& cell)
+CellCoverage ClassifyPixels(const unsigned char* rgb, long count)
 {
-    if (!cell.IsOk()) return CellCoverage::Mixed;
-    const int width = cell.GetWidth(), height = cell.GetHeight();
-    CoverageScan scan(static_cast<long>(width) * height);
-    const unsigned char* p = cell.GetData();
-    for (long i = 0, n = static_cast<long>(width) * height; i < n; ++i, p += 3)
-        if (scan.Add(p[0] < 255)) return scan.Result();
+    CoverageScan scan(count);
+    for (long i = 0; i < count; ++i, rgb += 3)
+        if (scan.Add(rgb[0] < 255)) return scan.Result();
     return CellCoverage::Mixed;
 }
 

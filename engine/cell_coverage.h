@@ -13,5 +13,8 @@ enum class CellCoverage { Mixed = 0, Blank = 1, Solid = 2 };
 /// does, Mixed once both pass 5 (or when the image has no pixels).
 CellCoverage ClassifyCellCoverage(const wxImage& cell);
 
+/// The same scan over `count` RGB pixels in a row.
+CellCoverage ClassifyPixels(const unsigned char* rgb, long count);
+
 /// The same scan over a full 20 x 20 cell given as dark bits.
 CellCoverage ClassifyCellCoverage(const CellRows& dark);

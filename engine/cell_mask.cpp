@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include <wx/image.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -79,60 +77,6 @@ void PixelRowBits(const unsigned char* rgb, int pixels, std::uint64_t* ink, std:
         ink[word] = inkBits;
         dark[word] = darkBits;
     }
-}
-
-namespace {
-
-// Both bit rows of a cell; pixels beyond the image stay clear.
-void CellBits(const wxImage& cell, CellRows& ink, CellRows& dark)
-{
-    ink.fill(0);
-    dark.fill(0);
-    if (!cell.IsOk()) return;
-    const int width = std::min(cell.GetWidth(), kCellSize);
-    const int height = std::min(cell.GetHeight(), kCellSize);
-    const std::size_t stride = 3 * static_cast<std::size_t>(cell.GetWidth());
-    const unsigned char* data = cell.GetData();
-    if (cell.GetWidth() == kCellSize) {
-        // The rows of a 20 pixel wide cell follow each other: test them as
-        // one run of pixels and cut that into rows.
-        constexpr int kWords = (kCellSize * kCellSize + 63) / 64;
-        std::uint64_t i[kWords + 1] = {}, d[kWords + 1] = {};
-        PixelRowBits(data, kCellSize * height, i, d);
-        for (int y = 0; y < height; ++y) {
-            const int bit = y * kCellSize, word = bit >> 6, shift = bit & 63;
-            auto row = [&](const std::uint64_t* w) {
-                std::uint64_t v = w[word] >> shift;
-                if (shift > 64 - kCellSize) v |= w[word + 1] << (64 - shift);
-                return static_cast<std::uint32_t>(v & ((1u << kCellSize) - 1));
-            };
-            ink[y] = row(i);
-            dark[y] = row(d);
-        }
-        return;
-    }
-    for (int y = 0; y < height; ++y) {
-        std::uint64_t i, d;
-        PixelRowBits(data + y * stride, width, &i, &d);
-        ink[y] = static_cast<std::uint32_t>(i);
-        dark[y] = static_cast<std::uint32_t>(d);
-    }
-}
-
-}  // namespace
-
-CellRows InkRows(const wxImage& cell)
-{
-    CellRows ink, dark;
-    CellBits(cell, ink, dark);
-    return ink;
-}
-
-CellRows DarkRows(const wxImage& cell)
-{
-    CellRows ink, dark;
-    CellBits(cell, ink, dark);
-    return dark;
 }
 
 CellRows FullRows()

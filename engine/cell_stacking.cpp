@@ -3,8 +3,6 @@
 #include <array>
 #include <cwctype>
 
-#include <wx/image.h>
-
 #include "glyph_stamps.h"
 #include "run_host.h"
 
@@ -108,18 +106,25 @@ std::size_t AppendStackedCell(wxString& out, const CellRows& ink, ConversionSett
     return n;
 }
 
-wxString StackCellMarks(const wxImage& cell, ConversionSettings& settings, RunHost* host)
+wxString StackCellMarks(const CellRows& ink, ConversionSettings& settings, RunHost* host)
 {
-    if (settings.watchGrow) return StackCellMarksLiteral(cell, settings, host);
+    if (settings.watchGrow) return StackCellMarksLiteral(ink, settings, host);
     wxString result;
-    AppendStackedCell(result, InkRows(cell), settings);
+    AppendStackedCell(result, ink, settings);
     return result;
 }
 
-wxString StackCellMarksLiteral(const wxImage& cell, ConversionSettings& settings, RunHost* host)
+wxString StackCellMarksLiteral(const CellRows& ink, ConversionSettings& settings, RunHost* host)
 {
-    const int width = cell.IsOk() ? cell.GetWidth() : 0;
-    const int height = cell.IsOk() ? cell.GetHeight() : 0;
+    const InkTest inked = [](const void* cell, int x, int y) {
+        return ((*static_cast<const CellRows*>(cell))[y] >> x & 1u) != 0;
+    };
+    return WalkStampTexts(inked, &ink, kCellSize, kCellSize, settings, host);
+}
+
+wxString WalkStampTexts(InkTest inked, const void* cell, int width, int height, ConversionSettings& settings,
+                        RunHost* host)
+{
     wxString result(settings.fillChar);
 
     auto watchYield = [&] {
@@ -145,9 +150,7 @@ wxString StackCellMarksLiteral(const wxImage& cell, ConversionSettings& settings
                 const long row = readNumber(accumulator) - kStampTopRow;
                 accumulator.clear();
                 if (x > 0 && row > 0 && x < width && row < height) {
-                    const int px = static_cast<int>(x), py = static_cast<int>(row);
-                    if (cell.GetRed(px, py) < 255 && cell.GetGreen(px, py) < 255 && cell.GetBlue(px, py) < 255)
-                        ++hits;
+                    if (inked(cell, static_cast<int>(x), static_cast<int>(row))) ++hits;
                 }
             } else if (c == L',') {
                 accumulator.clear();

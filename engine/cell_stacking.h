@@ -24,6 +24,18 @@ wxString StackCellMarks(const wxImage& cell, ConversionSettings& settings, RunHo
 wxString StackCellMarksLiteral(const wxImage& cell, ConversionSettings& settings,
                                RunHost* host = nullptr);
 
+/// The same over a full 20 x 20 cell given as ink bits.
+wxString StackCellMarks(const CellRows& ink, ConversionSettings& settings, RunHost* host = nullptr);
+wxString StackCellMarksLiteral(const CellRows& ink, ConversionSettings& settings, RunHost* host = nullptr);
+
+/// Whether the pixel at (x, y) of a cell has ink.
+using InkTest = bool (*)(const void* cell, int x, int y);
+
+/// The literal walk over a cell of `width` x `height` pixels whose ink
+/// `inked` tells; the other forms above go through it.
+wxString WalkStampTexts(InkTest inked, const void* cell, int width, int height, ConversionSettings& settings,
+                        RunHost* host);
+
 /// Bit i set when stamp i has more than `threshold` hits on `ink`.
 std::uint32_t QualifyingStamps(const CellRows& ink, int threshold);
 

@@ -64,24 +64,6 @@ public:
     CellRows Ink(int x) const { return Window(ink_, x); }
     CellRows Dark(int x) const { return Window(dark_, x); }
 
-    /// The cell at column x as an image of its own (for the watch-mode walk).
-    wxImage Cut(int x) const
-    {
-        wxImage cell(kCellSize, kCellSize, false);
-        unsigned char* out = cell.GetData();
-        for (int r = 0; r < kCellSize; ++r) {
-            const PreparedRow& row = rows_[r];
-            for (int c = x; c < x + kCellSize; ++c, out += 3) {
-                const bool inRow = c >= row.offset && c < row.offset + row.pixels;
-                const unsigned char* p = inRow ? row.rgb + 3 * static_cast<std::size_t>(c - row.offset) : nullptr;
-                out[0] = p ? p[0] : 255;
-                out[1] = p ? p[1] : 255;
-                out[2] = p ? p[2] : 255;
-            }
-        }
-        return cell;
-    }
-
 private:
     static void ShiftInto(const std::uint64_t* bits, int count, int offset, std::uint64_t* out)
     {
@@ -114,9 +96,20 @@ private:
     std::vector<std::uint64_t> spanInk_, spanDark_;
 };
 
+// Hands the host the text up to the last row terminator, which stays: the
+// next row's trim of trailing fill characters stops at it, as it does in
+// the whole text.
+void HandOnFinishedRows(wxString& text, RunHost& host)
+{
+    const std::size_t keep = kRowTerminator.length();
+    if (text.length() <= keep) return;
+    host.TakeText(text.substr(0, text.length() - keep));
+    text.erase(0, text.length() - keep);
+}
+
 }  // namespace
 
-void RunConversion(const wxImage& picture, const RunOptions& options, ConversionSettings& settings,
+void RunConversion(PictureRows& picture, const RunOptions& options, ConversionSettings& settings,
                    RunHost& host)
 {
     settings.stopRequested = false;
@@ -138,10 +131,13 @@ void RunConversion(const wxImage& picture, const RunOptions& options, Conversion
     host.RunStarted(geometry);
     // Room for the longest possible text (every cell a fill character, 64
     // marks and the two overlines), so the text is never copied as it grows.
-    // Only the pages written to are ever used.
+    // Only the pages written to are ever used. A host that takes the rows
+    // as they are finished needs room for one.
+    const bool handOnRows = host.TakesRows();
     try {
-        settings.runText.reserve(static_cast<std::size_t>(geometry.rowCount) *
-                                 (static_cast<std::size_t>(geometry.cellsPerRow) * kMaxCellText + kRowTerminator.length()));
+        const std::size_t rows = handOnRows ? 2 : static_cast<std::size_t>(geometry.rowCount);
+        settings.runText.reserve(rows * (static_cast<std::size_t>(geometry.cellsPerRow) * kMaxCellText +
+                                         kRowTerminator.length()));
     } catch (const std::bad_alloc&) {
         // Only a hint: the text then grows as it goes.
     }
@@ -171,7 +167,7 @@ void RunConversion(const wxImage& picture, const RunOptions& options, Conversion
                     text += settings.fillChar;
                     length = 1;
                 } else if (settings.watchGrow) {
-                    const wxString cellText = StackCellMarks(band.Cut(x), settings, &host);
+                    const wxString cellText = StackCellMarks(band.Ink(x), settings, &host);
                     text += cellText;
                     length = cellText.length();
                 } else {
@@ -197,8 +193,7 @@ void RunConversion(const wxImage& picture, const RunOptions& options, Conversion
                     settings.solidCellStale = false;
                     // Computing the text emits nothing, so its marks are not counted.
                     const double marksBefore = settings.markTotal;
-                    wxImage black(kCellSize, kCellSize, true);
-                    solidCellText = StackCellMarks(black, settings, &host) + kTopEdgeMarks;
+                    solidCellText = StackCellMarks(FullRows(), settings, &host) + kTopEdgeMarks;
                     settings.markTotal = marksBefore;
                 }
                 text += solidCellText;
@@ -220,9 +215,14 @@ void RunConversion(const wxImage& picture, const RunOptions& options, Conversion
         }
 
         if (!EndRow(settings, rowStart, host)) break;
+        if (handOnRows) HandOnFinishedRows(settings.runText, host);
     }
 
     if (!settings.stopRequested && host.SplitEnabled())
         SplitIntoInputBoxes(settings.runText, host.SplitSize());
+    if (handOnRows) {
+        host.TakeText(settings.runText);
+        settings.runText.clear();
+    }
     host.ShowPreview(settings.runText, settings.previewFontSize);
 }

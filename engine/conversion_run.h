@@ -2,11 +2,11 @@
 // windows, row by row, and builds the output text in settings.runText.
 #pragma once
 
-#include <wx/image.h>
-
 #include "conversion_settings.h"
 #include "prepared_source.h"
 #include "run_host.h"
+
+class wxImage;
 
 struct RunOptions {
     PrepareOptions prepare;  ///< border and blur, read once at the start
@@ -17,9 +17,14 @@ struct RunOptions {
 /// Two double overlines, added after a stacked cell whose top row is mostly dark.
 extern const wxString kTopEdgeMarks;
 
-/// Runs a whole conversion of `picture` (the image as shown). Resets the
+/// Runs a whole conversion of `picture` (the picture as shown). Resets the
 /// totals and runText, walks the grid, ends every row, splits into input
 /// boxes when asked, and hands the result to host.ShowPreview. Stops after
-/// the current cell once settings.stopRequested is set.
+/// the current cell once settings.stopRequested is set. A picture found
+/// damaged part-way throws PictureReadError out of the run.
+void RunConversion(PictureRows& picture, const RunOptions& options, ConversionSettings& settings,
+                   RunHost& host);
+
+/// The same over a toolkit image (the window's, and the tests').
 void RunConversion(const wxImage& picture, const RunOptions& options, ConversionSettings& settings,
                    RunHost& host);

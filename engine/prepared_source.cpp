@@ -15,15 +15,14 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 
-PreparedSource::PreparedSource(const wxImage& picture, const PrepareOptions& options)
+PreparedSource::PreparedSource(PictureRows& picture, const PrepareOptions& options)
     : picture_(picture),
-      data_(picture.GetData()),
-      alpha_(picture.HasAlpha() ? picture.GetAlpha() : nullptr),
-      pictureWidth_(picture.GetWidth()),
-      pictureHeight_(picture.GetHeight()),
+      hasAlpha_(picture.HasAlpha()),
+      pictureWidth_(picture.Width()),
+      pictureHeight_(picture.Height()),
       offsetX_(options.border ? kBorderSide : 0),
-      width_(picture.GetWidth() + (options.border ? 2 * kBorderSide : 0)),
-      height_(picture.GetHeight() + (options.border ? kBorderBottom : 0)),
+      width_(picture.Width() + (options.border ? 2 * kBorderSide : 0)),
+      height_(picture.Height() + (options.border ? kBorderBottom : 0)),
       hasMask_(options.border && picture.HasMask()),
       blur_(options.blur)
 {
@@ -32,11 +31,11 @@ PreparedSource::PreparedSource(const wxImage& picture, const PrepareOptions& opt
     // mask and alpha it keeps the alpha of the hidden pixels only and makes
     // the others opaque.
     if (hasMask_) {
-        maskRed_ = picture.GetMaskRed();
-        maskGreen_ = picture.GetMaskGreen();
-        maskBlue_ = picture.GetMaskBlue();
+        maskRed_ = picture.MaskRed();
+        maskGreen_ = picture.MaskGreen();
+        maskBlue_ = picture.MaskBlue();
     }
-    channels_ = alpha_ ? 4 : 3;
+    channels_ = hasAlpha_ ? 4 : 3;
     if (blur_) {
         rawRow_.resize(static_cast<std::size_t>(width_) * channels_);
         ring_.resize(static_cast<std::size_t>(kRingSize) * width_ * channels_);
@@ -45,7 +44,7 @@ PreparedSource::PreparedSource(const wxImage& picture, const PrepareOptions& opt
     }
 }
 
-void PreparedSource::BorderedRow(int y, unsigned char* out) const
+void PreparedSource::BorderedRow(int y, unsigned char* out)
 {
     const int c = channels_;
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * c;
@@ -56,13 +55,14 @@ void PreparedSource::BorderedRow(int y, unsigned char* out) const
     std::memset(out, 255, static_cast<std::size_t>(offsetX_) * c);
     std::memset(out + static_cast<std::size_t>(offsetX_ + pictureWidth_) * c, 255,
                 static_cast<std::size_t>(width_ - offsetX_ - pictureWidth_) * c);
-    const unsigned char* src = data_ + static_cast<std::size_t>(y) * pictureWidth_ * 3;
+    const unsigned char* src;
+    const unsigned char* a;
+    picture_.Row(y, src, a);
     unsigned char* dst = out + static_cast<std::size_t>(offsetX_) * c;
     if (c == 3 && !hasMask_) {
         std::memcpy(dst, src, static_cast<std::size_t>(pictureWidth_) * 3);
         return;
     }
-    const unsigned char* a = alpha_ ? alpha_ + static_cast<std::size_t>(y) * pictureWidth_ : nullptr;
     for (int x = 0; x < pictureWidth_; ++x, src += 3, dst += c) {
         const bool hidden = hasMask_ && src[0] == maskRed_ && src[1] == maskGreen_ && src[2] == maskBlue_;
         if (hidden) {
@@ -79,12 +79,15 @@ void PreparedSource::BorderedRow(int y, unsigned char* out) const
 PreparedRow PreparedSource::Row(int y, unsigned char* scratch)
 {
     if (blur_) return {BlurredRow(y, scratch), 0, width_};
-    if (!alpha_ && !hasMask_) {
+    if (!hasAlpha_ && !hasMask_) {
         // Plain colours: the picture's own row, the border left white.
         if (y >= pictureHeight_) return {nullptr, 0, 0};
-        return {data_ + static_cast<std::size_t>(y) * pictureWidth_ * 3, offsetX_, pictureWidth_};
+        const unsigned char* rgb;
+        const unsigned char* alpha;
+        picture_.Row(y, rgb, alpha);
+        return {rgb, offsetX_, pictureWidth_};
     }
-    if (!alpha_) {
+    if (!hasAlpha_) {
         BorderedRow(y, scratch);
         return {scratch, 0, width_};
     }
@@ -156,19 +159,4 @@ const unsigned char* PreparedSource::BlurredRow(int y, unsigned char* scratch)
         dst[2] = opaque ? static_cast<unsigned char>(sums[2] / kBlurArea) : 255;
     }
     return scratch;
-}
-
-wxImage PrepareSourceImage(const wxImage& picture, const PrepareOptions& options)
-{
-    PreparedSource source(picture, options);
-    wxImage prepared(source.Width(), source.Height(), false);
-    std::vector<unsigned char> scratch(static_cast<std::size_t>(source.Width()) * 3);
-    const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * 3;
-    for (int y = 0; y < source.Height(); ++y) {
-        unsigned char* out = prepared.GetData() + y * rowBytes;
-        std::memset(out, 255, rowBytes);
-        const PreparedRow row = source.Row(y, scratch.data());
-        if (row.pixels > 0) std::memcpy(out + 3 * static_cast<std::size_t>(row.offset), row.rgb, 3 * static_cast<std::size_t>(row.pixels));
-    }
-    return prepared;
 }

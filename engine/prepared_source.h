@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/image.h>
+#include "picture_rows.h"
+
+class wxImage;
 
 struct PrepareOptions {
     bool border = true;
@@ -24,7 +26,7 @@ struct PreparedRow {
 
 class PreparedSource {
 public:
-    PreparedSource(const wxImage& picture, const PrepareOptions& options);
+    PreparedSource(PictureRows& picture, const PrepareOptions& options);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -36,13 +38,12 @@ public:
 
 private:
     // Row y of the bordered picture, before blur, as `channels_` bytes a pixel.
-    void BorderedRow(int y, unsigned char* out) const;
+    void BorderedRow(int y, unsigned char* out);
     const unsigned char* BlurredRow(int y, unsigned char* scratch);
     const unsigned char* HorizontalRow(int y);
 
-    const wxImage picture_;
-    const unsigned char* data_;
-    const unsigned char* alpha_;  // null when the walked image has no alpha
+    PictureRows& picture_;
+    bool hasAlpha_;
     int pictureWidth_, pictureHeight_;
     int offsetX_;
     int width_, height_;

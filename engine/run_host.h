@@ -54,4 +54,13 @@ public:
     virtual void ShowPreview(const wxString& body, int fontSize) = 0;
     /// A row was longer than the split size; the run stops after this row.
     virtual void SplitError(const wxString& message) = 0;
+
+    /// Read once at the start: the host takes the text as rows are
+    /// finished, through TakeText, and runText holds only the row being
+    /// made (a host that writes the text out as it comes). The pieces,
+    /// joined, are the whole text; ShowPreview then gets only what was
+    /// not yet handed on.
+    virtual bool TakesRows() { return false; }
+    /// The next piece of the text, when TakesRows().
+    virtual void TakeText(const wxString& /*piece*/) {}
 };
