@@ -19,7 +19,7 @@
 
 #include "cli_host.h"
 #include "convert_picture.h"
-#include "image_input.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "run_status.h"
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "line_output.h"
+#include "utf8_text.h"
+
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
@@ -58,4 +61,18 @@ void CliHost::DrawBar(const RunProgress& progress, bool final)
     std::fprintf(stderr, "\r[%s] %3d%%  row %d/%d  %ld:%02ld", bar, percent,
                  rows, progress.rowCount, seconds / 60, seconds % 60);
     std::fflush(stderr);
+}
+
+void CliHost::StreamTo(TextSink* sink, bool keepBody)
+{
+    sink_ = sink;
+    keepBody_ = keepBody;
+}
+
+void CliHost::TakeText(const wxString& piece)
+{
+    // Pieces end before a row terminator, so none is ever cut in two.
+    if (keepBody_) AppendUtf8(body_, piece);
+    if (sinkFailed_) return;
+    if (!sink_->Write(ToUtf8(options_.plainLineBreaks ? WithPlainLineBreaks(piece) : piece))) sinkFailed_ = true;
 }

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 
 #include "cli_options.h"
 #include "run_host.h"
+#include "text_sink.h"
 
 class CliHost : public RunHost {
 public:
@@ -24,6 +26,17 @@ public:
     void CellDone(const RunProgress& progress) override;
     void ShowPreview(const wxString& body, int fontSize) override;
     void SplitError(const wxString& message) override { splitError_ = message; }
+    bool TakesRows() override { return sink_ != nullptr; }
+    void TakeText(const wxString& piece) override;
+
+    /// Makes the run hand its rows on as they are finished, to be written to
+    /// `sink` as the text file has them; with `keepBody`, they are also kept
+    /// as the preview document shows them.
+    void StreamTo(TextSink* sink, bool keepBody);
+    /// The text as the preview shows it, as UTF-8, when kept.
+    std::string& KeptBody() { return body_; }
+    /// The sink refused some of the text.
+    bool SinkFailed() const { return sinkFailed_; }
 
     /// The split error's message, empty when there was none.
     const wxString& SplitErrorText() const { return splitError_; }
@@ -38,4 +51,8 @@ private:
     RunProgress last_{};
     bool drewAny_ = false;
     wxString splitError_;
+    TextSink* sink_ = nullptr;
+    bool keepBody_ = false;
+    bool sinkFailed_ = false;
+    std::string body_;
 };

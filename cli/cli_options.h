@@ -8,7 +8,7 @@
 #include <wx/string.h>
 
 #include "conversion_run.h"
-#include "image_input.h"
+#include "input_file.h"
 #include "preparation_options.h"
 #include "text_length.h"
 

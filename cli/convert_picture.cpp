@@ -1,14 +1,15 @@
 #include "convert_picture.h"
 
+#include <memory>
 #include <new>
 
 #include "conversion_run.h"
-#include "image_input.h"
+#include "picture_input.h"
 #include "output_file.h"
 #include "picture_to_convert.h"
 #include "prepare_picture.h"
 #include "preview_document.h"
-#include "shown_image.h"
+#include "shown_picture.h"
 #include "utf8_text.h"
 
 namespace {
@@ -31,51 +32,83 @@ int WorseStatus(int a, int b)
     return Severity(b) > Severity(a) ? b : a;
 }
 
-PictureResult ConvertPicture(const wxString& input, const CliOptions& given, CliHost& host, bool withPreview)
+PictureResult ConvertPicture(const wxString& input, const CliOptions& given, CliHost& host, bool withPreview,
+                             TextSink* sink)
 {
     PictureResult result;
-    LoadedImage loaded = LoadInputImage(input, given.maxPixels, given.orientation);
-    if (!loaded.image.IsOk()) {
+    InputPicture loaded = OpenInputPicture(input, given.maxPixels, given.orientation);
+    if (!loaded.rows) {
         result.status = kBadImage;
         result.error = loaded.error;
         return result;
     }
     result.note = loaded.note;
+    std::unique_ptr<PictureRows> rows = std::move(loaded.rows);
 
     // The column count that fits --max-length is this picture's own.
     CliOptions options = given;
-    try {
-        if (options.maxLength > 0) {
-            result.status = FitColumnsToLength(loaded.image, options, result.error);
-            if (result.status != kOk) return result;
-        }
-        result.error = PreparedSizeError(loaded.image, options);
-        if (!result.error.empty()) {
-            result.status = kUsage;
-            return result;
-        }
-        if (!options.prepare.IsIdentity()) loaded.image = PreparePicture(loaded.image, options.prepare, options.run);
-    } catch (const std::bad_alloc&) {
-        result.status = kBadImage;
-        result.error = "not enough memory to prepare this image";
-        return result;
-    }
-
     ConversionSettings settings;
     settings.fillChar = options.fillChar;
     settings.tintThreshold = options.tintThreshold;
+    const bool streamed = sink && !options.split;
     try {
-        RunConversion(AsShownInWindow(loaded.image), options.run, settings, host);
-        loaded.image.Destroy();
-        result.text = ToUtf8(FinishedText(settings.runText, options));
-        // The page shows the text as the window does, whatever line breaks
-        // the text file has.
-        if (withPreview) result.preview = BuildPreviewDocument(settings.runText, settings.previewFontSize);
-    } catch (const std::bad_alloc&) {
+        try {
+            if (options.maxLength > 0) {
+                Picture whole = ReadAllRows(*rows);
+                result.status = FitColumnsToLength(whole, options, result.error);
+                if (result.status != kOk) return result;
+                rows.reset(new WholePictureRows(std::move(whole)));
+            }
+            result.error = PreparedSizeError(rows->Width(), rows->Height(), options);
+            if (!result.error.empty()) {
+                result.status = kUsage;
+                return result;
+            }
+            if (!options.prepare.IsIdentity()) {
+                Picture prepared = PreparePicture(*rows, options.prepare, options.run);
+                const std::string damage = rows->FinishReading();
+                if (!damage.empty()) throw PictureReadError(damage);
+                rows.reset(new WholePictureRows(std::move(prepared)));
+            } else if (rows->HasMask()) {
+                // Only pictures read whole have a mask.
+                Picture shown = static_cast<WholePictureRows&>(*rows).TakePicture();
+                PaintHiddenAsShown(shown);
+                rows.reset(new WholePictureRows(std::move(shown)));
+            }
+        } catch (const std::bad_alloc&) {
+            result.status = kBadImage;
+            result.error = "not enough memory to prepare this image";
+            return result;
+        }
+
+        try {
+            if (streamed) host.StreamTo(sink, withPreview);
+            RunConversion(*rows, options.run, settings, host);
+            const std::string damage = rows->FinishReading();
+            if (!damage.empty()) throw PictureReadError(damage);
+            rows.reset();
+            if (streamed) {
+                if (withPreview) result.preview = BuildPreviewDocumentUtf8(host.KeptBody(), settings.previewFontSize);
+            } else {
+                result.text = ToUtf8(FinishedText(settings.runText, options));
+                // The page shows the text as the window does, whatever line
+                // breaks the text file has.
+                if (withPreview) result.preview = BuildPreviewDocument(settings.runText, settings.previewFontSize);
+                settings.runText.clear();
+                if (sink && !sink->Write(result.text)) result.sinkFailed = true;
+                if (sink) std::string().swap(result.text);
+            }
+        } catch (const std::bad_alloc&) {
+            result.status = kBadImage;
+            result.error = "not enough memory to convert this image";
+            return result;
+        }
+    } catch (const PictureReadError& damage) {
         result.status = kBadImage;
-        result.error = "not enough memory to convert this image";
+        result.error = wxString::FromUTF8(damage.what());
         return result;
     }
+    if (streamed && host.SinkFailed()) result.sinkFailed = true;
     result.markTotal = settings.markTotal;
     result.charTotal = settings.charTotal;
     if (!host.SplitErrorText().empty()) {

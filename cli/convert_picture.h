@@ -11,6 +11,7 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "exit_status.h"
+#include "text_sink.h"
 
 
 /// Of two statuses of a batch, the one it ends with: an output that could not
@@ -24,10 +25,11 @@ struct PictureResult {
     wxString error;        ///< a failure: why, without the picture's name
     wxString splitError;   ///< kSplitError: the message the window shows
     wxString note;         ///< what the user should know of the picture read (only its first frame), or empty
-    std::string text;      ///< the text as UTF-8 (on a split error, as far as it went)
+    std::string text;      ///< the text as UTF-8 (on a split error, as far as it went), unless written to a sink
     std::string preview;   ///< the preview document, when asked for
     double markTotal = 0;
     double charTotal = 0;
+    bool sinkFailed = false;  ///< some of the text could not be written to the sink
 
     /// A text was made (on a split error, as far as it went) and is to be written.
     bool HasText() const { return status == kOk || status == kSplitError; }
@@ -36,8 +38,12 @@ struct PictureResult {
 /// Converts the picture at `input` ("-": standard input) with `options`:
 /// read, prepared (its column count fitted to --max-length first when
 /// asked), run, reporting the run to `host`. The preview document is made
-/// when `withPreview` is set.
-PictureResult ConvertPicture(const wxString& input, const CliOptions& options, CliHost& host, bool withPreview);
+/// when `withPreview` is set. With a `sink`, the text is written there
+/// rather than kept: row by row as the run goes (whole at the end when the
+/// text is split into boxes), so that a failure found later in the picture
+/// may follow text already written.
+PictureResult ConvertPicture(const wxString& input, const CliOptions& options, CliHost& host, bool withPreview,
+                             TextSink* sink = nullptr);
 
 /// Writes the text to `textPath` and the preview document to `previewPath`
 /// (each skipped when empty), each whole or not at all. Returns kOk or

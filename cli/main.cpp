@@ -5,23 +5,35 @@
 #include <unistd.h>
 #include <vector>
 
-#include <wx/image.h>
 #include <wx/init.h>
 
 #include "batch.h"
 #include "cli_host.h"
 #include "cli_options.h"
 #include "convert_picture.h"
-#include "image_input.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "run_status.h"
+#include "text_sink.h"
 
 namespace {
 
-bool WriteStdout(const std::string& bytes)
-{
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
-}
+class StdoutSink : public TextSink {
+public:
+    bool Write(const std::string& bytes) override
+    {
+        return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    }
+};
+
+class FileSink : public TextSink {
+public:
+    explicit FileSink(ReplacingFile& file) : file_(file) {}
+    bool Write(const std::string& bytes) override { return file_.Write(bytes.data(), bytes.size()); }
+
+private:
+    ReplacingFile& file_;
+};
 
 int Convert(const CliOptions& options)
 {
@@ -29,7 +41,23 @@ int Convert(const CliOptions& options)
     const wxString input = options.inputs.front();
     const bool showProgress = !options.quiet && (options.progress || isatty(fileno(stderr)));
     CliHost host(options, showProgress);
-    const PictureResult result = ConvertPicture(input, options, host, !options.preview.empty());
+
+    // The text goes out as it is made: to standard output, or to a new file
+    // that takes the output's place only once the whole text is in it.
+    const bool toStdout = options.output.empty() || options.output == "-";
+    StdoutSink toTerminal;
+    ReplacingFile outputFile;
+    FileSink toFile(outputFile);
+    if (!toStdout && !outputFile.Open(options.output)) {
+        PrintError("cannot write " + options.output + ": " + outputFile.Error());
+        return kWriteError;
+    }
+    // On a terminal that also shows the progress bar, the text waits for
+    // the bar to finish rather than running through it.
+    const bool textAfterBar = toStdout && showProgress && isatty(fileno(stdout));
+    TextSink& sink = toStdout ? static_cast<TextSink&>(toTerminal) : toFile;
+    const PictureResult result =
+        ConvertPicture(input, options, host, !options.preview.empty(), textAfterBar ? nullptr : &sink);
     if (!result.HasText()) {
         PrintError(InputDisplayName(input) + ": " + result.error);
         return result.status;
@@ -37,13 +65,17 @@ int Convert(const CliOptions& options)
     if (!result.note.empty() && !options.quiet) PrintError(InputDisplayName(input) + ": " + result.note);
 
     int status = kOk;
-    const bool toStdout = options.output.empty() || options.output == "-";
-    if (toStdout && !WriteStdout(result.text)) {
+    if (textAfterBar && !toTerminal.Write(result.text)) status = kWriteError;
+    if (toStdout && (status != kOk || result.sinkFailed || std::fflush(stdout) != 0)) {
         PrintError("cannot write standard output");
         status = kWriteError;
     }
+    if (!toStdout && (result.sinkFailed || !outputFile.Commit())) {
+        PrintError("cannot write " + options.output + ": " + outputFile.Error());
+        status = kWriteError;
+    }
     std::vector<wxString> errors;
-    status = WorseStatus(status, WritePictureOutputs(result, toStdout ? wxString() : options.output, options.preview, errors));
+    status = WorseStatus(status, WritePictureOutputs(result, wxString(), options.preview, errors));
     for (const wxString& e : errors) PrintError(e);
     if (status != kOk) return status;
 
@@ -65,8 +97,6 @@ int main(int argc, char** argv)
         PrintError("cannot initialise the toolkit");
         return kBadImage;
     }
-    wxInitAllImageHandlers();
-
     const ParseOutcome parsed = ParseCliArguments(argc, argv);
     switch (parsed.kind) {
     case ParseOutcome::Help:

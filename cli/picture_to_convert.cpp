@@ -8,7 +8,7 @@
 #include "line_output.h"
 #include "prepare_picture.h"
 #include "prepared_size.h"
-#include "shown_image.h"
+#include "shown_picture.h"
 #include "text_length.h"
 
 namespace {
@@ -30,10 +30,10 @@ wxString FinishedText(const wxString& runText, const CliOptions& options)
     return options.plainLineBreaks ? WithPlainLineBreaks(runText) : runText;
 }
 
-wxString PreparedSizeError(const wxImage& loaded, const CliOptions& options)
+wxString PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options)
 {
     if (options.prepare.columns == 0 && options.prepare.rows == 0) return wxString();
-    const PictureSize size = PreparedPictureSize(loaded.GetWidth(), loaded.GetHeight(), options.prepare, options.run);
+    const PictureSize size = PreparedPictureSize(loadedWidth, loadedHeight, options.prepare, options.run);
     if (static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) <= options.maxPixels)
         return wxString();
     return wxString::Format("the picture scaled to %d columns would be %d x %d pixels, more than --max-pixels "
@@ -42,11 +42,11 @@ wxString PreparedSizeError(const wxImage& loaded, const CliOptions& options)
                             static_cast<unsigned long long>(options.maxPixels));
 }
 
-int FitColumnsToLength(const wxImage& loaded, CliOptions& options, wxString& error)
+int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& error)
 {
     // Above the picture's own column count only enlarging would add columns,
     // and enlarging adds nothing to see.
-    const int own = RunColumns(loaded.GetWidth(), options.run);
+    const int own = RunColumns(loaded.width, options.run);
     const int most = options.prepare.columns > 0 ? std::min(options.prepare.columns, own) : own;
     const int fewest = FewestColumns(options.run);
     auto withColumns = [&](int columns) {
@@ -59,14 +59,21 @@ int FitColumnsToLength(const wxImage& loaded, CliOptions& options, wxString& err
     auto fits = [&](int columns) {
         CliOptions probe = options;
         probe.prepare = withColumns(columns);
-        if (!PreparedSizeError(loaded, probe).empty()) return false;
-        const wxImage picture =
-            probe.prepare.IsIdentity() ? loaded : PreparePicture(loaded, probe.prepare, probe.run);
+        if (!PreparedSizeError(loaded.width, loaded.height, probe).empty()) return false;
         ConversionSettings settings;
         settings.fillChar = options.fillChar;
         settings.tintThreshold = options.tintThreshold;
         CliHost quiet(probe, false);
-        RunConversion(AsShownInWindow(picture), probe.run, settings, quiet);
+        if (probe.prepare.IsIdentity()) {
+            Picture shown = loaded;
+            PaintHiddenAsShown(shown);
+            WholePictureRows rows(shown);
+            RunConversion(rows, probe.run, settings, quiet);
+        } else {
+            WholePictureRows source(loaded);
+            WholePictureRows rows(PreparePicture(source, probe.prepare, probe.run));
+            RunConversion(rows, probe.run, settings, quiet);
+        }
         // A run stopped by the split check has no finished text to post.
         lastSplitFailed = !quiet.SplitErrorText().empty();
         if (lastSplitFailed) return false;

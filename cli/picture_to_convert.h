@@ -2,19 +2,19 @@
 // and the prepared picture's size held to --max-pixels.
 #pragma once
 
-#include <wx/image.h>
 #include <wx/string.h>
 
 #include "cli_options.h"
 #include "exit_status.h"
+#include "picture.h"
 
 /// Sets options.prepare.columns to the largest count whose finished text is
 /// at most options.maxLength long (0 for the picture's own size when that
 /// fits). Returns kOk, or kTooLong with `error` set.
-int FitColumnsToLength(const wxImage& loaded, CliOptions& options, wxString& error);
+int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& error);
 
 /// Empty, or why the picture the options ask for is too large to make.
-wxString PreparedSizeError(const wxImage& loaded, const CliOptions& options);
+wxString PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options);
 
 /// The text as written: with plain line breaks when asked.
 wxString FinishedText(const wxString& runText, const CliOptions& options);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 #include "picture.h"
 
@@ -30,6 +31,10 @@ public:
     /// cell's height.
     static constexpr int kRowsHeld = 20;
 
+    /// Once the rows a caller needs are read: reads the rest of the file
+    /// and says why it turned out damaged, or returns empty.
+    virtual std::string FinishReading() { return std::string(); }
+
 protected:
     int width_ = 0;
     int height_ = 0;
@@ -38,15 +43,26 @@ protected:
     unsigned char mask_[3] = {0, 0, 0};
 };
 
-/// The rows of a picture already in memory, which must outlive them.
+/// The rows of a picture in memory: one that outlives them, or their own.
 class WholePictureRows : public PictureRows {
 public:
     explicit WholePictureRows(const Picture& picture);
+    explicit WholePictureRows(Picture&& picture);
     void Row(int y, const unsigned char*& rgb, const unsigned char*& alpha) override;
+    /// The picture itself, moved out when the rows own it; the rows are
+    /// then done with.
+    Picture TakePicture();
 
 private:
-    const Picture& picture_;
+    void Describe(const Picture& picture);
+
+    Picture owned_;
+    const Picture* picture_;
 };
+
+/// Every row of `rows` as one picture in memory (then their reading is
+/// finished: a damaged file throws PictureReadError).
+Picture ReadAllRows(PictureRows& rows);
 
 /// A picture found damaged part-way through its rows: `what()` says why,
 /// in the words a failed load gives.

@@ -5,9 +5,7 @@
 
 #include <wx/image.h>
 
-/// Colour the toolkit's bitmap conversion paints the pixels a mask hides,
-/// and the mask colour of the image it returns.
-constexpr unsigned char kShownMaskRed = 1, kShownMaskGreen = 2, kShownMaskBlue = 3;
+#include "shown_picture.h"
 
 /// `loaded` after a round trip through a bitmap: an image with a mask comes
 /// back with its hidden pixels painted (1, 2, 3) and that as its mask

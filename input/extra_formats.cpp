@@ -2,18 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <wx/stream.h>
 
 #include "image_size.h"
 #include "picture_module.h"
+#include "program_module.h"
 
 namespace {
 
@@ -69,68 +66,31 @@ bool LooksLikeSvg(const unsigned char* head, std::size_t got)
     return text.find("<svg") != std::string::npos;
 }
 
-std::string ExecutableDirectory()
-{
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string exe(path, static_cast<std::size_t>(n));
-    const std::size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-}
-
-// The module's decoding function, or why it cannot be had. A module is opened
-// once and stays open.
+// The module's decoding function, or why it cannot be had.
 MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why)
 {
-    static std::mutex lock;
-    static MurgleDecodePictureFn opened[4];
-    const std::lock_guard<std::mutex> hold(lock);
-    MurgleDecodePictureFn& decode = opened[static_cast<int>(format) - 1];
-    if (decode) return decode;
-
     const FormatModule& module = ModuleOf(format);
-    // Beside the program (the build tree, and the window's own folder), or
-    // in the window's folder as seen from the converter's bin/.
-    const std::string dir = ExecutableDirectory();
-    const std::string places[] = {dir + "/" + module.file, dir + "/" MURGLE_MODULES_FROM_BIN "/" + module.file};
-    for (const std::string& place : places) {
-        if (::access(place.c_str(), F_OK) != 0) continue;
-        void* library = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            why = wxString::Format("reading %s pictures needs Debian's package %s (apt install %s): %s",
-                                   module.name, module.packages, module.packages, ::dlerror());
-            return nullptr;
-        }
-        decode = reinterpret_cast<MurgleDecodePictureFn>(::dlsym(library, MURGLE_DECODE_PICTURE_SYMBOL));
-        if (!decode) why = wxString::Format("%s is not a picture module of this program", place);
-        return decode;
-    }
-    why = wxString::Format("reading %s pictures needs this program's module %s, which is not installed beside it "
-                           "(it uses Debian's package %s)",
-                           module.name, module.file, module.packages);
-    return nullptr;
+    return reinterpret_cast<MurgleDecodePictureFn>(
+        OpenProgramModule(module.file, MURGLE_DECODE_PICTURE_SYMBOL, module.name, module.packages, why));
 }
 
-// Takes the module's RGBA buffer apart into the toolkit's colour and
-// opacity planes; opacity only when the picture has any.
-bool ToImage(const MurglePicture& picture, wxImage& image)
+// Takes the module's RGBA buffer apart into colour and opacity planes;
+// opacity only when the picture has any.
+bool ToPicture(const MurglePicture& decoded, Picture& picture)
 {
-    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
-    auto* rgb = static_cast<unsigned char*>(std::malloc(count * 3));
-    auto* alpha = picture.hasAlpha ? static_cast<unsigned char*>(std::malloc(count)) : nullptr;
-    if (!rgb || (picture.hasAlpha && !alpha)) {
-        std::free(rgb);
-        std::free(alpha);
+    try {
+        picture = Picture(static_cast<int>(decoded.width), static_cast<int>(decoded.height));
+        if (decoded.hasAlpha) picture.alpha.resize(picture.Pixels());
+    } catch (const std::bad_alloc&) {
+        picture = Picture();
         return false;
     }
-    const unsigned char* from = picture.rgba;
-    for (std::size_t i = 0; i < count; ++i, from += 4) {
+    const unsigned char* from = decoded.rgba;
+    unsigned char* rgb = picture.rgb.data();
+    for (std::size_t i = 0, count = picture.Pixels(); i < count; ++i, from += 4) {
         std::memcpy(rgb + i * 3, from, 3);
-        if (alpha) alpha[i] = from[3];
+        if (decoded.hasAlpha) picture.alpha[i] = from[3];
     }
-    image = wxImage(static_cast<int>(picture.width), static_cast<int>(picture.height), rgb);
-    if (alpha) image.SetAlpha(alpha);
     return true;
 }
 
@@ -165,7 +125,7 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
     MurglePicture picture = {};
     const int status = decode(&request, &picture);
     if (status == kMurglePictureOk) {
-        if (ToImage(picture, result.image)) result.note = wxString::FromUTF8(picture.message);
+        if (ToPicture(picture, result.picture)) result.note = wxString::FromUTF8(picture.message);
         else result.error = "not enough memory to load this image";
     } else if (status == kMurglePictureTooLarge) {
         result.tooLarge = true;

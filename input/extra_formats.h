@@ -8,10 +8,12 @@
 #include <cstdint>
 
 #include <wx/arrstr.h>
-#include <wx/image.h>
 #include <wx/string.h>
 
+#include "picture.h"
+
 class ByteReader;
+class wxInputStream;
 
 enum class ExtraFormat { None, WebP, Avif, Heif, Svg };
 
@@ -23,7 +25,7 @@ ExtraFormat SniffExtraFormat(ByteReader& file);
 wxArrayString ExtraPictureExtensions();
 
 struct ExtraPicture {
-    wxImage image;          ///< valid on success
+    Picture picture;        ///< valid on success
     wxString error;         ///< on failure: why
     wxString note;          ///< on success: something the user should know (the first frame of an animation)
     bool tooLarge = false;  ///< failed because it declares more than the limit of pixels

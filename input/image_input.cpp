@@ -1,17 +1,11 @@
 #include "image_input.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -20,7 +14,9 @@
 
 #include "decoder_guard.h"
 #include "extra_formats.h"
+#include "image_rows.h"
 #include "image_size.h"
+#include "input_file.h"
 #include "orientation.h"
 
 namespace {
@@ -58,10 +54,6 @@ private:
     wxLog* previous_;
 };
 
-// The toolkit sizes an image's buffer as width * height * 3 in an int; past
-// this many pixels that overflows, so no limit may go higher.
-constexpr std::uint64_t kToolkitMaxPixels = 0x7FFFFFFF / 3;
-
 // A toolkit assertion while decoding means the file led the decoder where it
 // does not expect to go: the file counts as damaged. The assertion handler
 // is process-wide: it is installed while any thread decodes, and notes an
@@ -97,14 +89,6 @@ public:
     }
 };
 
-wxString TooLarge(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
-{
-    if (maxPixels <= kToolkitMaxPixels) return TooLargeMessage(width, height, maxPixels);
-    return wxString::Format("the image is %llu x %llu pixels, more than the %llu pixels this program can load",
-                            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
-                            static_cast<unsigned long long>(kToolkitMaxPixels));
-}
-
 LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation orientation)
 {
     LoadedImage result;
@@ -112,8 +96,8 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
     if (const ExtraFormat extra = SniffExtraFormat(originalFile); extra != ExtraFormat::None) {
         ExtraPicture picture = DecodeExtraFormat(extra, original, std::min(maxPixels, kToolkitMaxPixels),
                                                  orientation == Orientation::Upright);
-        if (picture.tooLarge) picture.error = TooLarge(picture.width, picture.height, maxPixels);
-        return {picture.image, picture.error, picture.note};
+        if (picture.tooLarge) picture.error = OverLimitMessage(picture.width, picture.height, maxPixels);
+        return {ImageFromPicture(picture.picture), picture.error, picture.note};
     }
     FirstPicture first = FirstPictureOnly(originalFile);
     if (first.problem.empty() && first.bytes.empty()) first.bytes = BitmapWithFullPalette(originalFile);
@@ -129,7 +113,7 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
     ByteReader file(source);
     DeclaredSize declared;
     if (ReadDeclaredSize(file, declared) && static_cast<std::uint64_t>(declared.width) * declared.height > limit) {
-        result.error = TooLarge(declared.width, declared.height, maxPixels);
+        result.error = OverLimitMessage(declared.width, declared.height, maxPixels);
         return result;
     }
     // The decoder the toolkit would pick: the first whose check accepts the file.
@@ -164,7 +148,7 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
                 if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, handler->GetType()));
                 return result;
             }
-            result.error = TooLarge(w, h, maxPixels);
+            result.error = OverLimitMessage(w, h, maxPixels);
         } else {
             result.error = log.lastError.empty() ? wxString("the image data is damaged") : log.lastError;
         }
@@ -175,34 +159,22 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
     return result;
 }
 
-// Reads a stream that cannot seek to its end and decodes it from memory.
-LoadedImage ReadWhole(FILE* stream, std::uint64_t maxPixels, Orientation orientation)
-{
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[1 << 16];
-    std::size_t n;
-    try {
-        while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    } catch (const std::bad_alloc&) {
-        return {wxImage(), "not enough memory to read this input"};
-    }
-    if (std::ferror(stream)) return {wxImage(), wxString("read error: ") + std::strerror(errno)};
-    return LoadImageData(bytes.data(), bytes.size(), maxPixels, orientation);
-}
-
 }  // namespace
 
-wxString InputDisplayName(const wxString& path)
+void TurnUpright(wxImage& image, int orientation)
 {
-    return path == "-" ? wxString("standard input") : path;
-}
-
-wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
-{
-    return wxString::Format("the image is %llu x %llu pixels, more than the limit of %llu pixels "
-                            "(raise it with --max-pixels)",
-                            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
-                            static_cast<unsigned long long>(maxPixels));
+    // Orientations 5 to 8 store the picture lying on its side; 2, 4, 5 and 7
+    // store it mirrored.
+    switch (orientation) {
+    case 2: image = image.Mirror(true); break;
+    case 3: image = image.Rotate180(); break;
+    case 4: image = image.Mirror(false); break;
+    case 5: image = image.Mirror(true).Rotate90(false); break;
+    case 6: image = image.Rotate90(true); break;
+    case 7: image = image.Mirror(true).Rotate90(true); break;
+    case 8: image = image.Rotate90(false); break;
+    default: break;
+    }
 }
 
 LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
@@ -215,40 +187,12 @@ LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size, std::uin
 
 LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels, Orientation orientation)
 {
-    if (path == "-") return ReadWhole(stdin, maxPixels, orientation);
-
-    struct stat info;
-    if (::stat(path.fn_str(), &info) != 0) {
-        const int error = errno;
-        return {wxImage(), error == ENOENT ? wxString("no such file") : wxString(std::strerror(error))};
-    }
-    if (S_ISDIR(info.st_mode)) return {wxImage(), "is a directory, not an image file"};
-    // A plain descriptor rather than a stdio stream: the decoders read through
-    // the toolkit's own buffer, so a second buffer would only copy.
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {wxImage(), std::strerror(errno)};
-    if (!S_ISREG(info.st_mode)) {
-        // A pipe, a process substitution, /dev/stdin or a device: format
-        // detection must seek, so such input is read whole, as "-" is.
-        FILE* stream = ::fdopen(fd, "rb");
-        if (!stream) {
-            const int error = errno;
-            ::close(fd);
-            return {wxImage(), std::strerror(error)};
-        }
-        LoadedImage loaded = ReadWhole(stream, maxPixels, orientation);
-        std::fclose(stream);
-        return loaded;
-    }
-    unsigned char first;
-    const ssize_t got = ::read(fd, &first, 1);
-    if (got <= 0) {
-        const int error = errno;
-        ::close(fd);
-        return {wxImage(), got == 0 ? wxString("empty file, not an image") : wxString(std::strerror(error))};
-    }
-    ::lseek(fd, 0, SEEK_SET);
-    wxFileInputStream stream(fd);  // takes the descriptor and closes it
+    InputFile input = OpenInputFile(path);
+    if (!input.IsOk()) return {wxImage(), input.error};
+    if (input.Whole()) return LoadImageData(input.bytes.data(), input.bytes.size(), maxPixels, orientation);
+    // The decoders read through the toolkit's own buffer, so the file is
+    // read through a plain descriptor rather than a second buffer.
+    wxFileInputStream stream(input.fd);  // takes the descriptor and closes it
     if (!stream.IsOk()) return {wxImage(), "cannot be opened"};
     return Decode(stream, maxPixels, orientation);
 }

@@ -8,18 +8,13 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "input_file.h"
+
 struct LoadedImage {
     wxImage image;   ///< valid on success
     wxString error;  ///< on failure: why, without the file's name
     wxString note = wxString();  ///< on success: what the user should know (only the first frame was read), or empty
 };
-
-/// How a picture whose file records its orientation (a photograph's Exif
-/// tag, a HEIF or AVIF file's rotation and mirroring) is handed on.
-enum class Orientation { Upright, AsStored };
-
-/// Images of more pixels than this are refused unless asked otherwise.
-constexpr std::uint64_t kDefaultMaxPixels = 200000000;
 
 /// Loads `path` ("-" for standard input, read whole) with format detection.
 /// An image of more than `maxPixels` pixels is refused, before decoding
@@ -31,9 +26,3 @@ LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels = kDefa
 LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size,
                           std::uint64_t maxPixels = kDefaultMaxPixels,
                           Orientation orientation = Orientation::Upright);
-
-/// The message for an image over the limit.
-wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);
-
-/// How messages name the input: the path, or "standard input".
-wxString InputDisplayName(const wxString& path);

@@ -4,6 +4,8 @@
 
 #include <wx/gdicmn.h>
 
+#include "picture.h"
+
 class ByteReader;
 class wxImage;
 
@@ -16,3 +18,7 @@ int ExifOrientation(const unsigned char* tiff, std::size_t size);
 
 /// Turns a picture stored with Exif orientation `orientation` upright.
 void TurnUpright(wxImage& image, int orientation);
+
+/// The same for a plain picture: the toolkit's turns and mirrors move
+/// pixels without changing them, and so does this.
+Picture Upright(const Picture& picture, int orientation);

@@ -32,6 +32,23 @@ private:
     std::size_t at_ = 0;
 };
 
+/// A regular file open for reading, read from its start at an offset of
+/// the input's own; the input closes the descriptor.
+class FileByteInput : public ByteInput {
+public:
+    explicit FileByteInput(int fd) : fd_(fd) {}
+    ~FileByteInput() override;
+    FileByteInput(const FileByteInput&) = delete;
+    FileByteInput& operator=(const FileByteInput&) = delete;
+    std::size_t Read(unsigned char* buffer, std::size_t size) override;
+    std::string ReadError() const override { return error_; }
+
+private:
+    int fd_;
+    long long offset_ = 0;
+    std::string error_;
+};
+
 class RowDecoder {
 public:
     virtual ~RowDecoder() = default;
@@ -67,6 +84,7 @@ protected:
 struct OpenedRows {
     std::unique_ptr<RowDecoder> decoder;  ///< set when the picture can be read by rows
     std::string error;                    ///< else: why the file is refused as damaged, or empty
+                                          ///< for a kind of file left to the toolkit's reader
 };
 
 /// A PNG file's rows. Interlaced files are decoded whole on the first

@@ -133,54 +133,88 @@ void RemoveTemporaryFileOnSignals()
     }
 }
 
-bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error)
+ReplacingFile::~ReplacingFile()
 {
-    auto fail = [&](const wxString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    std::string target(path.fn_str());
-    struct stat existing;
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return fail("is a directory");
-    if (exists && !S_ISREG(existing.st_mode)) {
-        // A device or a pipe: renaming over it would put a plain file in its place.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return fail(std::strerror(errno));
-        const bool written = WriteAll(fd, data, size);
-        const int savedErrno = errno;
-        ::close(fd);
-        return written ? true : fail(std::strerror(savedErrno));
+    Abandon();
+}
+
+void ReplacingFile::Abandon()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (slot_ >= 0) {
+        SignalsHeld held;
+        ::unlink(pendingTemp[slot_]);
+        slotState[slot_] = kFree;
+        slot_ = -1;
     }
-    if (exists) {
+}
+
+bool ReplacingFile::Fail(const wxString& why)
+{
+    if (error_.empty()) error_ = why;
+    Abandon();
+    return false;
+}
+
+bool ReplacingFile::Open(const wxString& path)
+{
+    target_ = std::string(path.fn_str());
+    struct stat existing;
+    exists_ = ::stat(target_.c_str(), &existing) == 0;
+    if (exists_ && S_ISDIR(existing.st_mode)) return Fail("is a directory");
+    if (exists_ && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe: renaming over it would put a plain file in its place.
+        inPlace_ = true;
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        return fd_ >= 0 ? true : Fail(std::strerror(errno));
+    }
+    if (exists_) {
+        mode_ = TargetMode(&existing);
         // Replace the file a symbolic link points to, not the link.
         char real[PATH_MAX];
-        if (::realpath(target.c_str(), real)) target = real;
+        if (::realpath(target_.c_str(), real)) target_ = real;
+    } else {
+        mode_ = TargetMode(nullptr);
     }
-    const wxFileName name(wxString(target.c_str(), wxConvFile));
+    const wxFileName name(wxString(target_.c_str(), wxConvFile));
     const wxString dir = name.GetPath().empty() ? wxString(".") : name.GetPath();
-    if (!wxFileName::DirExists(dir)) return fail("no such directory");
+    if (!wxFileName::DirExists(dir)) return Fail("no such directory");
     const std::string temp = std::string(dir.fn_str()) + "/." + std::string(name.GetFullName().fn_str()) + ".tmp-XXXXXX";
-    if (temp.size() >= PATH_MAX) return fail(std::strerror(ENAMETOOLONG));
+    if (temp.size() >= PATH_MAX) return Fail(std::strerror(ENAMETOOLONG));
+    fd_ = CreateWatchedTemp(temp, slot_);
+    return fd_ >= 0 ? true : Fail(std::strerror(errno));
+}
 
-    int slot;
-    const int fd = CreateWatchedTemp(temp, slot);
-    if (fd < 0) return fail(std::strerror(errno));
-    const char* tempPath = pendingTemp[slot];
-    bool written = WriteAll(fd, data, size) && ::fsync(fd) == 0 && ::fchmod(fd, TargetMode(exists ? &existing : nullptr)) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        savedErrno = errno;
+bool ReplacingFile::Write(const char* data, std::size_t size)
+{
+    if (fd_ < 0) return false;
+    return WriteAll(fd_, data, size) ? true : Fail(std::strerror(errno));
+}
+
+bool ReplacingFile::Commit()
+{
+    if (fd_ < 0) return false;
+    if (inPlace_) {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? true : Fail(std::strerror(errno));
     }
-
+    if (::fsync(fd_) != 0 || ::fchmod(fd_, mode_) != 0) return Fail(std::strerror(errno));
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Fail(std::strerror(errno));
     SignalsHeld held;
-    if (written && ::rename(tempPath, target.c_str()) == 0) {
-        slotState[slot] = kFree;
-        return true;
-    }
-    if (written) savedErrno = errno;
-    ::unlink(tempPath);
-    slotState[slot] = kFree;
-    return fail(std::strerror(savedErrno));
+    if (::rename(pendingTemp[slot_], target_.c_str()) != 0) return Fail(std::strerror(errno));
+    slotState[slot_] = kFree;
+    slot_ = -1;
+    return true;
+}
+
+bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error)
+{
+    ReplacingFile file;
+    const bool done = file.Open(path) && file.Write(data, size) && file.Commit();
+    if (!done && error) *error = file.Error();
+    return done;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include <wx/string.h>
 
@@ -11,6 +12,36 @@
 /// `error` (when given) says why. A symbolic link is followed, and what is
 /// not a regular file (a device such as /dev/null, a pipe) is written in place.
 bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error);
+
+/// The same written piece by piece: the new file is made by Open, filled
+/// by Write and renamed into place by Commit. Until Commit succeeds,
+/// nothing at the path changes; a file not committed is removed, also when
+/// the program is stopped by a signal (see RemoveTemporaryFileOnSignals).
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool Open(const wxString& path);
+    bool Write(const char* data, std::size_t size);
+    bool Commit();
+    /// Why the last step failed.
+    const wxString& Error() const { return error_; }
+
+private:
+    bool Fail(const wxString& why);
+    void Abandon();
+
+    std::string target_;
+    bool exists_ = false;
+    bool inPlace_ = false;  // a device or a pipe, written as it is
+    unsigned mode_ = 0;
+    int fd_ = -1;
+    int slot_ = -1;
+    wxString error_;
+};
 
 /// Makes SIGINT, SIGTERM and SIGHUP remove the temporary file being written
 /// before they end the program as they would have. Signals that are ignored

@@ -33,26 +33,26 @@ struct AxisWeights {
 
 class RowReader {
 public:
-    explicit RowReader(const wxImage& picture)
-        : data_(picture.GetData()),
-          alpha_(picture.HasAlpha() ? picture.GetAlpha() : nullptr),
-          width_(picture.GetWidth()),
+    explicit RowReader(PictureRows& picture)
+        : picture_(picture),
+          width_(picture.Width()),
           hasMask_(picture.HasMask()),
-          maskRed_(picture.GetMaskRed()),
-          maskGreen_(picture.GetMaskGreen()),
-          maskBlue_(picture.GetMaskBlue()),
-          scratch_(alpha_ || hasMask_ ? static_cast<std::size_t>(width_) * 3 : 0)
+          maskRed_(picture.MaskRed()),
+          maskGreen_(picture.MaskGreen()),
+          maskBlue_(picture.MaskBlue()),
+          scratch_(picture.HasAlpha() || hasMask_ ? static_cast<std::size_t>(width_) * 3 : 0)
     {
     }
 
-    bool Opaque() const { return !alpha_ && !hasMask_; }
+    bool Opaque() const { return !picture_.HasAlpha() && !hasMask_; }
 
     /// Row y laid over white, as RGB.
     const unsigned char* Row(int y)
     {
-        const unsigned char* src = data_ + static_cast<std::size_t>(y) * width_ * 3;
+        const unsigned char* src;
+        const unsigned char* a;
+        picture_.Row(y, src, a);
         if (Opaque()) return src;
-        const unsigned char* a = alpha_ ? alpha_ + static_cast<std::size_t>(y) * width_ : nullptr;
         unsigned char* out = scratch_.data();
         for (int x = 0; x < width_; ++x, src += 3, out += 3) {
             if (hasMask_ && src[0] == maskRed_ && src[1] == maskGreen_ && src[2] == maskBlue_) {
@@ -71,8 +71,7 @@ public:
     }
 
 private:
-    const unsigned char* data_;
-    const unsigned char* alpha_;
+    PictureRows& picture_;
     int width_;
     bool hasMask_;
     unsigned char maskRed_, maskGreen_, maskBlue_;
@@ -81,16 +80,14 @@ private:
 
 }  // namespace
 
-wxImage OverWhiteScaled(const wxImage& picture, PictureSize size)
+Picture OverWhiteScaled(PictureRows& picture, PictureSize size)
 {
-    const int width = picture.GetWidth(), height = picture.GetHeight();
+    const int width = picture.Width(), height = picture.Height();
     RowReader reader(picture);
     if (size.width == width && size.height == height) {
-        if (reader.Opaque()) return picture;
-        wxImage flat(width, height, false);
-        if (!flat.IsOk()) throw std::bad_alloc();
+        Picture flat(width, height);
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-        for (int y = 0; y < height; ++y) std::copy_n(reader.Row(y), rowBytes, flat.GetData() + y * rowBytes);
+        for (int y = 0; y < height; ++y) std::copy_n(reader.Row(y), rowBytes, flat.Row(y));
         return flat;
     }
 
@@ -142,10 +139,9 @@ wxImage OverWhiteScaled(const wxImage& picture, PictureSize size)
         }
     };
 
-    wxImage scaled(size.width, size.height, false);
-    if (!scaled.IsOk()) throw std::bad_alloc();
+    Picture scaled(size.width, size.height);
     const std::uint64_t area = static_cast<std::uint64_t>(width) * height;
-    unsigned char* out = scaled.GetData();
+    unsigned char* out = scaled.rgb.data();
     for (int k = 0; k < size.height; ++k) {
         std::fill(sums.begin(), sums.end(), 0);
         const std::uint32_t* w = down.weight.data() + down.start[k];

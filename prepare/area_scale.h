@@ -3,7 +3,9 @@
 // loaded picture, row by row.
 #pragma once
 
-#include <wx/image.h>
+#include "picture_rows.h"
+
+class wxImage;
 
 #include "prepared_size.h"
 
@@ -19,6 +21,10 @@ inline unsigned char OverWhite(unsigned char channel, unsigned char alpha)
 /// the mean of the source area it covers, weighted by the share of each
 /// source pixel inside it, rounded half up. Enlarging uses the same rule
 /// (area-weighted interpolation: a new pixel that straddles two source
-/// pixels mixes them by how much of each it covers). Of an opaque picture
-/// kept at its size, the result shares the picture's pixels.
+/// pixels mixes them by how much of each it covers). The picture's rows are
+/// read once, top to bottom, so a picture still being decoded is scaled as
+/// it arrives.
+Picture OverWhiteScaled(PictureRows& picture, PictureSize size);
+
+/// The same for a toolkit image (the window and the tests).
 wxImage OverWhiteScaled(const wxImage& picture, PictureSize size);

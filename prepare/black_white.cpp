@@ -14,20 +14,20 @@ int Share(int error, int sixteenths) { return error * sixteenths / 16; }
 
 void SetGrey(unsigned char* rgb, unsigned char v) { rgb[0] = rgb[1] = rgb[2] = v; }
 
-void Threshold(const wxImage& picture, int level, unsigned char black, unsigned char white, unsigned char* out)
+void Threshold(const Picture& picture, int level, unsigned char black, unsigned char white, unsigned char* out)
 {
-    const unsigned char* p = picture.GetData();
-    const std::size_t pixels = static_cast<std::size_t>(picture.GetWidth()) * picture.GetHeight();
+    const unsigned char* p = picture.rgb.data();
+    const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
     for (std::size_t i = 0; i < pixels; ++i, p += 3, out += 3) SetGrey(out, Luma(p) < level ? black : white);
 }
 
-void Dither(const wxImage& picture, unsigned char black, unsigned char white, unsigned char* out)
+void Dither(const Picture& picture, unsigned char black, unsigned char white, unsigned char* out)
 {
-    const int width = picture.GetWidth(), height = picture.GetHeight();
+    const int width = picture.width, height = picture.height;
     // The error carried into this row and the next, with a spare cell at
     // each end so shares past the edges land where nothing reads them.
     std::vector<int> here(width + 2, 0), below(width + 2, 0);
-    const unsigned char* p = picture.GetData();
+    const unsigned char* p = picture.rgb.data();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x, p += 3, out += 3) {
             const int value = Luma(p) + here[x + 1];
@@ -49,11 +49,11 @@ void Dither(const wxImage& picture, unsigned char black, unsigned char white, un
 
 }  // namespace
 
-LumaHistogram HistogramOfLuma(const wxImage& picture)
+LumaHistogram HistogramOfLuma(const Picture& picture)
 {
     LumaHistogram histogram{};
-    const unsigned char* p = picture.GetData();
-    const std::size_t pixels = static_cast<std::size_t>(picture.GetWidth()) * picture.GetHeight();
+    const unsigned char* p = picture.rgb.data();
+    const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
     for (std::size_t i = 0; i < pixels; ++i, p += 3) ++histogram[Luma(p)];
     return histogram;
 }
@@ -82,16 +82,15 @@ int OtsuThreshold(const LumaHistogram& histogram)
     return bestK < 0 ? 128 : bestK + 1;
 }
 
-wxImage ToneMapped(const wxImage& picture, const PreparationOptions& options)
+Picture ToneMapped(const Picture& picture, const PreparationOptions& options)
 {
-    const int width = picture.GetWidth(), height = picture.GetHeight();
-    wxImage result(width, height, false);
-    if (!result.IsOk()) throw std::bad_alloc();
-    unsigned char* out = result.GetData();
+    const int width = picture.width, height = picture.height;
+    Picture result(width, height);
+    unsigned char* out = result.rgb.data();
     const unsigned char black = options.invert ? kWhite : kBlack, white = options.invert ? kBlack : kWhite;
     switch (options.tone) {
     case ToneMode::Colour: {
-        const unsigned char* p = picture.GetData();
+        const unsigned char* p = picture.rgb.data();
         const std::size_t bytes = static_cast<std::size_t>(width) * height * 3;
         if (!options.invert) std::memcpy(out, p, bytes);
         else

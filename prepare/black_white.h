@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include <wx/image.h>
+#include "picture.h"
+
+class wxImage;
 
 #include "preparation_options.h"
 
@@ -18,7 +20,7 @@ inline int Luma(const unsigned char* rgb)
 
 using LumaHistogram = std::array<std::uint64_t, 256>;
 
-LumaHistogram HistogramOfLuma(const wxImage& picture);
+LumaHistogram HistogramOfLuma(const Picture& picture);
 
 /// The level below which luma is black, by Otsu's method: k + 1 for the k
 /// (0..254) that maximises the between-class variance of {Y <= k} and
@@ -28,4 +30,8 @@ int OtsuThreshold(const LumaHistogram& histogram);
 /// A new opaque picture of black (0, 0, 0) and white (255, 255, 255) pixels
 /// made from `picture` (opaque RGB) by `options.tone`, swapped when
 /// `options.invert`; with ToneMode::Colour and invert, the colours inverted.
+Picture ToneMapped(const Picture& picture, const PreparationOptions& options);
+
+/// The same for toolkit images (the window and the tests).
+LumaHistogram HistogramOfLuma(const wxImage& picture);
 wxImage ToneMapped(const wxImage& picture, const PreparationOptions& options);

@@ -4,10 +4,10 @@
 #include "black_white.h"
 #include "prepared_size.h"
 
-wxImage PreparePicture(const wxImage& loaded, const PreparationOptions& options, const RunOptions& grid)
+Picture PreparePicture(PictureRows& loaded, const PreparationOptions& options, const RunOptions& grid)
 {
-    const PictureSize size = PreparedPictureSize(loaded.GetWidth(), loaded.GetHeight(), options, grid);
-    wxImage flat = OverWhiteScaled(loaded, size);
+    const PictureSize size = PreparedPictureSize(loaded.Width(), loaded.Height(), options, grid);
+    Picture flat = OverWhiteScaled(loaded, size);
     if (options.tone == ToneMode::Colour && !options.invert) return flat;
     return ToneMapped(flat, options);
 }

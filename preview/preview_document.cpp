@@ -19,14 +19,36 @@ wxString PreviewHeader(int fontSize)
     return wxString::Format(wxGetTranslation(header), fontSize);
 }
 
-std::string BuildPreviewDocument(const wxString& body, int fontSize)
+namespace {
+
+const char kLineEnd[] = "\r\n";
+
+std::string DocumentHead(int fontSize)
 {
-    static const char kLineEnd[] = "\r\n";
-    std::string document = ToUtf8(PreviewHeader(fontSize));
-    document += kLineEnd;
-    AppendUtf8(document, body);
+    return ToUtf8(PreviewHeader(fontSize)) + kLineEnd;
+}
+
+void AppendFoot(std::string& document)
+{
     document += kLineEnd;
     document += kPreviewFooter.utf8_string();
     document += kLineEnd;
+}
+
+}  // namespace
+
+std::string BuildPreviewDocument(const wxString& body, int fontSize)
+{
+    std::string document = DocumentHead(fontSize);
+    AppendUtf8(document, body);
+    AppendFoot(document);
+    return document;
+}
+
+std::string BuildPreviewDocumentUtf8(const std::string& body, int fontSize)
+{
+    std::string document = DocumentHead(fontSize);
+    document += body;
+    AppendFoot(document);
     return document;
 }

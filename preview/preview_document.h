@@ -12,3 +12,6 @@ extern const wxString kPreviewFooter;
 
 /// The whole document as the bytes of the file.
 std::string BuildPreviewDocument(const wxString& body, int fontSize);
+
+/// The same for a body already in UTF-8.
+std::string BuildPreviewDocumentUtf8(const std::string& body, int fontSize);

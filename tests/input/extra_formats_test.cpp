@@ -10,6 +10,7 @@
 #include <wx/mstream.h>
 
 #include "extra_formats.h"
+#include "image_rows.h"
 #include "image_size.h"
 #include "orientation.h"
 
@@ -119,22 +120,24 @@ TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
                             "<rect x='5.5' y='2.5' width='9' height='5' fill='black'/></svg>";
     const auto* bytes = reinterpret_cast<const unsigned char*>(svg.data());
     const ExtraPicture own = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true);
-    ASSERT_TRUE(own.image.IsOk()) << own.error;
-    EXPECT_EQ(own.image.GetSize(), wxSize(20, 10));
-    EXPECT_EQ(own.image.GetAlpha(5, 5), 128);  // half covered
+    ASSERT_TRUE(own.picture.IsOk()) << own.error;
+    const wxImage ownImage = ImageFromPicture(own.picture);
+    EXPECT_EQ(ownImage.GetSize(), wxSize(20, 10));
+    EXPECT_EQ(ownImage.GetAlpha(5, 5), 128);  // half covered
 
     const ExtraPicture large = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 200, 100);
-    ASSERT_TRUE(large.image.IsOk()) << large.error;
-    ASSERT_EQ(large.image.GetSize(), wxSize(200, 100));
+    ASSERT_TRUE(large.picture.IsOk()) << large.error;
+    const wxImage largeImage = ImageFromPicture(large.picture);
+    ASSERT_EQ(largeImage.GetSize(), wxSize(200, 100));
     for (const auto& [x, alpha] : {std::pair{54, 0}, {55, 255}, {144, 255}, {145, 0}}) {
-        EXPECT_EQ(large.image.GetAlpha(x, 50), alpha) << x;
+        EXPECT_EQ(largeImage.GetAlpha(x, 50), alpha) << x;
         if (alpha) {
-            EXPECT_EQ(large.image.GetRed(x, 50), 0) << x;
+            EXPECT_EQ(largeImage.GetRed(x, 50), 0) << x;
         }
     }
     const ExtraPicture tooLarge = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 2000, 1000);
     EXPECT_TRUE(tooLarge.tooLarge);
-    EXPECT_FALSE(tooLarge.image.IsOk());
+    EXPECT_FALSE(tooLarge.picture.IsOk());
 }
 
 }  // namespace

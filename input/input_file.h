@@ -1,0 +1,48 @@
+// Opening what the user names as input: a file, "-" for standard input, or
+// anything else readable (a pipe, a process substitution, /dev/stdin), and
+// the messages that name it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <wx/string.h>
+
+/// The toolkit sizes an image's buffer as width * height * 3 in an int; past
+/// this many pixels that overflows, so no limit may go higher.
+constexpr std::uint64_t kToolkitMaxPixels = 0x7FFFFFFF / 3;
+
+/// How a picture whose file records its orientation (a photograph's Exif
+/// tag, a HEIF or AVIF file's rotation and mirroring) is handed on.
+enum class Orientation { Upright, AsStored };
+
+/// Images of more pixels than this are refused unless asked otherwise.
+constexpr std::uint64_t kDefaultMaxPixels = 200000000;
+
+struct InputFile {
+    int fd = -1;                       ///< a regular file, open at its start; the caller closes it
+    std::vector<unsigned char> bytes;  ///< else the input read whole
+    wxString error;                    ///< why it cannot be read; then neither is set
+
+    bool IsOk() const { return error.empty(); }
+    bool Whole() const { return fd < 0; }
+};
+
+/// Opens `path` ("-": standard input). Input that cannot seek (standard
+/// input, a pipe, a device) is read whole, as format detection must look
+/// at it more than once.
+InputFile OpenInputFile(const wxString& path);
+
+/// Reads a stream whole.
+InputFile ReadWholeInput(std::FILE* stream);
+
+/// The message for an image over the limit of `maxPixels` pixels (or over
+/// what this program can load at all, when the limit is higher).
+wxString OverLimitMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);
+
+/// The message for an image over the limit.
+wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);
+
+/// How messages name the input: the path, or "standard input".
+wxString InputDisplayName(const wxString& path);

@@ -1,0 +1,218 @@
+#include "picture_input.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
+
+#include "extra_formats.h"
+#include "image_size.h"
+#include "orientation.h"
+#include "program_module.h"
+#include "row_decoder.h"
+#include "streamed_rows.h"
+#include "toolkit_module.h"
+
+namespace {
+
+// A regular file mapped into memory for the readers that take it whole.
+class MappedFile {
+public:
+    explicit MappedFile(int fd)
+    {
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* at = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                bytes_ = static_cast<const unsigned char*>(at);
+                size_ = static_cast<std::size_t>(info.st_size);
+            }
+        }
+    }
+    ~MappedFile()
+    {
+        if (bytes_) ::munmap(const_cast<unsigned char*>(bytes_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const unsigned char* Bytes() const { return bytes_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    const unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+enum class RowFormat { None, Png, Jpeg };
+
+// The toolkit's PNG reader takes a file by its first four bytes, its JPEG
+// reader by its first two; no reader before them in its list takes either.
+RowFormat SniffRowFormat(const unsigned char* head, std::size_t size)
+{
+    // A switch for comparing the two ways of reading: the converter then
+    // reads every picture with the toolkit's own readers.
+    static const bool toolkitOnly = std::getenv("MURGLE_TOOLKIT_READERS") != nullptr;
+    if (toolkitOnly) return RowFormat::None;
+    if (size >= 4 && std::memcmp(head, "\x89PNG", 4) == 0) return RowFormat::Png;
+    if (size >= 2 && head[0] == 0xFF && head[1] == 0xD8) return RowFormat::Jpeg;
+    return RowFormat::None;
+}
+
+// The picture whole, through the toolkit module.
+InputPicture ReadWithToolkit(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
+                             Orientation orientation)
+{
+    InputPicture result;
+    wxString why;
+    const auto read = reinterpret_cast<ReadWithToolkitFn>(OpenProgramModule(
+        MURGLE_TOOLKIT_MODULE_FILE, MURGLE_READ_WITH_TOOLKIT_SYMBOL, "GIF, BMP, TIFF and other", "libwxgtk3.2-1", why));
+    if (!read) {
+        result.error = why;
+        return result;
+    }
+    ToolkitRead out;
+    read(bytes, size, maxPixels, orientation == Orientation::Upright, out);
+    if (!out.picture.IsOk()) {
+        result.error = out.error;
+        return result;
+    }
+    result.note = out.note;
+    result.rows.reset(new WholePictureRows(std::move(out.picture)));
+    return result;
+}
+
+InputPicture ReadWhole(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
+                       Orientation orientation)
+{
+    wxMemoryInputStream stream(bytes, size);
+    ByteReader file(stream);
+    if (const ExtraFormat extra = SniffExtraFormat(file); extra != ExtraFormat::None) {
+        ExtraPicture picture = DecodeExtraFormat(extra, bytes, size, std::min(maxPixels, kToolkitMaxPixels),
+                                                 orientation == Orientation::Upright);
+        InputPicture result;
+        if (picture.tooLarge) result.error = OverLimitMessage(picture.width, picture.height, maxPixels);
+        else result.error = picture.error;
+        if (!picture.picture.IsOk()) return result;
+        result.error.clear();
+        result.note = picture.note;
+        result.rows.reset(new WholePictureRows(std::move(picture.picture)));
+        return result;
+    }
+    return ReadWithToolkit(bytes, size, maxPixels, orientation);
+}
+
+// A PNG or JPEG file read by rows. Its declared size is checked first, as
+// for every format; a picture stored turned is read whole and turned.
+InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInputStream& stream,
+                      std::uint64_t maxPixels, Orientation orientation, bool& readWhole)
+{
+    readWhole = false;
+    InputPicture result;
+    const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
+    ByteReader file(stream);
+    DeclaredSize declared;
+    if (ReadDeclaredSize(file, declared) && static_cast<std::uint64_t>(declared.width) * declared.height > limit) {
+        result.error = OverLimitMessage(declared.width, declared.height, maxPixels);
+        return result;
+    }
+    const wxBitmapType type = format == RowFormat::Png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
+    const int stored = orientation == Orientation::Upright ? StoredOrientation(file, type) : 1;
+
+    OpenedRows opened = format == RowFormat::Png ? OpenPngRows(*input) : OpenJpegRows(*input);
+    if (!opened.decoder && opened.error.empty()) {
+        // A kind of file the row readers leave to the toolkit.
+        readWhole = true;
+        return result;
+    }
+    if (!opened.decoder) {
+        result.error = opened.error.empty() ? wxString("the image data is damaged") : wxString::FromUTF8(opened.error);
+        return result;
+    }
+    const std::uint64_t w = opened.decoder->Width(), h = opened.decoder->Height();
+    if (w * h > limit) {
+        result.error = OverLimitMessage(w, h, maxPixels);
+        return result;
+    }
+    auto rows = std::make_unique<StreamedRows>(std::move(input), std::move(opened.decoder));
+    if (stored == 1) {
+        result.rows = std::move(rows);
+        return result;
+    }
+    try {
+        result.rows.reset(new WholePictureRows(Upright(ReadAllRows(*rows), stored)));
+    } catch (const PictureReadError& e) {
+        result.error = wxString::FromUTF8(e.what());
+    }
+    return result;
+}
+
+}  // namespace
+
+InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Orientation orientation)
+{
+    InputPicture result;
+    try {
+        InputFile input = OpenInputFile(path);
+        if (!input.IsOk()) {
+            result.error = input.error;
+            return result;
+        }
+        if (input.Whole()) {
+            const RowFormat format = SniffRowFormat(input.bytes.data(), input.bytes.size());
+            if (format == RowFormat::None) return ReadWhole(input.bytes.data(), input.bytes.size(), maxPixels, orientation);
+            // The bytes move into the rows' own input, which keeps them.
+            auto bytes = std::make_shared<std::vector<unsigned char>>(std::move(input.bytes));
+            struct OwnedBytes : MemoryByteInput {
+                explicit OwnedBytes(std::shared_ptr<std::vector<unsigned char>> b)
+                    : MemoryByteInput(b->data(), b->size()), keep(std::move(b)) {}
+                std::shared_ptr<std::vector<unsigned char>> keep;
+            };
+            wxMemoryInputStream stream(bytes->data(), bytes->size());
+            bool readWhole;
+            InputPicture rows = ReadRows(format, std::make_unique<OwnedBytes>(bytes), stream, maxPixels, orientation, readWhole);
+            if (!readWhole) return rows;
+            return ReadWithToolkit(bytes->data(), bytes->size(), maxPixels, orientation);
+        }
+        unsigned char head[4];
+        const ssize_t got = ::pread(input.fd, head, sizeof head, 0);
+        const RowFormat format = SniffRowFormat(head, got > 0 ? static_cast<std::size_t>(got) : 0);
+        auto readMapped = [&](int fd, bool toolkit) {
+            MappedFile mapped(fd);
+            InputPicture whole;
+            if (!mapped.Bytes()) whole.error = "cannot be read";
+            else if (toolkit) whole = ReadWithToolkit(mapped.Bytes(), mapped.Size(), maxPixels, orientation);
+            else whole = ReadWhole(mapped.Bytes(), mapped.Size(), maxPixels, orientation);
+            return whole;
+        };
+        if (format == RowFormat::None) {
+            InputPicture whole = readMapped(input.fd, false);
+            ::close(input.fd);
+            return whole;
+        }
+        // The header checks read the file through a stream of its own; the
+        // rows read it from the start at their own offset.
+        const int headerFd = ::dup(input.fd);
+        auto rowsInput = std::make_unique<FileByteInput>(input.fd);
+        if (headerFd < 0) {
+            result.error = "cannot be opened";
+            return result;
+        }
+        wxFileInputStream stream(headerFd);  // takes the descriptor and closes it
+        bool readWhole;
+        InputPicture rows = ReadRows(format, std::move(rowsInput), stream, maxPixels, orientation, readWhole);
+        if (!readWhole) return rows;
+        return readMapped(headerFd, true);
+    } catch (const std::bad_alloc&) {
+        result = InputPicture();
+        result.error = "not enough memory to load this image";
+    }
+    return result;
+}

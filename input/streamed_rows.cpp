@@ -1,0 +1,86 @@
+#include "streamed_rows.h"
+
+#include <climits>
+
+StreamedRows::StreamedRows(std::unique_ptr<ByteInput> input, std::unique_ptr<RowDecoder> decoder)
+    : input_(std::move(input)), decoder_(std::move(decoder))
+{
+    width_ = decoder_->Width();
+    height_ = decoder_->Height();
+    hasAlpha_ = decoder_->HasAlpha();
+    rgb_.resize(static_cast<std::size_t>(kSlots) * width_ * 3);
+    if (hasAlpha_) alpha_.resize(static_cast<std::size_t>(kSlots) * width_);
+    reader_ = std::thread([this] { Decode(); });
+}
+
+StreamedRows::~StreamedRows()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+        released_ = INT_MAX;
+    }
+    changed_.notify_all();
+    reader_.join();
+}
+
+void StreamedRows::Decode()
+{
+    for (int y = 0; y < height_; ++y) {
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            changed_.wait(hold, [&] { return stopping_ || y - kSlots < released_; });
+            if (stopping_) break;
+        }
+        const bool ok = decoder_->NextRow(SlotRgb(y), SlotAlpha(y));
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (ok) {
+                decoded_ = y + 1;
+            } else {
+                failed_ = true;
+                error_ = decoder_->Error();
+            }
+        }
+        changed_.notify_all();
+        if (!ok) break;
+    }
+    bool readRest;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        readRest = !failed_ && !stopping_;
+    }
+    const bool rest = !readRest || decoder_->Finish();
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!rest) {
+            failed_ = true;
+            error_ = decoder_->Error();
+        }
+        finished_ = true;
+    }
+    changed_.notify_all();
+}
+
+void StreamedRows::Row(int y, const unsigned char*& rgb, const unsigned char*& alpha)
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    const int release = y - kRowsHeld + 1;
+    if (release > released_) {
+        released_ = release;
+        changed_.notify_all();
+    }
+    changed_.wait(hold, [&] { return decoded_ > y || failed_ || finished_; });
+    if (decoded_ <= y) throw PictureReadError(error_.empty() ? std::string("the image data is damaged") : error_);
+    rgb = SlotRgb(y);
+    alpha = SlotAlpha(y);
+}
+
+std::string StreamedRows::FinishReading()
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    released_ = INT_MAX;
+    changed_.notify_all();
+    changed_.wait(hold, [&] { return finished_; });
+    return failed_ ? error_ : std::string();
+}

@@ -1,0 +1,51 @@
+// A picture's rows decoded on a thread of their own while the run converts
+// the rows before them, so that reading and converting share the cores and
+// only a ring of rows is ever held.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "picture_rows.h"
+#include "row_decoder.h"
+
+class StreamedRows : public PictureRows {
+public:
+    /// Starts decoding `decoder`'s rows from `input` (both kept until the end).
+    StreamedRows(std::unique_ptr<ByteInput> input, std::unique_ptr<RowDecoder> decoder);
+    ~StreamedRows() override;
+    StreamedRows(const StreamedRows&) = delete;
+    StreamedRows& operator=(const StreamedRows&) = delete;
+
+    void Row(int y, const unsigned char*& rgb, const unsigned char*& alpha) override;
+    std::string FinishReading() override;
+
+private:
+    void Decode();
+    unsigned char* SlotRgb(int y) { return rgb_.data() + static_cast<std::size_t>(y % kSlots) * width_ * 3; }
+    unsigned char* SlotAlpha(int y)
+    {
+        return hasAlpha_ ? alpha_.data() + static_cast<std::size_t>(y % kSlots) * width_ : nullptr;
+    }
+
+    // Rows decoded ahead of the run: enough that neither side waits for the
+    // other's uneven pace, few enough to stay small for wide pictures.
+    static constexpr int kSlots = 64;
+
+    std::unique_ptr<ByteInput> input_;
+    std::unique_ptr<RowDecoder> decoder_;
+    std::vector<unsigned char> rgb_, alpha_;
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int decoded_ = 0;      // rows ready
+    int released_ = 0;     // rows below this are no longer used
+    bool finished_ = false;  // the decoder is done, well or not
+    bool failed_ = false;
+    bool stopping_ = false;
+    std::string error_;
+    std::thread reader_;
+};

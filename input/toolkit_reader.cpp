@@ -1,0 +1,30 @@
+// The toolkit module: the toolkit's own readers behind a plain interface.
+#include <mutex>
+
+#include <wx/image.h>
+
+#include "image_input.h"
+#include "image_rows.h"
+#include "toolkit_module.h"
+
+extern "C" __attribute__((visibility("default"))) void MurgleReadWithToolkit(const unsigned char* bytes,
+                                                                             std::size_t size,
+                                                                             std::uint64_t maxPixels, bool upright,
+                                                                             ToolkitRead& out)
+{
+    static std::once_flag handlers;
+    std::call_once(handlers, [] {
+        // The toolkit adds its bitmap reader when its GUI library starts up,
+        // which a module opened later never does.
+        wxImage::InitStandardHandlers();
+        wxInitAllImageHandlers();
+    });
+    LoadedImage loaded =
+        LoadImageData(bytes, size, maxPixels, upright ? Orientation::Upright : Orientation::AsStored);
+    if (!loaded.image.IsOk()) {
+        out.error = loaded.error;
+        return;
+    }
+    out.note = loaded.note;
+    out.picture = PictureFromImage(loaded.image);
+}
