@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -279,9 +280,24 @@ struct Case {
     bool transparent = false;  ///< some pixel is not opaque
 };
 
+// MURGLE_PNG_SEEDS=DIR keeps every picture of the table there, as inputs
+// for the fuzzer to start from.
+void KeepAsSeed(const Case& c)
+{
+    const char* folder = std::getenv("MURGLE_PNG_SEEDS");
+    if (!folder) return;
+    std::string name;
+    for (char ch : c.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '-';
+    if (FILE* file = std::fopen((std::string(folder) + "/" + name + ".png").c_str(), "wb")) {
+        std::fwrite(c.file.data(), 1, c.file.size(), file);
+        std::fclose(file);
+    }
+}
+
 void CheckAgainstToolkit(const Case& c)
 {
     SCOPED_TRACE(c.what);
+    KeepAsSeed(c);
     const RowsVersusToolkit result = CompareRowsWithToolkit(c.file.data(), c.file.size(), OpenPngRows, 1u << 20);
     EXPECT_EQ(result.difference, "");
     EXPECT_EQ(result.toolkitLoads, c.expect == Expect::Loads) << result.toolkitError;
