@@ -68,16 +68,24 @@ bool Guarded(PngSession& session, PngStep step, void* argument)
 }
 
 struct Header {
+    bool read = false;
     png_uint_32 width = 0, height = 0;
     int colourType = 0;
     bool withAlpha = false;
     bool interlaced = false;
 };
 
+// Creating the decoder is guarded too: libpng may report running out of
+// memory there through the same jump.
 void ReadHeader(PngSession& session, void* argument)
 {
     auto& header = *static_cast<Header*>(argument);
+    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, JumpOnPngError, IgnorePngWarning);
+    if (!session.png) return;
+    session.info = png_create_info_struct(session.png);
+    if (!session.info) return;
     png_structp png = session.png;
+    png_set_read_fn(png, &session, ReadPngBytes);
     png_read_info(png, session.info);
     int bitDepth = 0, interlace = 0;
     png_get_IHDR(png, session.info, &header.width, &header.height, &bitDepth, &header.colourType, &interlace,
@@ -91,6 +99,7 @@ void ReadHeader(PngSession& session, void* argument)
     header.withAlpha = (header.colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, session.info, PNG_INFO_tRNS);
     header.interlaced = png_set_interlace_handling(png) > 1;
     png_start_read_image(png);
+    header.read = true;
 }
 
 void ReadOneRow(PngSession& session, void* row)
@@ -139,12 +148,8 @@ public:
 
     bool Open()
     {
-        session_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session_, JumpOnPngError, IgnorePngWarning);
-        if (session_.png) session_.info = png_create_info_struct(session_.png);
-        if (!session_.info) return Fail();
-        png_set_read_fn(session_.png, &session_, ReadPngBytes);
         Header header;
-        if (!Guarded(session_, ReadHeader, &header)) return Fail();
+        if (!Guarded(session_, ReadHeader, &header) || !header.read) return Fail();
         width_ = static_cast<int>(header.width);
         height_ = static_cast<int>(header.height);
         hasAlpha_ = header.withAlpha;
