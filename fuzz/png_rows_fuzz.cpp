@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <wx/mstream.h>
+#include <zlib.h>
 
 #include "extra_formats.h"
 #include "fuzz_support.h"
@@ -24,6 +26,35 @@ std::uint64_t Be32(const std::uint8_t* p)
     return std::uint64_t(p[0]) << 24 | std::uint64_t(p[1]) << 16 | std::uint64_t(p[2]) << 8 | p[3];
 }
 
+// Mutated chunks mostly fail their checksums at once; with the checksums
+// made right again the mutations reach libpng's reading of the chunks.
+bool FixChecksums(std::vector<std::uint8_t>& file)
+{
+    bool changed = false;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint64_t length = Be32(&file[at]);
+        if (length > file.size() - at - 12) break;
+        const auto crc = static_cast<std::uint32_t>(crc32(0, &file[at + 4], static_cast<uInt>(length + 4)));
+        std::uint8_t* stored = &file[at + 8 + length];
+        for (int i = 0; i < 4; ++i) {
+            const auto byte = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+            changed = changed || stored[i] != byte;
+            stored[i] = byte;
+        }
+        at += 12 + length;
+    }
+    return changed;
+}
+
+void RequireSame(const std::uint8_t* data, std::size_t size)
+{
+    const RowsVersusToolkit result = CompareRowsWithToolkit(data, size, OpenPngRows, kMaxPixels);
+    if (!result.difference.empty()) {
+        std::fprintf(stderr, "the PNG row reader differs from the toolkit's: %s\n", result.difference.c_str());
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -38,10 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wxMemoryInputStream stream(data, size);
     ByteReader file(stream);
     if (SniffExtraFormat(file) != ExtraFormat::None) return 0;
-    const RowsVersusToolkit result = CompareRowsWithToolkit(data, size, OpenPngRows, kMaxPixels);
-    if (!result.difference.empty()) {
-        std::fprintf(stderr, "the PNG row reader differs from the toolkit's: %s\n", result.difference.c_str());
-        std::abort();
-    }
+    RequireSame(data, size);
+    std::vector<std::uint8_t> fixed(data, data + size);
+    if (FixChecksums(fixed)) RequireSame(fixed.data(), fixed.size());
     return 0;
 }
