@@ -46,8 +46,12 @@ bool FixChecksums(std::vector<std::uint8_t>& file)
     return changed;
 }
 
+// The converter refuses a picture that declares too many pixels before any
+// reader sees it.
 void RequireSame(const std::uint8_t* data, std::size_t size)
 {
+    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 && Be32(data + 16) * Be32(data + 20) > kMaxPixels)
+        return;
     const RowsVersusToolkit result = CompareRowsWithToolkit(data, size, OpenPngRows, kMaxPixels);
     if (!result.difference.empty()) {
         std::fprintf(stderr, "the PNG row reader differs from the toolkit's: %s\n", result.difference.c_str());
@@ -60,11 +64,8 @@ void RequireSame(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // Only files the converter hands to the toolkit's PNG reader: those with
-    // this start that no reader of its own claims first. It refuses a
-    // picture that declares too many pixels before any reader sees it.
+    // this start that no reader of its own claims first.
     if (size < 4 || std::memcmp(data, "\x89PNG", 4) != 0) return 0;
-    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 && Be32(data + 16) * Be32(data + 20) > kMaxPixels)
-        return 0;
     StartToolkitOnce();
     wxMemoryInputStream stream(data, size);
     ByteReader file(stream);

@@ -87,9 +87,8 @@ void ReadHeader(PngSession& session, void* argument)
     png_structp png = session.png;
     png_set_read_fn(png, &session, ReadPngBytes);
     png_read_info(png, session.info);
-    int bitDepth = 0, interlace = 0;
-    png_get_IHDR(png, session.info, &header.width, &header.height, &bitDepth, &header.colourType, &interlace,
-                 nullptr, nullptr);
+    png_get_IHDR(png, session.info, &header.width, &header.height, nullptr, &header.colourType, nullptr, nullptr,
+                 nullptr);
     png_set_expand(png);
     png_set_gray_to_rgb(png);
     png_set_strip_16(png);

@@ -93,7 +93,8 @@ Bytes Write(const PictureKind& kind)
     if (palette) {
         std::vector<png_color> colours(entries);
         for (int i = 0; i < entries; ++i)
-            colours[i] = {static_cast<png_byte>(i * 7 + 3), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 13)};
+            colours[i] = {static_cast<png_byte>(i * 7 + 3), static_cast<png_byte>(255 - i),
+                          static_cast<png_byte>(i * 13)};
         png_set_PLTE(png, info, colours.data(), entries);
         if (!kind.tRNS.empty())
             png_set_tRNS(png, info, kind.tRNS.data(), static_cast<int>(kind.tRNS.size()), nullptr);
@@ -313,13 +314,15 @@ TEST(PngRows, EveryColourTypeAtEveryDepthAsTheToolkitReadsIt)
         int colourType;
         std::vector<int> depths;
     } types[] = {
-        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}}, {PNG_COLOR_TYPE_RGB, {8, 16}},     {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},
-        {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},   {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}},
+        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}}, {PNG_COLOR_TYPE_RGB, {8, 16}},
+        {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},  {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},
+        {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}},
     };
     for (const auto& type : types)
         for (int depth : type.depths) {
             const PictureKind kind = Kind(type.colourType, depth);
-            const std::string name = "colour type " + std::to_string(type.colourType) + ", " + std::to_string(depth) + " bits";
+            const std::string name =
+                "colour type " + std::to_string(type.colourType) + ", " + std::to_string(depth) + " bits";
             const bool transparent = type.colourType & PNG_COLOR_MASK_ALPHA;
             CheckAgainstToolkit({name, Write(kind), Expect::Loads, transparent});
             CheckAgainstToolkit({name + ", interlaced", Write(Interlaced(kind)), Expect::Loads, transparent});
@@ -342,7 +345,8 @@ TEST(PngRows, TransparencyChunksAsTheToolkitReadsThem)
          Write(WithPaletteAlpha(Kind(PNG_COLOR_TYPE_PALETTE, 2), {0, 255, 255, 0})), Expect::Loads, true},
         {"palette, every entry opaque", Write(WithPaletteAlpha(Kind(PNG_COLOR_TYPE_PALETTE, 2), {255, 255, 255, 255})),
          Expect::Loads},
-        {"palette, mid values", Write(WithPaletteAlpha(Kind(PNG_COLOR_TYPE_PALETTE, 4), midValues)), Expect::Loads, true},
+        {"palette, mid values", Write(WithPaletteAlpha(Kind(PNG_COLOR_TYPE_PALETTE, 4), midValues)), Expect::Loads,
+         true},
         {"palette, table shorter than the palette",
          Write(WithPaletteAlpha(Kind(PNG_COLOR_TYPE_PALETTE, 8), {0, 128, 7}, 40)), Expect::Loads, true},
         {"palette, mid values, interlaced",
@@ -380,8 +384,8 @@ TEST(PngRows, ChunksTheToolkitIgnoresChangeNothing)
                                         Be32String(30000) + Be32String(60000) + Be32String(15000) + Be32String(6000))),
          Expect::Loads},
         {"iCCP", InsertBefore(rgb, "IDAT", Chunk("iCCP", IccpData())), Expect::Loads},
-        {"pHYs in an unknown unit", InsertBefore(rgb, "IDAT", Chunk("pHYs", Be32String(2835) + Be32String(2835) + "\7")),
-         Expect::Loads},
+        {"pHYs in an unknown unit",
+         InsertBefore(rgb, "IDAT", Chunk("pHYs", Be32String(2835) + Be32String(2835) + "\7")), Expect::Loads},
         {"text after the pixels", InsertBefore(rgb, "IEND", Chunk("tEXt", std::string("Comment\0after", 13))),
          Expect::Loads},
         {"compressed text after the pixels",

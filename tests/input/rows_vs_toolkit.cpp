@@ -71,8 +71,9 @@ RowsVersusToolkit CompareRowsWithToolkit(const unsigned char* bytes, std::size_t
     }
 
     if (result.toolkitLoads != result.rowsLoad)
-        result.difference = result.toolkitLoads ? "the toolkit loads the file, the reader fails: " + result.rowsError
-                                                : "the toolkit fails (" + result.toolkitError + "), the reader loads the file";
+        result.difference = result.toolkitLoads
+                                ? "the toolkit loads the file, the reader fails: " + result.rowsError
+                                : "the toolkit fails (" + result.toolkitError + "), the reader loads the file";
     else if (!result.toolkitLoads && result.rowsError != result.toolkitError)
         result.difference = "the reasons differ: \"" + result.toolkitError + "\" and \"" + result.rowsError + "\"";
     return result;
