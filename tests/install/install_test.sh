@@ -34,6 +34,7 @@ lib/murgleimg/murgleimg-webp.so                     |file
 lib/murgleimg/murgleimg-avif.so                     |file
 lib/murgleimg/murgleimg-heif.so                     |file
 lib/murgleimg/murgleimg-svg.so                      |file
+lib/murgleimg/murgleimg-toolkit.so                  |file
 share/doc/murgleimg/copyright                       |file
 share/applications/$app_id.desktop                  |file
 share/metainfo/$app_id.metainfo.xml                 |file
@@ -51,6 +52,12 @@ target=$(cd "$usr/bin" && readlink -f murgleimg)
 
 [ "$("$usr/bin/murgleimg-cli" --version)" = "murgleimg-cli $version" ] ||
   fail "installed murgleimg-cli --version says '$("$usr/bin/murgleimg-cli" --version)', not $version"
+
+# The installed converter reads a GIF through its toolkit module, found in
+# the window's folder from bin/.
+gif=$here/../fixtures/transparent.gif
+[ "$("$usr/bin/murgleimg-cli" -q "$gif" 2>&1)" = "$("$build/murgleimg-cli" -q "$gif" 2>&1)" ] ||
+  fail "installed murgleimg-cli reads a GIF differently: $("$usr/bin/murgleimg-cli" -q "$gif" 2>&1 | head -c 300)"
 
 # The desktop entry: valid, starting a program that is installed, with an
 # icon that exists at every size installed.

@@ -1,0 +1,2 @@
+#include "row_decoder.h"
+OpenedRows OpenJpegRows(ByteInput&) { return {}; }
