@@ -2,120 +2,18 @@
 // JPEG library encodes here in every layout it can write, whole and damaged.
 #include <gtest/gtest.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "jpeg_encode.h"
 #include "row_decoder.h"
 #include "row_decoder_check.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-struct Sampling {
-    int h, v;
-};
-
-/// How a test picture is written.
-struct Layout {
-    int width = 48, height = 40;
-    J_COLOR_SPACE input = JCS_RGB;       // JCS_GRAYSCALE, JCS_RGB or JCS_CMYK
-    J_COLOR_SPACE stored = JCS_UNKNOWN;  // the file's colour space; unknown: the library's choice
-    std::vector<Sampling> sampling;      // per component; empty: the library's
-    unsigned restartMcus = 0;
-    int restartRows = 0;
-    bool progressive = false, arithmetic = false;
-    std::vector<std::pair<int, std::string>> markers;  // written after the library's own
-};
-
-struct EncodeJump {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-extern "C" void EncodeFailed(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<EncodeJump*>(info->err)->jump, 1);
-}
-
-// Gradients, hard edges and noise, so that every DCT coefficient and every
-// upsampling step shows in the pixels.
-Bytes Pattern(int width, int height, int channels)
-{
-    Bytes pixels(static_cast<std::size_t>(width) * height * channels);
-    unsigned noise = 12345;
-    std::size_t i = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < channels; ++c) {
-                noise = noise * 1103515245u + 12345u;
-                const int edge = ((x / 5 + y / 3 + c) & 1) * 90;
-                pixels[i++] = static_cast<unsigned char>((x * (3 + c) + y * (5 - c) + edge + (noise >> 27)) & 255);
-            }
-        }
-    }
-    return pixels;
-}
-
-// Both end up with what libjpeg wrote, or empty when it refused the layout.
-bool Compress(const Layout& layout, const Bytes& pixels, unsigned char** out, unsigned long* size)
-{
-    jpeg_compress_struct info;
-    EncodeJump errors;
-    info.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = EncodeFailed;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, out, size);
-    info.image_width = static_cast<JDIMENSION>(layout.width);
-    info.image_height = static_cast<JDIMENSION>(layout.height);
-    info.in_color_space = layout.input;
-    info.input_components = layout.input == JCS_GRAYSCALE ? 1 : layout.input == JCS_CMYK ? 4 : 3;
-    jpeg_set_defaults(&info);
-    if (layout.stored != JCS_UNKNOWN) jpeg_set_colorspace(&info, layout.stored);
-    jpeg_set_quality(&info, 90, TRUE);
-    for (std::size_t c = 0; c < layout.sampling.size(); ++c) {
-        info.comp_info[c].h_samp_factor = layout.sampling[c].h;
-        info.comp_info[c].v_samp_factor = layout.sampling[c].v;
-    }
-    info.restart_interval = layout.restartMcus;
-    info.restart_in_rows = layout.restartRows;
-    info.arith_code = layout.arithmetic ? TRUE : FALSE;
-    if (layout.progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    for (const auto& marker : layout.markers)
-        jpeg_write_marker(&info, marker.first, reinterpret_cast<const JOCTET*>(marker.second.data()),
-                          static_cast<unsigned>(marker.second.size()));
-    const std::size_t stride = static_cast<std::size_t>(layout.width) * info.input_components;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&pixels[info.next_scanline * stride]);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
-}
-
-Bytes Encode(const Layout& layout)
-{
-    const int channels = layout.input == JCS_GRAYSCALE ? 1 : layout.input == JCS_CMYK ? 4 : 3;
-    const Bytes pixels = Pattern(layout.width, layout.height, channels);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    Bytes file;
-    if (Compress(layout, pixels, &out, &size)) file.assign(out, out + size);
-    std::free(out);
-    return file;
-}
 
 // Where the first scan's entropy-coded data starts.
 std::size_t ScanData(const Bytes& file)
@@ -231,56 +129,56 @@ std::vector<Case> WholeFiles()
                          {JPEG_APP0 + 15, ""}};
 
     return {
-        {"grey", Encode(grey), Outcome::Loads},
-        {"colour stored as grey", Encode(greyFromColour), Outcome::Loads},
-        {"RGB without a transform", Encode(rgb), Outcome::Loads},
-        {"YCbCr 4:4:4", Encode(With({{1, 1}, {1, 1}, {1, 1}})), Outcome::Loads},
-        {"YCbCr 4:2:2", Encode(With({{2, 1}, {1, 1}, {1, 1}})), Outcome::Loads},
-        {"YCbCr 4:2:0", Encode(With({{2, 2}, {1, 1}, {1, 1}})), Outcome::Loads},
-        {"YCbCr 4:4:0", Encode(With({{1, 2}, {1, 1}, {1, 1}})), Outcome::Loads},
-        {"YCbCr 4:1:1", Encode(With({{4, 1}, {1, 1}, {1, 1}})), Outcome::Loads},
-        {"YCbCr 3x1 luma", Encode(With({{3, 1}, {1, 1}, {1, 1}})), Outcome::Loads},
-        {"YCbCr 3x2 luma", Encode(With({{3, 2}, {1, 1}, {1, 1}})), Outcome::Loads},
-        {"YCbCr 4:2:0 in one chroma, 4:4:4 in the other", Encode(With({{2, 2}, {1, 1}, {2, 2}})), Outcome::Loads},
-        {"YCbCr with chroma finer than luma", Encode(With({{1, 1}, {2, 2}, {2, 1}})), Outcome::Loads},
-        {"YCbCr 4x2 luma", Encode(With({{4, 2}, {1, 1}, {1, 1}})), Outcome::Loads},
-        {"restart every MCU", Encode(restartMcus), Outcome::Loads},
-        {"restart every row", Encode(restartRows), Outcome::Loads},
-        {"CMYK", Encode(cmyk), Outcome::Loads},
-        {"YCCK", Encode(ycck), Outcome::Loads},
-        {"YCCK subsampled", Encode(ycckSubsampled), Outcome::Loads},
-        {"progressive", Encode(progressive), Outcome::Loads},
-        {"progressive grey", Encode(progressiveGrey), Outcome::Loads},
-        {"arithmetic coding", Encode(arithmetic), Outcome::Loads},
-        {"arithmetic progressive with restarts", Encode(arithmeticProgressive), Outcome::Loads},
-        {"1 x 1", Encode(Sized(1, 1)), Outcome::Loads},
-        {"17 x 9", Encode(Sized(17, 9)), Outcome::Loads},
-        {"1000 x 1", Encode(Sized(1000, 1)), Outcome::Loads},
-        {"1 x 1000", Encode(Sized(1, 1000)), Outcome::Loads},
-        {"Exif turned a quarter (pixels as stored)", Encode(exif), Outcome::Loads},
-        {"comments and APPn segments", Encode(commented), Outcome::Loads},
+        {"grey", EncodeJpeg(grey), Outcome::Loads},
+        {"colour stored as grey", EncodeJpeg(greyFromColour), Outcome::Loads},
+        {"RGB without a transform", EncodeJpeg(rgb), Outcome::Loads},
+        {"YCbCr 4:4:4", EncodeJpeg(With({{1, 1}, {1, 1}, {1, 1}})), Outcome::Loads},
+        {"YCbCr 4:2:2", EncodeJpeg(With({{2, 1}, {1, 1}, {1, 1}})), Outcome::Loads},
+        {"YCbCr 4:2:0", EncodeJpeg(With({{2, 2}, {1, 1}, {1, 1}})), Outcome::Loads},
+        {"YCbCr 4:4:0", EncodeJpeg(With({{1, 2}, {1, 1}, {1, 1}})), Outcome::Loads},
+        {"YCbCr 4:1:1", EncodeJpeg(With({{4, 1}, {1, 1}, {1, 1}})), Outcome::Loads},
+        {"YCbCr 3x1 luma", EncodeJpeg(With({{3, 1}, {1, 1}, {1, 1}})), Outcome::Loads},
+        {"YCbCr 3x2 luma", EncodeJpeg(With({{3, 2}, {1, 1}, {1, 1}})), Outcome::Loads},
+        {"YCbCr 4:2:0 in one chroma, 4:4:4 in the other", EncodeJpeg(With({{2, 2}, {1, 1}, {2, 2}})), Outcome::Loads},
+        {"YCbCr with chroma finer than luma", EncodeJpeg(With({{1, 1}, {2, 2}, {2, 1}})), Outcome::Loads},
+        {"YCbCr 4x2 luma", EncodeJpeg(With({{4, 2}, {1, 1}, {1, 1}})), Outcome::Loads},
+        {"restart every MCU", EncodeJpeg(restartMcus), Outcome::Loads},
+        {"restart every row", EncodeJpeg(restartRows), Outcome::Loads},
+        {"CMYK", EncodeJpeg(cmyk), Outcome::Loads},
+        {"YCCK", EncodeJpeg(ycck), Outcome::Loads},
+        {"YCCK subsampled", EncodeJpeg(ycckSubsampled), Outcome::Loads},
+        {"progressive", EncodeJpeg(progressive), Outcome::Loads},
+        {"progressive grey", EncodeJpeg(progressiveGrey), Outcome::Loads},
+        {"arithmetic coding", EncodeJpeg(arithmetic), Outcome::Loads},
+        {"arithmetic progressive with restarts", EncodeJpeg(arithmeticProgressive), Outcome::Loads},
+        {"1 x 1", EncodeJpeg(Sized(1, 1)), Outcome::Loads},
+        {"17 x 9", EncodeJpeg(Sized(17, 9)), Outcome::Loads},
+        {"1000 x 1", EncodeJpeg(Sized(1000, 1)), Outcome::Loads},
+        {"1 x 1000", EncodeJpeg(Sized(1, 1000)), Outcome::Loads},
+        {"Exif turned a quarter (pixels as stored)", EncodeJpeg(exif), Outcome::Loads},
+        {"comments and APPn segments", EncodeJpeg(commented), Outcome::Loads},
     };
 }
 
 std::vector<Case> DamagedFiles()
 {
-    const Bytes plain = Encode(With({{2, 2}, {1, 1}, {1, 1}}));
+    const Bytes plain = EncodeJpeg(With({{2, 2}, {1, 1}, {1, 1}}));
     Layout big = With({{2, 2}, {1, 1}, {1, 1}});
     big.width = 300;
     big.height = 200;
-    const Bytes large = Encode(big);  // more than one read of the toolkit's
+    const Bytes large = EncodeJpeg(big);  // more than one read of the toolkit's
     big.progressive = true;
-    const Bytes progressive = Encode(big);
+    const Bytes progressive = EncodeJpeg(big);
     Layout restarts = With({{2, 1}, {1, 1}, {1, 1}});
     restarts.restartMcus = 2;
-    const Bytes restarted = Encode(restarts);
+    const Bytes restarted = EncodeJpeg(restarts);
     Layout cmykLayout;
     cmykLayout.input = JCS_CMYK;
-    const Bytes cmyk = Encode(cmykLayout);
+    const Bytes cmyk = EncodeJpeg(cmykLayout);
 
     Layout commentedLayout;
     commentedLayout.markers = {{JPEG_APP0 + 2, std::string(3000, 'a')}};
-    const Bytes commented = Encode(commentedLayout);
+    const Bytes commented = EncodeJpeg(commentedLayout);
     const Bytes longComment = {0xFF, 0xFE, 0x10, 0x00, 'n', 'o', 't', 'e'};
     const Bytes commentAfterScan = Insert(plain, plain.size() - 2, longComment);
 
@@ -349,7 +247,7 @@ TEST(JpegRows, TellsTheSizeBeforeDecodingAnyRow)
 {
     Layout layout = Sized(33, 21);
     layout.progressive = true;
-    const Bytes file = Encode(layout);
+    const Bytes file = EncodeJpeg(layout);
     MemoryByteInput input(file.data(), file.size());
     const OpenedRows opened = OpenJpegRows(input);
     ASSERT_TRUE(opened.decoder) << opened.error;
@@ -380,7 +278,7 @@ private:
 // Unlike a file that ends, a read that fails is not padded into a picture.
 TEST(JpegRows, FailsOnAReadErrorInsteadOfFilling)
 {
-    const Bytes file = Encode(Sized(64, 64));
+    const Bytes file = EncodeJpeg(Sized(64, 64));
     for (std::size_t failAt : {std::size_t(40), ScanData(file) + 100}) {
         SCOPED_TRACE(failAt);
         FailingByteInput input(file, failAt);
