@@ -18,9 +18,10 @@ namespace {
 // nothing of its own when asked to be quiet.
 const char kDamaged[] = "the image data is damaged";
 
-// What the toolkit asks of its stream at a time. The pixels do not depend
-// on it; it keeps what is read past the picture the same.
-constexpr std::size_t kChunk = 2048;
+// Bytes asked of the input at a time. The toolkit asks for 2048, but the
+// pixels do not depend on how the bytes arrive, and fewer reads of a file
+// cost fewer system calls.
+constexpr std::size_t kChunk = 32768;
 
 struct Source {
     jpeg_source_mgr pub;  // first, so that the library's pointer is ours
@@ -33,8 +34,6 @@ struct ErrorJump {
     jpeg_error_mgr pub;  // first, as for the source
     std::jmp_buf jump;
 };
-
-extern "C" {
 
 void InitSource(j_decompress_ptr) {}
 
@@ -82,8 +81,6 @@ void SkipInput(j_decompress_ptr info, long count)
     source.next_input_byte += count;
     source.bytes_in_buffer -= static_cast<std::size_t>(count);
 }
-
-}  // extern "C"
 
 // The library leaves by a long jump on a fatal error: each entry into it
 // happens in one of these, which hold nothing that needs destroying.

@@ -12,7 +12,7 @@ struct EncodeJump {
     std::jmp_buf jump;
 };
 
-extern "C" void EncodeFailed(j_common_ptr info)
+void EncodeFailed(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<EncodeJump*>(info->err)->jump, 1);
 }
