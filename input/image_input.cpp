@@ -12,6 +12,7 @@
 #include <wx/thread.h>
 #include <wx/wfstream.h>
 
+#include "collecting_log.h"
 #include "decoder_guard.h"
 #include "extra_formats.h"
 #include "image_rows.h"
@@ -20,19 +21,6 @@
 #include "orientation.h"
 
 namespace {
-
-// Keeps what the toolkit's image handlers log while they decode, so that a
-// failure can be told in one line and a success stays quiet.
-class CollectingLog : public wxLog {
-public:
-    wxString lastError;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error) lastError = msg;
-    }
-};
 
 // The log target is process-wide for the main thread only; any other
 // thread (the converter decodes several pictures at once) has its own.

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build-fuzz
-all=(cells convert formats png_rows)
+all=(cells convert formats png_rows jpeg_rows)
 
 configure() {
   if [ ! -f $build/build.ninja ]; then

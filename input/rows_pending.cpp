@@ -1,2 +1,0 @@
-#include "row_decoder.h"
-OpenedRows OpenJpegRows(ByteInput&) { return {}; }
