@@ -26,13 +26,30 @@ public:
     }
 };
 
+// The new file for -o, made when the first text comes, so that a picture
+// that cannot be read is told as such whatever the output's trouble.
 class FileSink : public TextSink {
 public:
-    explicit FileSink(ReplacingFile& file) : file_(file) {}
-    bool Write(const std::string& bytes) override { return file_.Write(bytes.data(), bytes.size()); }
+    explicit FileSink(const wxString& path) : path_(path) {}
+    bool Write(const std::string& bytes) override { return Open() && file_.Write(bytes.data(), bytes.size()); }
+    /// Puts the file in place of the output (made now if no text came).
+    bool Commit() { return Open() && file_.Commit(); }
+    const wxString& Error() const { return file_.Error(); }
 
 private:
-    ReplacingFile& file_;
+    bool Open()
+    {
+        if (!opened_) {
+            opened_ = true;
+            openedWell_ = file_.Open(path_);
+        }
+        return openedWell_;
+    }
+
+    wxString path_;
+    ReplacingFile file_;
+    bool opened_ = false;
+    bool openedWell_ = false;
 };
 
 int Convert(const CliOptions& options)
@@ -46,12 +63,7 @@ int Convert(const CliOptions& options)
     // that takes the output's place only once the whole text is in it.
     const bool toStdout = options.output.empty() || options.output == "-";
     StdoutSink toTerminal;
-    ReplacingFile outputFile;
-    FileSink toFile(outputFile);
-    if (!toStdout && !outputFile.Open(options.output)) {
-        PrintError("cannot write " + options.output + ": " + outputFile.Error());
-        return kWriteError;
-    }
+    FileSink toFile(options.output);
     // On a terminal that also shows the progress bar, the text waits for
     // the bar to finish rather than running through it.
     const bool textAfterBar = toStdout && showProgress && isatty(fileno(stdout));
@@ -70,8 +82,8 @@ int Convert(const CliOptions& options)
         PrintError("cannot write standard output");
         status = kWriteError;
     }
-    if (!toStdout && (result.sinkFailed || !outputFile.Commit())) {
-        PrintError("cannot write " + options.output + ": " + outputFile.Error());
+    if (!toStdout && (result.sinkFailed || !toFile.Commit())) {
+        PrintError("cannot write " + options.output + ": " + toFile.Error());
         status = kWriteError;
     }
     std::vector<wxString> errors;
