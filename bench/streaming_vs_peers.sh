@@ -113,30 +113,36 @@ echo
 
 # Every target compares medians; a command that failed in any round fails its
 # targets whatever its times.
-verdict() {  # PASSED DESCRIPTION
-  if [ "$1" -eq 1 ]; then echo "PASS  $2"; else echo "FAIL  $2"; fi
+verdict() {  # CONDITION DESCRIPTION IDS...
+  local condition=$1 what=$2 id
+  shift 2
+  for id in "$@"; do
+    [ -z "${failed[$id]:-}" ] || { condition=false; what+="; a run failed, see below"; break; }
+  done
+  if eval "$condition"; then echo "PASS  $what"; else echo "FAIL  $what"; fi
 }
-clean() { local id; for id in "$@"; do [ -z "${failed[$id]:-}" ] || return 1; done; }
 ms_of() { thousandth "${middle[$1]}"; }
 limit=$((16 * 1024))
 for pic in png jpg big; do
-  name=${picture_of[${pic}_cli]}
-  ok=0
-  clean "${pic}_cli" "${pic}_jp2a" "${pic}_chafa" && [ "${middle[${pic}_cli]}" -lt "${middle[${pic}_jp2a]}" ] &&
-    [ "${middle[${pic}_cli]}" -lt "${middle[${pic}_chafa]}" ] && ok=1
-  verdict $ok "$name: converter faster than jp2a and chafa (median $(ms_of "${pic}_cli") ms; jp2a $(ms_of "${pic}_jp2a") ms, chafa $(ms_of "${pic}_chafa") ms)"
-  ok=0
-  clean "${pic}_cli" "${pic}_blur" && [ "${peak[${pic}_cli]}" -le $limit ] && [ "${peak[${pic}_blur]}" -le $limit ] && ok=1
-  verdict $ok "$name: converter peak RSS <= 16 MiB (defaults $(mib "${peak[${pic}_cli]}") MiB, --blur $(mib "${peak[${pic}_blur]}") MiB)"
+  ours=${pic}_cli blur=${pic}_blur jp2a=${pic}_jp2a chafa=${pic}_chafa
+  verdict "[ ${middle[$ours]} -lt ${middle[$jp2a]} ] && [ ${middle[$ours]} -lt ${middle[$chafa]} ]" \
+    "${picture_of[$ours]}: converter faster than jp2a and chafa (median $(ms_of "$ours") ms; jp2a $(ms_of "$jp2a") ms, chafa $(ms_of "$chafa") ms)" \
+    "$ours" "$jp2a" "$chafa"
+  verdict "[ ${peak[$ours]} -le $limit ] && [ ${peak[$blur]} -le $limit ]" \
+    "${picture_of[$ours]}: converter peak RSS <= 16 MiB (defaults $(mib "${peak[$ours]}") MiB, --blur $(mib "${peak[$blur]}") MiB)" \
+    "$ours" "$blur"
 done
-ok=0
-clean version_cli version_jp2a && [ "${middle[version_cli]}" -le "${middle[version_jp2a]}" ] && ok=1
-verdict $ok "murgleimg-cli --version no slower than jp2a --version (median $(ms_of version_cli) ms; jp2a $(ms_of version_jp2a) ms)"
-ok=0
-clean icon_cli icon_jp2a && [ "${middle[icon_cli]}" -lt $((2 * middle[icon_jp2a])) ] && ok=1
-verdict $ok "16x16 icon in under twice jp2a's time (median $(ms_of icon_cli) ms; jp2a $(ms_of icon_jp2a) ms)"
+verdict "[ ${middle[version_cli]} -le ${middle[version_jp2a]} ]" \
+  "murgleimg-cli --version no slower than jp2a --version (median $(ms_of version_cli) ms; jp2a $(ms_of version_jp2a) ms)" \
+  version_cli version_jp2a
+verdict "[ ${middle[icon_cli]} -lt $((2 * middle[icon_jp2a])) ]" \
+  "16x16 icon in under twice jp2a's time (median $(ms_of icon_cli) ms; jp2a $(ms_of icon_jp2a) ms)" \
+  icon_cli icon_jp2a
 
 for id in "${jobs[@]}"; do
-  [ -z "${failed[$id]:-}" ] || printf '\n%s on %s failed: %s\n' "${label_of[$id]}" "${picture_of[$id]}" "${failed[$id]}"
+  [ -n "${failed[$id]:-}" ] || continue
+  on=" on ${picture_of[$id]}"
+  [ "${picture_of[$id]}" != - ] || on=
+  printf '\n%s%s failed: %s\n' "${label_of[$id]}" "$on" "${failed[$id]}"
 done
 exit 0
