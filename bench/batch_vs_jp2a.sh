@@ -8,11 +8,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 "$here/../scripts/install-deps.sh" > /dev/null  # jp2a, from Debian
-png=$("$here/bench_photo.sh")
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+jpg=$(bench_photo_jpg)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-convert "$png" -quality 90 "$work/photo.jpg"
-for i in 1 2 3 4 5 6 7 8; do cp "$work/photo.jpg" "$work/photo-$i.jpg"; done
+for i in 1 2 3 4 5 6 7 8; do cp "$jpg" "$work/photo-$i.jpg"; done
 files=("$work"/photo-?.jpg)
 
 # Wall time and processor time (user + system, children included) of a
@@ -29,7 +30,6 @@ for _ in $(seq "$runs"); do
   read -r w c < <(measure jp2a_pairs); jw+=("$w"); jc+=("$c")
   read -r w c < <(measure single_loop); sw+=("$w"); sc+=("$c")
 done
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 [ "$(ls "$work/out" | wc -l)" -eq 8 ] || { echo "the batch did not write 8 texts" >&2; exit 1; }
 
 echo "8 copies of a 3840x2160 JPEG, $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg), median of $runs interleaved rounds"

@@ -5,11 +5,12 @@
 set -euo pipefail
 build=${1:-build}
 runs=${2:-7}
-image=$("$(dirname "$0")/bench_photo.sh")
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
+image=$(bench_photo_png)
 
 # Runs the four commands in turn, RUNS rounds, so that a busy machine slows
 # all of them alike; prints the median wall time of each in milliseconds.
-ms() { local s e; s=$(date +%s%N); "$@" > /dev/null; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
 declare -a load cli blur nospeed
 for _ in $(seq "$runs"); do
   load+=("$(ms "$build/bench/load_only" "$image")")
@@ -17,7 +18,6 @@ for _ in $(seq "$runs"); do
   blur+=("$(ms "$build/murgleimg-cli" -q --blur "$image")")
   nospeed+=("$(ms "$build/murgleimg-cli" -q --no-speed "$image")")
 done
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 load=$(median "${load[@]}"); cli=$(median "${cli[@]}"); blur=$(median "${blur[@]}"); nospeed=$(median "${nospeed[@]}")
 
 echo "3840x2160 plasma PNG, median of $runs interleaved rounds"

@@ -7,23 +7,23 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
 here=$(dirname "$0")
-image=$("$here/bench_photo.sh")
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+image=$(bench_photo_png)
 out=$(dirname "$image")
 base=$out/plasma-3840x2160
-[ -f "$base.jpg" ] || convert "$image" -quality 90 "$base.jpg"
-[ -f "$base-turned.jpg" ] || python3 "$here/../tests/formats/exif.py" jpeg "$base.jpg" "$base-turned.jpg" 6
+jpg=$(bench_photo_jpg)
+[ -f "$base-turned.jpg" ] || python3 "$here/../tests/formats/exif.py" jpeg "$jpg" "$base-turned.jpg" 6
 [ -f "$base.webp" ] || cwebp -quiet -q 80 "$image" -o "$base.webp"
 [ -f "$base.avif" ] || avifenc -s 8 "$image" "$base.avif" > /dev/null
 [ -f "$base.heic" ] || heif-enc -q 60 "$image" -o "$base.heic" > /dev/null
-files=("$image" "$base.jpg" "$base-turned.jpg" "$base.webp" "$base.avif" "$base.heic")
+files=("$image" "$jpg" "$base-turned.jpg" "$base.webp" "$base.avif" "$base.heic")
 
 # Every file in turn, RUNS rounds, so that a busy machine slows all alike.
-ms() { local s e; s=$(date +%s%N); "$@" > /dev/null; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
 declare -A times
 for _ in $(seq "$runs"); do
   for f in "${files[@]}"; do times[$f]+="$(ms "$build/murgleimg-cli" -q "$f") "; done
 done
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 # shellcheck disable=SC2086
 png=$(median ${times[$image]})
 echo "3840x2160 plasma, converter with defaults, median of $runs interleaved rounds"

@@ -10,14 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 runs=${2:-9}
 "$here/../scripts/install-deps.sh"
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+image=$(bench_photo_24mp_jpg)
 
-# ImageMagick's plasma fractal, softened a little and saved as a JPEG, stands
-# in for a camera's photograph: smooth areas, edges and noise at every scale.
-mkdir -p "$here/out"
-image="$here/out/plasma-6000x4000.jpg"
-[ -f "$image" ] || convert -size 6000x4000 -seed 11 plasma:fractal -blur 0x2 -quality 90 "$image"
-
-ms() { local s e; s=$(date +%s%N); "$@" > /dev/null; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
 declare -a auto dither jp2a chafa
 for _ in $(seq "$runs"); do
   auto+=("$(ms "$build/murgleimg-cli" -q --columns 80 --threshold auto "$image")")
@@ -25,7 +21,6 @@ for _ in $(seq "$runs"); do
   jp2a+=("$(ms jp2a --width=80 "$image")")
   chafa+=("$(ms chafa -s 80x40 "$image")")
 done
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 auto=$(median "${auto[@]}"); dither=$(median "${dither[@]}"); jp2a=$(median "${jp2a[@]}"); chafa=$(median "${chafa[@]}")
 
 echo "6000x4000 plasma JPEG, median of $runs interleaved rounds"

@@ -5,7 +5,9 @@
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-5}
-image=$("$(dirname "$0")/bench_photo.sh")
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
+image=$(bench_photo_png)
 run=()
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 GSETTINGS_BACKEND=memory "${run[@]}" "$build/bench/window/window_bench" "$image" "$build/murgleimg-cli" "$rounds" 2>/dev/null

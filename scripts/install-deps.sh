@@ -26,6 +26,8 @@ PACKAGES=(
   fonts-freefont-ttf
   # other text-art converters the benchmarks time the converter against
   jp2a chafa
+  # GNU time: the benchmarks' peak resident memory of a whole process
+  time
   # the icon's fixed sizes are rendered from its drawing at build time
   librsvg2-bin
   # the Debian package (dpkg-shlibdeps) and checking what installing puts in
