@@ -10,6 +10,7 @@ namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 30;
+constexpr std::size_t kMostTextHeld = 1 << 20;
 
 }  // namespace
 
@@ -63,10 +64,11 @@ void CliHost::DrawBar(const RunProgress& progress, bool final)
     std::fflush(stderr);
 }
 
-void CliHost::StreamTo(TextSink* sink, bool keepBody)
+void CliHost::StreamTo(TextSink* sink, bool keepBody, PictureRows* picture)
 {
     sink_ = sink;
     keepBody_ = keepBody;
+    picture_ = picture;
 }
 
 void CliHost::TakeText(const wxString& piece)
@@ -74,5 +76,14 @@ void CliHost::TakeText(const wxString& piece)
     // Pieces end before a row terminator, so none is ever cut in two.
     if (keepBody_) AppendUtf8(body_, piece);
     if (sinkFailed_) return;
-    if (!sink_->Write(ToUtf8(options_.plainLineBreaks ? WithPlainLineBreaks(piece) : piece))) sinkFailed_ = true;
+    AppendUtf8(held_, options_.plainLineBreaks ? WithPlainLineBreaks(piece) : piece);
+    // The reader is mostly done long before the run; a large picture
+    // damaged near its end may still have written the rows before.
+    if (held_.size() >= kMostTextHeld || picture_->ReadWell()) FlushText();
+}
+
+void CliHost::FlushText()
+{
+    if (!sinkFailed_ && !held_.empty() && !sink_->Write(held_)) sinkFailed_ = true;
+    held_.clear();
 }

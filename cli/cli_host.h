@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli_options.h"
+#include "picture_rows.h"
 #include "run_host.h"
 #include "text_sink.h"
 
@@ -31,8 +32,12 @@ public:
 
     /// Makes the run hand its rows on as they are finished, to be written to
     /// `sink` as the text file has them; with `keepBody`, they are also kept
-    /// as the preview document shows them.
-    void StreamTo(TextSink* sink, bool keepBody);
+    /// as the preview document shows them. The text is held back while
+    /// `picture` is still being read, up to a limit, so that a picture
+    /// found damaged part-way has mostly written nothing.
+    void StreamTo(TextSink* sink, bool keepBody, PictureRows* picture);
+    /// Writes what was held back, once the whole picture was read well.
+    void FlushText();
     /// The text as the preview shows it, as UTF-8, when kept.
     std::string& KeptBody() { return body_; }
     /// The sink refused some of the text.
@@ -52,6 +57,8 @@ private:
     bool drewAny_ = false;
     wxString splitError_;
     TextSink* sink_ = nullptr;
+    PictureRows* picture_ = nullptr;
+    std::string held_;
     bool keepBody_ = false;
     bool sinkFailed_ = false;
     std::string body_;

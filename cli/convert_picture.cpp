@@ -82,12 +82,13 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
         }
 
         try {
-            if (streamed) host.StreamTo(sink, withPreview);
+            if (streamed) host.StreamTo(sink, withPreview, rows.get());
             RunConversion(*rows, options.run, settings, host);
             const std::string damage = rows->FinishReading();
             if (!damage.empty()) throw PictureReadError(damage);
             rows.reset();
             if (streamed) {
+                host.FlushText();
                 if (withPreview) result.preview = BuildPreviewDocumentUtf8(host.KeptBody(), settings.previewFontSize);
             } else {
                 result.text = ToUtf8(FinishedText(settings.runText, options));

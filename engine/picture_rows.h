@@ -34,6 +34,8 @@ public:
     /// Once the rows a caller needs are read: reads the rest of the file
     /// and says why it turned out damaged, or returns empty.
     virtual std::string FinishReading() { return std::string(); }
+    /// Without waiting: the whole file has been read and found sound.
+    virtual bool ReadWell() { return true; }
 
 protected:
     int width_ = 0;

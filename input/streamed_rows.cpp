@@ -84,3 +84,9 @@ std::string StreamedRows::FinishReading()
     changed_.wait(hold, [&] { return finished_; });
     return failed_ ? error_ : std::string();
 }
+
+bool StreamedRows::ReadWell()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return finished_ && !failed_;
+}

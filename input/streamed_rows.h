@@ -22,6 +22,7 @@ public:
 
     void Row(int y, const unsigned char*& rgb, const unsigned char*& alpha) override;
     std::string FinishReading() override;
+    bool ReadWell() override;
 
 private:
     void Decode();
