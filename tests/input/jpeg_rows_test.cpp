@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,27 +16,23 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+// The offset of the first marker segment of this kind before the image
+// data, so that a damage lands where the case says it does.
+std::size_t Segment(const Bytes& file, unsigned char marker)
+{
+    for (std::size_t i = 2; i + 3 < file.size() && file[i] == 0xFF;) {
+        if (file[i + 1] == marker) return i;
+        if (file[i + 1] == 0xDA) break;
+        i += 2 + file[i + 2] * 256u + file[i + 3];
+    }
+    throw std::runtime_error("no such segment before the image data");
+}
+
 // Where the first scan's entropy-coded data starts.
 std::size_t ScanData(const Bytes& file)
 {
-    for (std::size_t i = 2; i + 3 < file.size();) {
-        if (file[i] != 0xFF) return 0;
-        const std::size_t length = file[i + 2] * 256u + file[i + 3];
-        if (file[i + 1] == 0xDA) return i + 2 + length;
-        i += 2 + length;
-    }
-    return 0;
-}
-
-// The offset of the first marker segment of this kind.
-std::size_t Segment(const Bytes& file, unsigned char marker)
-{
-    for (std::size_t i = 2; i + 3 < file.size();) {
-        if (file[i] != 0xFF || file[i + 1] == 0xDA) return 0;
-        if (file[i + 1] == marker) return i;
-        i += 2 + file[i + 2] * 256u + file[i + 3];
-    }
-    return 0;
+    const std::size_t sos = Segment(file, 0xDA);
+    return sos + 2 + file[sos + 2] * 256u + file[sos + 3];
 }
 
 Bytes Cut(Bytes file, std::size_t at)
