@@ -434,6 +434,28 @@ TEST(PngRows, DamagedFilesAsTheToolkitReadsThem)
     for (const auto& c : cases) CheckAgainstToolkit(c);
 }
 
+TEST(PngRows, ADamagedHeaderIsRefusedOnOpening)
+{
+    const Bytes rgb = Write(Kind(PNG_COLOR_TYPE_RGB, 8));
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"cut after the signature", Bytes(rgb.begin(), rgb.begin() + 8)},
+        {"cut inside IHDR", Bytes(rgb.begin(), rgb.begin() + 20)},
+        {"bad CRC in IHDR", BreakCrc(rgb, "IHDR")},
+        {"zero width in IHDR", WithZeroWidth(rgb)},
+        {"critical chunk of an unknown kind before IDAT", InsertBefore(rgb, "IDAT", Chunk("XYZW", "odd"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryByteInput input(c.file.data(), c.file.size());
+        const OpenedRows opened = OpenPngRows(input);
+        EXPECT_FALSE(opened.decoder);
+        EXPECT_EQ(opened.error, kDamaged);
+    }
+}
+
 // Counts how far into the file the reader has gone.
 class CountingInput : public ByteInput {
 public:
