@@ -21,6 +21,22 @@ FileByteInput::~FileByteInput()
 
 std::size_t FileByteInput::Read(unsigned char* buffer, std::size_t size)
 {
+    // The PNG library asks for a chunk's 8-byte head and 4-byte checksum
+    // apart: small requests are served from a buffer, large ones directly.
+    const std::size_t given = std::min(size, held_.size() - at_);
+    if (given > 0) std::memcpy(buffer, held_.data() + at_, given);
+    at_ += given;
+    if (given == size) return given;
+    if (size - given >= kBuffer) return given + Fetch(buffer + given, size - given);
+    held_.resize(kBuffer);
+    held_.resize(Fetch(held_.data(), kBuffer));
+    at_ = std::min(size - given, held_.size());
+    std::memcpy(buffer + given, held_.data(), at_);
+    return given + at_;
+}
+
+std::size_t FileByteInput::Fetch(unsigned char* buffer, std::size_t size)
+{
     for (;;) {
         const ssize_t n = ::pread(fd_, buffer, size, offset_);
         if (n >= 0) {

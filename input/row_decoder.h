@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 /// Where a decoder reads the file from: a descriptor or bytes in memory.
 class ByteInput {
@@ -44,8 +45,13 @@ public:
     std::string ReadError() const override { return error_; }
 
 private:
+    std::size_t Fetch(unsigned char* buffer, std::size_t size);
+
+    static constexpr std::size_t kBuffer = 65536;
     int fd_;
     long long offset_ = 0;
+    std::vector<unsigned char> held_;
+    std::size_t at_ = 0;
     std::string error_;
 };
 
