@@ -15,9 +15,14 @@ extern "C" __attribute__((visibility("default"))) void MurgleReadWithToolkit(con
     static std::once_flag handlers;
     std::call_once(handlers, [] {
         // The toolkit adds its bitmap reader when its GUI library starts up,
-        // which a module opened later never does.
+        // and removes its readers when it shuts down, which a library opened
+        // later never does: both are done here, the removal at exit, before
+        // the toolkit's own list of readers goes.
         wxImage::InitStandardHandlers();
         wxInitAllImageHandlers();
+        static struct RemoveAtExit {
+            ~RemoveAtExit() { wxImage::CleanUpHandlers(); }
+        } removeAtExit;
     });
     LoadedImage loaded =
         LoadImageData(bytes, size, maxPixels, upright ? Orientation::Upright : Orientation::AsStored);
