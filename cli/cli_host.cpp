@@ -10,7 +10,9 @@ namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 30;
-constexpr std::size_t kMostTextHeld = 1 << 20;
+// The text held back while the picture is read: the text of a 4K picture
+// fits, and a 24-megapixel one's (9 MB) goes out in a few pieces.
+constexpr std::size_t kMostTextHeld = 2 << 20;
 
 }  // namespace
 
@@ -69,6 +71,9 @@ void CliHost::StreamTo(TextSink* sink, bool keepBody, PictureRows* picture)
     sink_ = sink;
     keepBody_ = keepBody;
     picture_ = picture;
+    // Room for the most ever held and the row that passes it, so that the
+    // buffer never grows by doubling.
+    held_.reserve(kMostTextHeld + kMostTextHeld / 2);
 }
 
 void CliHost::TakeText(const wxString& piece)
