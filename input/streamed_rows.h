@@ -35,6 +35,7 @@ private:
     // Rows decoded ahead of the run: enough that neither side waits for the
     // other's uneven pace, few enough to stay small for wide pictures.
     static constexpr int kSlots = 64;
+    static_assert(kSlots > kRowsHeld, "the thread must have a slot free beyond the rows held");
 
     std::unique_ptr<ByteInput> input_;
     std::unique_ptr<RowDecoder> decoder_;

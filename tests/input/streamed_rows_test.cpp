@@ -1,0 +1,116 @@
+// The reader thread between a row decoder and the run: rows in order, the
+// rows a caller holds left alone while the thread decodes ahead, and damage
+// told where it is found.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "streamed_rows.h"
+
+namespace {
+
+constexpr int kWidth = 5;
+
+// Row y holds y + x in every byte of pixel x; fails at `failAt` rows, or
+// after the last row when `failAtEnd`.
+class CountingDecoder : public RowDecoder {
+public:
+    CountingDecoder(int height, int failAt, bool failAtEnd, int* decoded = nullptr)
+        : failAt_(failAt), failAtEnd_(failAtEnd), decoded_(decoded)
+    {
+        width_ = kWidth;
+        height_ = height;
+        hasAlpha_ = true;
+    }
+    bool NextRow(unsigned char* rgb, unsigned char* alpha) override
+    {
+        if (next_ == failAt_) {
+            error_ = "cut short";
+            return false;
+        }
+        for (int x = 0; x < kWidth; ++x) {
+            rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = static_cast<unsigned char>(next_ + x);
+            alpha[x] = static_cast<unsigned char>(next_);
+        }
+        ++next_;
+        if (decoded_) *decoded_ = next_;
+        return true;
+    }
+    bool Finish() override
+    {
+        if (failAtEnd_) error_ = "bad end";
+        return !failAtEnd_;
+    }
+
+private:
+    int next_ = 0;
+    int failAt_;
+    bool failAtEnd_;
+    int* decoded_;
+};
+
+bool RowIs(const unsigned char* rgb, const unsigned char* alpha, int y)
+{
+    for (int x = 0; x < kWidth; ++x)
+        if (rgb[3 * x] != static_cast<unsigned char>(y + x) || alpha[x] != static_cast<unsigned char>(y)) return false;
+    return true;
+}
+
+TEST(StreamedRows, HeldRowsStayWhileTheThreadDecodesAhead)
+{
+    StreamedRows rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(1000, -1, false));
+    ASSERT_EQ(rows.Width(), kWidth);
+    ASSERT_TRUE(rows.HasAlpha());
+    std::vector<const unsigned char*> rgb(1000), alpha(1000);
+    for (int y = 0; y < 1000; y += (y % 7 == 3) ? 5 : 1) {
+        rows.Row(y, rgb[y], alpha[y]);
+        // Every row asked for among the last ones held is still as it was.
+        for (int held = std::max(0, y - PictureRows::kRowsHeld + 1); held <= y; ++held)
+            if (rgb[held]) ASSERT_TRUE(RowIs(rgb[held], alpha[held], held)) << "row " << held << " after " << y;
+    }
+    EXPECT_EQ(rows.FinishReading(), "");
+    EXPECT_TRUE(rows.ReadWell());
+}
+
+TEST(StreamedRows, DamageIsToldAtTheRowWhereItIsFound)
+{
+    StreamedRows rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(300, 150, false));
+    const unsigned char *rgb, *alpha;
+    rows.Row(149, rgb, alpha);
+    EXPECT_TRUE(RowIs(rgb, alpha, 149));
+    try {
+        rows.Row(150, rgb, alpha);
+        FAIL() << "row 150 was never decoded";
+    } catch (const PictureReadError& e) {
+        EXPECT_STREQ(e.what(), "cut short");
+    }
+    EXPECT_EQ(rows.FinishReading(), "cut short");
+    EXPECT_FALSE(rows.ReadWell());
+}
+
+TEST(StreamedRows, DamageAfterTheRowsIsToldWhenTheReadingIsFinished)
+{
+    StreamedRows rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(100, -1, true));
+    const unsigned char *rgb, *alpha;
+    rows.Row(40, rgb, alpha);  // a caller that needs only some of the rows
+    EXPECT_TRUE(RowIs(rgb, alpha, 40));
+    EXPECT_EQ(rows.FinishReading(), "bad end");
+    EXPECT_FALSE(rows.ReadWell());
+}
+
+TEST(StreamedRows, ACallerThatStopsEarlyDoesNotWaitForTheRest)
+{
+    // The thread waits on a full ring when the rows go: it stops there
+    // rather than decoding the rest (or keeping the caller waiting).
+    int decoded = 0;
+    auto rows = std::make_unique<StreamedRows>(std::make_unique<MemoryByteInput>(nullptr, 0),
+                                               std::make_unique<CountingDecoder>(100000, -1, false, &decoded));
+    const unsigned char *rgb, *alpha;
+    rows->Row(2, rgb, alpha);
+    rows.reset();
+    EXPECT_GE(decoded, 3);
+    EXPECT_LT(decoded, 1000);
+}
+
+}  // namespace
