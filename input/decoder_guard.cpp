@@ -7,6 +7,7 @@
 
 #include "gif_frame_data.h"
 #include "image_size.h"
+#include "pcx_lines.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ wxString DecoderHazard(ByteReader& file, wxBitmapType type)
     case wxBITMAP_TYPE_IFF: return IffHazard(file);
     case wxBITMAP_TYPE_TGA: return TgaHazard(file);
     case wxBITMAP_TYPE_BMP: return BmpHazard(file);
+    case wxBITMAP_TYPE_PCX: return PcxHazard(file);
     default: return wxString();
     }
 }

@@ -19,6 +19,7 @@
 #include "image_size.h"
 #include "input_file.h"
 #include "orientation.h"
+#include "pcx_lines.h"
 
 namespace {
 
@@ -121,8 +122,15 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         result.error = "the image data is damaged: " + hazard;
         return result;
     }
-    source.Reset();
-    source.SeekI(0);
+    // A PCX file whose lines run short is decoded from its lines made whole.
+    std::vector<unsigned char> wholeLines;
+    if (handler->GetType() == wxBITMAP_TYPE_PCX) wholeLines = PcxWithWholeLines(file, limit);
+    std::unique_ptr<wxMemoryInputStream> wholeLinesStream;
+    if (!wholeLines.empty())
+        wholeLinesStream.reset(new wxMemoryInputStream(wholeLines.data(), wholeLines.size()));
+    wxInputStream& decoded = wholeLinesStream ? *wholeLinesStream : source;
+    decoded.Reset();
+    decoded.SeekI(0);
     CollectingLog log;
     ScopedLog scoped(&log);
     ScopedAssertHandler asserts;
@@ -130,7 +138,7 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         // Quiet: some decoders write their complaints straight to standard
         // error when verbose; the reason is told here in one line instead.
         result.image.SetLoadFlags(result.image.GetLoadFlags() & ~wxImage::Load_Verbose);
-        if (result.image.LoadFile(source, handler->GetType()) && result.image.IsOk() && !decoderAsserted) {
+        if (result.image.LoadFile(decoded, handler->GetType()) && result.image.IsOk() && !decoderAsserted) {
             const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
             if (w * h <= limit) {
                 if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, handler->GetType()));
