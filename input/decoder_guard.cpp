@@ -304,19 +304,10 @@ FirstPicture FirstPictureOnly(ByteReader& file)
     return FirstGifFrame(file, frame);
 }
 
-std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file)
-{
-    // The decoder reads the 14-byte file header and 40 bytes of the info
-    // header, then the palette, whatever size the info header claims.
-    constexpr std::uint32_t kPaletteStart = 14 + 40;
-    unsigned char h[kPaletteStart];
-    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M') return {};
-    const std::uint32_t bits = h[28] | h[29] << 8;
-    const std::int32_t used = static_cast<std::int32_t>(Le32(h + 46));
-    if (bits != 1 && bits != 4 && bits != 8) return {};
-    const std::int32_t full = 1 << bits;
-    if (used <= 0 || used >= full) return {};
+namespace {
 
+std::vector<unsigned char> WholeFile(ByteReader& file)
+{
     std::vector<unsigned char> bytes;
     unsigned char chunk[1 << 16];
     for (std::uint64_t at = 0;;) {
@@ -325,17 +316,112 @@ std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file)
         at += got;
         if (got < sizeof chunk) break;
     }
-    const std::uint32_t paletteEnd = kPaletteStart + 4 * static_cast<std::uint32_t>(used);
+    return bytes;
+}
+
+void PutLe32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Where padding went into a bitmap's palette, and how much.
+struct PalettePadding {
+    std::size_t at = 0;
+    std::uint32_t added = 0;
+};
+
+// Pads the palette of the bitmap whose info header starts at `dib` with
+// black to every index its bits per pixel can hold, and says so in the
+// header. The decoder reads the palette right after the info header, which
+// is 40 bytes however small its size field says it is (12, the oldest
+// header, has no palette count).
+bool ShortPalette(const unsigned char* info)
+{
+    const std::int32_t headerSize = static_cast<std::int32_t>(Le32(info));
+    const std::uint32_t bits = info[14] | info[15] << 8;
+    const std::int32_t used = static_cast<std::int32_t>(Le32(info + 32));
+    return headerSize != 12 && (bits == 1 || bits == 4 || bits == 8) && used > 0 && used < (1 << bits);
+}
+
+PalettePadding PadPalette(std::vector<unsigned char>& bytes, std::size_t dib)
+{
+    if (dib + 40 > bytes.size() || !ShortPalette(&bytes[dib])) return {};
+    const std::int32_t headerSize = static_cast<std::int32_t>(Le32(&bytes[dib]));
+    const std::int32_t used = static_cast<std::int32_t>(Le32(&bytes[dib + 32]));
+    const std::int32_t full = 1 << (bytes[dib + 14] | bytes[dib + 15] << 8);
+    const std::uint64_t paletteEnd = dib + std::max<std::int64_t>(headerSize, 40) + 4 * static_cast<std::uint64_t>(used);
     if (bytes.size() < paletteEnd) return {};  // cut short: the decoder fails on it as it is
     const std::uint32_t added = 4 * static_cast<std::uint32_t>(full - used);
-    bytes.insert(bytes.begin() + paletteEnd, added, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    put32(46, static_cast<std::uint32_t>(full));
-    // Pixels the header places past the palette move with it; pixels placed
-    // inside it are read where the palette ends, which the padding keeps.
-    const std::uint32_t pixelsAt = Le32(h + 10);
-    if (pixelsAt > paletteEnd) put32(10, pixelsAt + added);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(paletteEnd), added, 0);
+    PutLe32(bytes, dib + 32, static_cast<std::uint32_t>(full));
+    return {static_cast<std::size_t>(paletteEnd), added};
+}
+
+// The decoder sizes its palette by the count in the header but looks up
+// every index the pixels hold, so an index past a short palette would read
+// memory outside it and give a different picture from run to run.
+std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file)
+{
+    unsigned char h[14 + 40];
+    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M' || !ShortPalette(h + 14)) return {};
+    std::vector<unsigned char> bytes = WholeFile(file);
+    const PalettePadding padding = PadPalette(bytes, 14);
+    if (padding.added == 0) return {};
+    // The decoder moves on from the palette to where the file header places
+    // the pixels, counting the info header by its size field; pixels placed
+    // before that are read where the palette ends, which the padding keeps.
+    const std::int32_t headerSize = static_cast<std::int32_t>(Le32(h + 14));
+    const std::int64_t pixelsAt = static_cast<std::int32_t>(Le32(h + 10));
+    const std::int64_t counted =
+        static_cast<std::int64_t>(padding.at) + headerSize - std::max<std::int64_t>(headerSize, 40);
+    if (pixelsAt > counted) PutLe32(bytes, 10, static_cast<std::uint32_t>(pixelsAt + padding.added));
     return bytes;
+}
+
+// An icon or cursor file with the palette of every bitmap it holds padded;
+// its pictures are found through the directory, whose offsets move with
+// the bytes they point at.
+std::vector<unsigned char> IconWithFullPalettes(ByteReader& file)
+{
+    unsigned char h[6];
+    if (!file.ReadAll(0, h, sizeof h)) return {};
+    const std::size_t count = h[4] | h[5] << 8;
+    std::vector<std::size_t> dibs;
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char entry[16], info[40];
+        if (!file.ReadAll(6 + 16 * i, entry, sizeof entry)) return {};
+        const std::uint32_t dib = Le32(entry + 12);
+        if (file.ReadAll(dib, info, sizeof info) && ShortPalette(info)) dibs.push_back(dib);
+    }
+    if (dibs.empty()) return {};
+    std::vector<unsigned char> bytes = WholeFile(file);
+    std::sort(dibs.begin(), dibs.end());
+    dibs.erase(std::unique(dibs.begin(), dibs.end()), dibs.end());
+    bool padded = false;
+    // From the last picture back, so that the pictures still to pad stay
+    // where they were found.
+    for (auto dib = dibs.rbegin(); dib != dibs.rend(); ++dib) {
+        const PalettePadding padding = PadPalette(bytes, *dib);
+        if (padding.added == 0) continue;
+        padded = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t entry = 6 + 16 * i + 12;
+            const std::uint32_t offset = Le32(&bytes[entry]);
+            if (offset >= padding.at) PutLe32(bytes, entry, offset + padding.added);
+        }
+    }
+    return padded ? bytes : std::vector<unsigned char>();
+}
+
+}  // namespace
+
+std::vector<unsigned char> MendedForDecoder(ByteReader& file, wxBitmapType type, std::uint64_t maxPixels)
+{
+    switch (type) {
+    case wxBITMAP_TYPE_BMP: return BitmapWithFullPalette(file);
+    case wxBITMAP_TYPE_ICO:
+    case wxBITMAP_TYPE_CUR: return IconWithFullPalettes(file);
+    case wxBITMAP_TYPE_PCX: return PcxWithWholeLines(file, maxPixels);
+    default: return {};
+    }
 }

@@ -19,7 +19,6 @@
 #include "image_size.h"
 #include "input_file.h"
 #include "orientation.h"
-#include "pcx_lines.h"
 
 namespace {
 
@@ -89,7 +88,6 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         return {ImageFromPicture(picture.picture), picture.error, picture.note};
     }
     FirstPicture first = FirstPictureOnly(originalFile);
-    if (first.problem.empty() && first.bytes.empty()) first.bytes = BitmapWithFullPalette(originalFile);
     if (!first.problem.empty()) {
         result.error = "the image data is damaged: " + first.problem;
         return result;
@@ -122,13 +120,10 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         result.error = "the image data is damaged: " + hazard;
         return result;
     }
-    // A PCX file whose lines run short is decoded from its lines made whole.
-    std::vector<unsigned char> wholeLines;
-    if (handler->GetType() == wxBITMAP_TYPE_PCX) wholeLines = PcxWithWholeLines(file, limit);
-    std::unique_ptr<wxMemoryInputStream> wholeLinesStream;
-    if (!wholeLines.empty())
-        wholeLinesStream.reset(new wxMemoryInputStream(wholeLines.data(), wholeLines.size()));
-    wxInputStream& decoded = wholeLinesStream ? *wholeLinesStream : source;
+    const std::vector<unsigned char> mended = MendedForDecoder(file, handler->GetType(), limit);
+    std::unique_ptr<wxMemoryInputStream> mendedStream;
+    if (!mended.empty()) mendedStream.reset(new wxMemoryInputStream(mended.data(), mended.size()));
+    wxInputStream& decoded = mendedStream ? *mendedStream : source;
     decoded.Reset();
     decoded.SeekI(0);
     CollectingLog log;

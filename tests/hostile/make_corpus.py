@@ -276,6 +276,39 @@ for bits, name in ((8, "bad-index"), (4, "bad-index-4bit")):
               le32(14 + 40 + len(palette)) + info + palette + pixels)
 
 
+# Icons and cursors hold bitmaps too: two pictures, the larger shown, with
+# a palette of 2 entries and, for the reference, padded to the full count.
+def icon_file(kind, pictures):
+    """An icon (kind 1) or cursor (kind 2) file of (width, bits, palette, pixels) bitmaps."""
+    bodies = []
+    for width, bits, palette, pixels in pictures:
+        info = struct.pack("<IiiHHIIiiII", 40, width, 2 * width, 1, bits, 0, 0, 0, 0, len(palette) // 4, 0)
+        bodies.append(info + palette + pixels + bytes((width + 31) // 32 * 4 * width))
+    at, entries = 6 + 16 * len(bodies), b""
+    for (width, bits, _, _), body in zip(pictures, bodies):
+        entries += struct.pack("<BBBBHHII", width, width, 0, 0, 1, bits, len(body), at)
+        at += len(body)
+    return le16(0) + le16(kind) + le16(len(bodies)) + entries + b"".join(bodies)
+
+
+for used, suffix in ((2, ""), (256, "-full")):
+    icon_palette = bmp_palette + b"\0\0\0\0" * (used - 2)
+    pictures = [(16, 8, icon_palette, bytes(range(256))), (32, 8, icon_palette, bytes(range(256)) * 4)]
+    write("bad-index" + suffix + ".ico", icon_file(1, pictures))
+    if not suffix:
+        write("bad-index.cur", icon_file(2, pictures))
+        write("bad-index.ani", ani(icon_file(1, pictures)))
+
+# The reference picture with a header of version 5 (124 bytes, as many
+# programs write) and a palette of only the colours it uses: the palette
+# follows the header, wherever that ends.
+v5_rows = b"".join(bytes(index[r[x:x + 3]] for x in range(0, W * 3, 3)) for r in reversed(ref_rows))
+ref_colours = sorted(index, key=index.get)
+v5_palette = b"".join(c[::-1] + b"\0" for c in ref_colours)
+v5_info = struct.pack("<IiiHHIIiiII", 124, W, H, 1, 8, 0, len(v5_rows), 2835, 2835, len(ref_colours), 0) + bytes(84)
+write("short-palette-v5.bmp", b"BM" + le32(14 + 124 + len(v5_palette) + len(v5_rows)) + le32(0) +
+      le32(14 + 124 + len(v5_palette)) + v5_info + v5_palette + v5_rows)
+
 def gif(width, height, palette_bits, lzw_min, data):
     table = bytes(3 * 2 ** palette_bits)
     return (b"GIF89a" + le16(width) + le16(height) + bytes([0x80 | (palette_bits - 1), 0, 0]) + table +
