@@ -119,44 +119,123 @@ wxString TgaHazard(ByteReader& file)
 
 // The bitmap decoder writes run-length coded pixels without keeping them in
 // their row, and so past the picture's memory. Runs are followed here as
-// the format defines them, and any that leaves its row or the picture is
-// refused.
-wxString BmpHazard(ByteReader& file)
+// the format defines them, from `at`; true when one leaves its row or the
+// picture.
+bool RunsLeavePicture(ByteReader& file, std::uint64_t at, std::int64_t width, std::int64_t height,
+                      std::uint32_t compression)
 {
-    unsigned char h[34];
-    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M' || Le32(h + 14) < 40) return wxString();
-    const std::uint32_t compression = Le32(h + 30), bits = h[28] | h[29] << 8;
-    if (!((compression == 1 && bits == 8) || (compression == 2 && bits == 4))) return wxString();
-    const std::int64_t width = static_cast<std::int32_t>(Le32(h + 18));
-    const std::int64_t rawHeight = static_cast<std::int32_t>(Le32(h + 22));
-    const std::int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;
-    const wxString outside = "the bitmap's run-length data runs outside the picture";
-    ByteCursor in(file, Le32(h + 10));
+    ByteCursor in(file, at);
     std::int64_t x = 0, y = 0;
     for (;;) {
         const int count = in.Next(), value = in.Next();
-        if (count < 0 || value < 0) return wxString();
+        if (count < 0 || value < 0) return false;
         if (count > 0) {
-            if (y >= height || x + count > width) return outside;
+            if (y >= height || x + count > width) return true;
             x += count;
         } else if (value == 0) {
             x = 0;
             ++y;
         } else if (value == 1) {
-            return wxString();
+            return false;
         } else if (value == 2) {
             const int dx = in.Next(), dy = in.Next();
-            if (dx < 0 || dy < 0) return wxString();
+            if (dx < 0 || dy < 0) return false;
             x += dx;
             y += dy;
-            if (x > width || y > height) return outside;
+            if (x > width || y > height) return true;
         } else {
-            if (y >= height || x + value > width) return outside;
+            if (y >= height || x + value > width) return true;
             x += value;
             const int bytes = compression == 1 ? value : (value + 1) / 2;
             for (int i = 0; i < bytes + (bytes & 1); ++i) in.Next();
         }
     }
+}
+
+// What the decoder knows of a bitmap once it has read its info header and
+// palette, which follow one another from `dib`.
+struct DibLayout {
+    std::int64_t width, height;
+    std::uint32_t bits, compression;
+    std::int32_t headerSize;
+    std::uint64_t paletteEnd;  ///< where the decoder has read up to
+    std::uint64_t counted;     ///< the same, counting the info header by its size field
+};
+
+bool ReadDibLayout(ByteReader& file, std::uint64_t dib, DibLayout& out)
+{
+    unsigned char info[40];
+    if (!file.ReadAll(dib, info, sizeof info)) return false;
+    out.headerSize = static_cast<std::int32_t>(Le32(info));
+    if (out.headerSize == 12) return false;  // the oldest header: no compression
+    out.width = static_cast<std::int32_t>(Le32(info + 4));
+    out.height = static_cast<std::int32_t>(Le32(info + 8));
+    out.bits = info[14] | info[15] << 8;
+    out.compression = Le32(info + 16);
+    const std::int32_t used = static_cast<std::int32_t>(Le32(info + 32));
+    const std::uint64_t colours = used > 0 ? used : out.bits < 16 ? 1u << out.bits : 0;
+    out.paletteEnd = dib + std::max<std::int32_t>(out.headerSize, 40) + 4 * colours;
+    out.counted = out.paletteEnd + out.headerSize - std::max<std::int32_t>(out.headerSize, 40);
+    return true;
+}
+
+bool RunLengthCoded(const DibLayout& dib)
+{
+    return (dib.compression == 1 && dib.bits == 8) || (dib.compression == 2 && dib.bits == 4);
+}
+
+const wxString kRunsOutside = "the bitmap's run-length data runs outside the picture";
+
+wxString BmpHazard(ByteReader& file)
+{
+    unsigned char h[14];
+    DibLayout dib;
+    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M' || !ReadDibLayout(file, 14, dib) ||
+        !RunLengthCoded(dib))
+        return wxString();
+    // The decoder moves on from the palette to where the file header places
+    // the pixels, never back.
+    const std::int64_t pixelsAt = static_cast<std::int32_t>(Le32(h + 10));
+    const std::uint64_t at = dib.paletteEnd + std::max<std::int64_t>(0, pixelsAt - static_cast<std::int64_t>(dib.counted));
+    return RunsLeavePicture(file, at, dib.width, dib.height < 0 ? -dib.height : dib.height, dib.compression)
+               ? kRunsOutside
+               : wxString();
+}
+
+// The icon the decoder shows of an icon or cursor file: the widest, and of
+// those the one of most colours, the last of equals.
+bool ShownIcon(ByteReader& file, std::uint64_t& dib)
+{
+    unsigned char h[6];
+    if (!file.ReadAll(0, h, sizeof h)) return false;
+    const unsigned count = h[4] | h[5] << 8;
+    unsigned widest = 0, mostColours = 0;
+    bool found = false;
+    for (unsigned i = 0; i < count; ++i) {
+        unsigned char entry[16];
+        if (!file.ReadAll(6 + 16 * i, entry, sizeof entry)) return false;
+        const unsigned width = entry[0] ? entry[0] : 256, colours = entry[2] ? entry[2] : 255;
+        if (width >= widest && colours >= mostColours) {
+            widest = width;
+            mostColours = colours;
+            dib = Le32(entry + 12);
+            found = true;
+        }
+    }
+    return found;
+}
+
+// An icon's bitmap is run-length coded as a bitmap file's is; its pixels
+// follow its palette, and its height counts the mask's rows too.
+wxString IconHazard(ByteReader& file)
+{
+    std::uint64_t at = 0;
+    DibLayout dib;
+    if (!ShownIcon(file, at) || !ReadDibLayout(file, at, dib) || !RunLengthCoded(dib)) return wxString();
+    const std::int64_t height = dib.height / 2;
+    return RunsLeavePicture(file, dib.paletteEnd, dib.width, height < 0 ? -height : height, dib.compression)
+               ? kRunsOutside
+               : wxString();
 }
 
 }  // namespace
@@ -169,6 +248,8 @@ wxString DecoderHazard(ByteReader& file, wxBitmapType type)
     case wxBITMAP_TYPE_IFF: return IffHazard(file);
     case wxBITMAP_TYPE_TGA: return TgaHazard(file);
     case wxBITMAP_TYPE_BMP: return BmpHazard(file);
+    case wxBITMAP_TYPE_ICO:
+    case wxBITMAP_TYPE_CUR: return IconHazard(file);
     case wxBITMAP_TYPE_PCX: return PcxHazard(file);
     default: return wxString();
     }

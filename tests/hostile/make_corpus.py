@@ -299,6 +299,21 @@ for used, suffix in ((2, ""), (256, "-full")):
         write("bad-index.cur", icon_file(2, pictures))
         write("bad-index.ani", ani(icon_file(1, pictures)))
 
+# The reference picture as a run-length coded icon (the bitmap of
+# ref-rle.bmp, its pixels right after its palette, and a mask that hides
+# nothing), and an icon whose run-length data runs past the picture.
+rle_bmp = read("ref-rle.bmp")
+rle_used = struct.unpack("<I", rle_bmp[46:50])[0]
+rle_pixels = rle_bmp[struct.unpack("<I", rle_bmp[10:14])[0]:]
+rle_dib = (rle_bmp[14:22] + struct.pack("<i", 2 * H) + rle_bmp[26:14 + 40 + 4 * rle_used] + rle_pixels +
+           bytes(W // 8 * H))
+write("ref-rle.ico", le16(0) + le16(1) + le16(1) + struct.pack("<BBBBHHII", W, H, 0, 0, 1, 8, len(rle_dib), 22) +
+      rle_dib)
+overrun_dib = (struct.pack("<IiiHHIIiiII", 40, 8, 16, 1, 8, 1, 0, 0, 0, 2, 0) + bmp_palette +
+               bytes([0, 254]) + bytes([1]) * 254 + bytes([0, 1]) + bytes(4 * 8))
+write("rle-overrun.ico", le16(0) + le16(1) + le16(1) + struct.pack("<BBBBHHII", 8, 8, 0, 0, 1, 8, len(overrun_dib), 22) +
+      overrun_dib)
+
 # The reference picture with a header of version 5 (124 bytes, as many
 # programs write) and a palette of only the colours it uses: the palette
 # follows the header, wherever that ends.
