@@ -120,16 +120,17 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         result.error = "the image data is damaged: " + hazard;
         return result;
     }
-    const std::vector<unsigned char> mended = MendedForDecoder(file, handler->GetType(), limit);
-    std::unique_ptr<wxMemoryInputStream> mendedStream;
-    if (!mended.empty()) mendedStream.reset(new wxMemoryInputStream(mended.data(), mended.size()));
-    wxInputStream& decoded = mendedStream ? *mendedStream : source;
-    decoded.Reset();
-    decoded.SeekI(0);
     CollectingLog log;
     ScopedLog scoped(&log);
     ScopedAssertHandler asserts;
     try {
+        // A mended file is held whole beside the picture decoded from it.
+        const std::vector<unsigned char> mended = MendedForDecoder(file, handler->GetType(), limit);
+        std::unique_ptr<wxMemoryInputStream> mendedStream;
+        if (!mended.empty()) mendedStream.reset(new wxMemoryInputStream(mended.data(), mended.size()));
+        wxInputStream& decoded = mendedStream ? *mendedStream : source;
+        decoded.Reset();
+        decoded.SeekI(0);
         // Quiet: some decoders write their complaints straight to standard
         // error when verbose; the reason is told here in one line instead.
         result.image.SetLoadFlags(result.image.GetLoadFlags() & ~wxImage::Load_Verbose);

@@ -14,63 +14,27 @@ constexpr std::size_t kPaletteSize = 768;
 
 std::uint32_t Le16(const unsigned char* p) { return p[0] | static_cast<std::uint32_t>(p[1]) << 8; }
 
-// The decoder's buffer for one line of every plane, and which of its bytes
-// were ever written.
-class LineBuffer {
-public:
-    explicit LineBuffer(std::size_t size) : bytes_(size, 0), written_(size, false) {}
-    std::size_t Size() const { return bytes_.size(); }
-    void Put(std::size_t at, unsigned char value)
-    {
-        bytes_[at] = value;
-        written_[at] = true;
-    }
-    unsigned char At(std::size_t at) const { return bytes_[at]; }
-    bool Written(std::size_t at) const { return written_[at]; }
-
-private:
-    std::vector<unsigned char> bytes_;
-    std::vector<bool> written_;
-};
-
-// One line as the decoder reads it: a run longer than what is left of the
-// line ends the line there, and the end of the file reads as bytes of 255
-// (so as runs of 63 such bytes).
-void DecodeRunLengthLine(ByteCursor& in, LineBuffer& line)
+// One line as the decoder reads it into `line`, from its start: a run
+// longer than what is left of the line ends the line there, and the end of
+// the file reads as bytes of 255 (so as runs of 63 such bytes). Returns how
+// far it wrote; with no line given, only follows the data.
+std::size_t DecodeRunLengthLine(ByteCursor& in, unsigned char* line, std::size_t size)
 {
     std::size_t at = 0;
-    while (at < line.Size()) {
+    while (at < size) {
         const unsigned data = static_cast<unsigned char>(in.Next());
         if ((data & 0xC0) != 0xC0) {
-            line.Put(at++, static_cast<unsigned char>(data));
+            if (line) line[at] = static_cast<unsigned char>(data);
+            ++at;
             continue;
         }
         const std::size_t count = data & 0x3F;
-        if (count > line.Size() - at) return;
+        if (count > size - at) break;
         const unsigned char value = static_cast<unsigned char>(in.Next());
-        for (std::size_t i = 0; i < count; ++i) line.Put(at++, value);
+        if (line) std::memset(line + at, value, count);
+        at += count;
     }
-}
-
-// Follows the decoder through the run-length coded lines; when `out` is given, appends
-// the bytes of each plane the decoder takes pixels from. True when every
-// one of those bytes was written before it was taken.
-bool FollowLines(const PcxHeader& header, ByteCursor& in, std::vector<unsigned char>* out)
-{
-    LineBuffer line(static_cast<std::size_t>(header.bytesPerLine) * header.planes);
-    bool whole = true;
-    for (std::uint32_t y = 0; y < header.height; ++y) {
-        DecodeRunLengthLine(in, line);
-        for (unsigned plane = 0; plane < header.planes; ++plane) {
-            const std::size_t start = static_cast<std::size_t>(plane) * header.bytesPerLine;
-            for (std::size_t x = start; x < start + header.width; ++x) {
-                whole = whole && line.Written(x);
-                if (out) out->push_back(line.At(x));
-            }
-        }
-        if (!whole && !out) return false;
-    }
-    return whole;
+    return at;
 }
 
 }  // namespace
@@ -115,20 +79,33 @@ std::vector<unsigned char> PcxWithWholeLines(ByteReader& file, std::uint64_t max
         static_cast<std::uint64_t>(header.width) * header.height > maxPixels)
         return {};
 
+    // Every line is written from its start, and the buffer is never
+    // cleared, so once the first line reaches the last byte a pixel is
+    // taken from, no line takes one from memory never set.
+    const std::size_t lineSize = static_cast<std::size_t>(header.bytesPerLine) * header.planes;
+    const std::size_t used = lineSize - header.bytesPerLine + header.width;
     {
         ByteCursor in(file, kHeaderSize);
-        if (FollowLines(header, in, nullptr)) return {};
+        if (DecodeRunLengthLine(in, nullptr, lineSize) >= used) return {};
     }
 
     std::vector<unsigned char> bytes(header.bytes, header.bytes + kHeaderSize);
     bytes[2] = 0;
-    // Each plane's line holds exactly the bytes the picture takes from it.
+    // Each plane's line holds exactly the bytes the picture takes from it;
+    // what the decoder never set is 0.
     bytes[66] = static_cast<unsigned char>(header.width);
     bytes[67] = static_cast<unsigned char>(header.width >> 8);
     bytes.reserve(kHeaderSize + static_cast<std::size_t>(header.width) * header.height * header.planes + 1 +
                   kPaletteSize);
+    std::vector<unsigned char> line(lineSize, 0);
     ByteCursor in(file, kHeaderSize);
-    FollowLines(header, in, &bytes);
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        DecodeRunLengthLine(in, line.data(), lineSize);
+        for (unsigned plane = 0; plane < header.planes; ++plane) {
+            const auto start = line.begin() + static_cast<std::ptrdiff_t>(plane) * header.bytesPerLine;
+            bytes.insert(bytes.end(), start, start + header.width);
+        }
+    }
     // The palette of a picture of indices follows the lines behind a mark;
     // without the mark the decoder fails. A palette cut short reads as
     // black past the end, as the stream clears it before reading.
