@@ -7,6 +7,7 @@
 
 #include "gif_frame_data.h"
 #include "image_size.h"
+#include "pcx_lines.h"
 
 namespace {
 
@@ -118,44 +119,123 @@ wxString TgaHazard(ByteReader& file)
 
 // The bitmap decoder writes run-length coded pixels without keeping them in
 // their row, and so past the picture's memory. Runs are followed here as
-// the format defines them, and any that leaves its row or the picture is
-// refused.
-wxString BmpHazard(ByteReader& file)
+// the format defines them, from `at`; true when one leaves its row or the
+// picture.
+bool RunsLeavePicture(ByteReader& file, std::uint64_t at, std::int64_t width, std::int64_t height,
+                      std::uint32_t compression)
 {
-    unsigned char h[34];
-    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M' || Le32(h + 14) < 40) return wxString();
-    const std::uint32_t compression = Le32(h + 30), bits = h[28] | h[29] << 8;
-    if (!((compression == 1 && bits == 8) || (compression == 2 && bits == 4))) return wxString();
-    const std::int64_t width = static_cast<std::int32_t>(Le32(h + 18));
-    const std::int64_t rawHeight = static_cast<std::int32_t>(Le32(h + 22));
-    const std::int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;
-    const wxString outside = "the bitmap's run-length data runs outside the picture";
-    ByteCursor in(file, Le32(h + 10));
+    ByteCursor in(file, at);
     std::int64_t x = 0, y = 0;
     for (;;) {
         const int count = in.Next(), value = in.Next();
-        if (count < 0 || value < 0) return wxString();
+        if (count < 0 || value < 0) return false;
         if (count > 0) {
-            if (y >= height || x + count > width) return outside;
+            if (y >= height || x + count > width) return true;
             x += count;
         } else if (value == 0) {
             x = 0;
             ++y;
         } else if (value == 1) {
-            return wxString();
+            return false;
         } else if (value == 2) {
             const int dx = in.Next(), dy = in.Next();
-            if (dx < 0 || dy < 0) return wxString();
+            if (dx < 0 || dy < 0) return false;
             x += dx;
             y += dy;
-            if (x > width || y > height) return outside;
+            if (x > width || y > height) return true;
         } else {
-            if (y >= height || x + value > width) return outside;
+            if (y >= height || x + value > width) return true;
             x += value;
             const int bytes = compression == 1 ? value : (value + 1) / 2;
             for (int i = 0; i < bytes + (bytes & 1); ++i) in.Next();
         }
     }
+}
+
+// What the decoder knows of a bitmap once it has read its info header and
+// palette, which follow one another from `dib`.
+struct DibLayout {
+    std::int64_t width, height;
+    std::uint32_t bits, compression;
+    std::int32_t headerSize;
+    std::uint64_t paletteEnd;  ///< where the decoder has read up to
+    std::uint64_t counted;     ///< the same, counting the info header by its size field
+};
+
+bool ReadDibLayout(ByteReader& file, std::uint64_t dib, DibLayout& out)
+{
+    unsigned char info[40];
+    if (!file.ReadAll(dib, info, sizeof info)) return false;
+    out.headerSize = static_cast<std::int32_t>(Le32(info));
+    if (out.headerSize == 12) return false;  // the oldest header: no compression
+    out.width = static_cast<std::int32_t>(Le32(info + 4));
+    out.height = static_cast<std::int32_t>(Le32(info + 8));
+    out.bits = info[14] | info[15] << 8;
+    out.compression = Le32(info + 16);
+    const std::int32_t used = static_cast<std::int32_t>(Le32(info + 32));
+    const std::uint64_t colours = used > 0 ? used : out.bits < 16 ? 1u << out.bits : 0;
+    out.paletteEnd = dib + std::max<std::int32_t>(out.headerSize, 40) + 4 * colours;
+    out.counted = out.paletteEnd + out.headerSize - std::max<std::int32_t>(out.headerSize, 40);
+    return true;
+}
+
+bool RunLengthCoded(const DibLayout& dib)
+{
+    return (dib.compression == 1 && dib.bits == 8) || (dib.compression == 2 && dib.bits == 4);
+}
+
+const wxString kRunsOutside = "the bitmap's run-length data runs outside the picture";
+
+wxString BmpHazard(ByteReader& file)
+{
+    unsigned char h[14];
+    DibLayout dib;
+    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M' || !ReadDibLayout(file, 14, dib) ||
+        !RunLengthCoded(dib))
+        return wxString();
+    // The decoder moves on from the palette to where the file header places
+    // the pixels, never back.
+    const std::int64_t pixelsAt = static_cast<std::int32_t>(Le32(h + 10));
+    const std::uint64_t at = dib.paletteEnd + std::max<std::int64_t>(0, pixelsAt - static_cast<std::int64_t>(dib.counted));
+    return RunsLeavePicture(file, at, dib.width, dib.height < 0 ? -dib.height : dib.height, dib.compression)
+               ? kRunsOutside
+               : wxString();
+}
+
+// The icon the decoder shows of an icon or cursor file: the widest, and of
+// those the one of most colours, the last of equals.
+bool ShownIcon(ByteReader& file, std::uint64_t& dib)
+{
+    unsigned char h[6];
+    if (!file.ReadAll(0, h, sizeof h)) return false;
+    const unsigned count = h[4] | h[5] << 8;
+    unsigned widest = 0, mostColours = 0;
+    bool found = false;
+    for (unsigned i = 0; i < count; ++i) {
+        unsigned char entry[16];
+        if (!file.ReadAll(6 + 16 * i, entry, sizeof entry)) return false;
+        const unsigned width = entry[0] ? entry[0] : 256, colours = entry[2] ? entry[2] : 255;
+        if (width >= widest && colours >= mostColours) {
+            widest = width;
+            mostColours = colours;
+            dib = Le32(entry + 12);
+            found = true;
+        }
+    }
+    return found;
+}
+
+// An icon's bitmap is run-length coded as a bitmap file's is; its pixels
+// follow its palette, and its height counts the mask's rows too.
+wxString IconHazard(ByteReader& file)
+{
+    std::uint64_t at = 0;
+    DibLayout dib;
+    if (!ShownIcon(file, at) || !ReadDibLayout(file, at, dib) || !RunLengthCoded(dib)) return wxString();
+    const std::int64_t height = dib.height / 2;
+    return RunsLeavePicture(file, dib.paletteEnd, dib.width, height < 0 ? -height : height, dib.compression)
+               ? kRunsOutside
+               : wxString();
 }
 
 }  // namespace
@@ -168,6 +248,9 @@ wxString DecoderHazard(ByteReader& file, wxBitmapType type)
     case wxBITMAP_TYPE_IFF: return IffHazard(file);
     case wxBITMAP_TYPE_TGA: return TgaHazard(file);
     case wxBITMAP_TYPE_BMP: return BmpHazard(file);
+    case wxBITMAP_TYPE_ICO:
+    case wxBITMAP_TYPE_CUR: return IconHazard(file);
+    case wxBITMAP_TYPE_PCX: return PcxHazard(file);
     default: return wxString();
     }
 }
@@ -302,19 +385,10 @@ FirstPicture FirstPictureOnly(ByteReader& file)
     return FirstGifFrame(file, frame);
 }
 
-std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file)
-{
-    // The decoder reads the 14-byte file header and 40 bytes of the info
-    // header, then the palette, whatever size the info header claims.
-    constexpr std::uint32_t kPaletteStart = 14 + 40;
-    unsigned char h[kPaletteStart];
-    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M') return {};
-    const std::uint32_t bits = h[28] | h[29] << 8;
-    const std::int32_t used = static_cast<std::int32_t>(Le32(h + 46));
-    if (bits != 1 && bits != 4 && bits != 8) return {};
-    const std::int32_t full = 1 << bits;
-    if (used <= 0 || used >= full) return {};
+namespace {
 
+std::vector<unsigned char> WholeFile(ByteReader& file)
+{
     std::vector<unsigned char> bytes;
     unsigned char chunk[1 << 16];
     for (std::uint64_t at = 0;;) {
@@ -323,17 +397,112 @@ std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file)
         at += got;
         if (got < sizeof chunk) break;
     }
-    const std::uint32_t paletteEnd = kPaletteStart + 4 * static_cast<std::uint32_t>(used);
+    return bytes;
+}
+
+void PutLe32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Where padding went into a bitmap's palette, and how much.
+struct PalettePadding {
+    std::size_t at = 0;
+    std::uint32_t added = 0;
+};
+
+// Pads the palette of the bitmap whose info header starts at `dib` with
+// black to every index its bits per pixel can hold, and says so in the
+// header. The decoder reads the palette right after the info header, which
+// is 40 bytes however small its size field says it is (12, the oldest
+// header, has no palette count).
+bool ShortPalette(const unsigned char* info)
+{
+    const std::int32_t headerSize = static_cast<std::int32_t>(Le32(info));
+    const std::uint32_t bits = info[14] | info[15] << 8;
+    const std::int32_t used = static_cast<std::int32_t>(Le32(info + 32));
+    return headerSize != 12 && (bits == 1 || bits == 4 || bits == 8) && used > 0 && used < (1 << bits);
+}
+
+PalettePadding PadPalette(std::vector<unsigned char>& bytes, std::size_t dib)
+{
+    if (dib + 40 > bytes.size() || !ShortPalette(&bytes[dib])) return {};
+    const std::int32_t headerSize = static_cast<std::int32_t>(Le32(&bytes[dib]));
+    const std::int32_t used = static_cast<std::int32_t>(Le32(&bytes[dib + 32]));
+    const std::int32_t full = 1 << (bytes[dib + 14] | bytes[dib + 15] << 8);
+    const std::uint64_t paletteEnd = dib + std::max<std::int64_t>(headerSize, 40) + 4 * static_cast<std::uint64_t>(used);
     if (bytes.size() < paletteEnd) return {};  // cut short: the decoder fails on it as it is
     const std::uint32_t added = 4 * static_cast<std::uint32_t>(full - used);
-    bytes.insert(bytes.begin() + paletteEnd, added, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    put32(46, static_cast<std::uint32_t>(full));
-    // Pixels the header places past the palette move with it; pixels placed
-    // inside it are read where the palette ends, which the padding keeps.
-    const std::uint32_t pixelsAt = Le32(h + 10);
-    if (pixelsAt > paletteEnd) put32(10, pixelsAt + added);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(paletteEnd), added, 0);
+    PutLe32(bytes, dib + 32, static_cast<std::uint32_t>(full));
+    return {static_cast<std::size_t>(paletteEnd), added};
+}
+
+// The decoder sizes its palette by the count in the header but looks up
+// every index the pixels hold, so an index past a short palette would read
+// memory outside it and give a different picture from run to run.
+std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file)
+{
+    unsigned char h[14 + 40];
+    if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M' || !ShortPalette(h + 14)) return {};
+    std::vector<unsigned char> bytes = WholeFile(file);
+    const PalettePadding padding = PadPalette(bytes, 14);
+    if (padding.added == 0) return {};
+    // The decoder moves on from the palette to where the file header places
+    // the pixels, counting the info header by its size field; pixels placed
+    // before that are read where the palette ends, which the padding keeps.
+    const std::int32_t headerSize = static_cast<std::int32_t>(Le32(h + 14));
+    const std::int64_t pixelsAt = static_cast<std::int32_t>(Le32(h + 10));
+    const std::int64_t counted =
+        static_cast<std::int64_t>(padding.at) + headerSize - std::max<std::int64_t>(headerSize, 40);
+    if (pixelsAt > counted) PutLe32(bytes, 10, static_cast<std::uint32_t>(pixelsAt + padding.added));
     return bytes;
+}
+
+// An icon or cursor file with the palette of every bitmap it holds padded;
+// its pictures are found through the directory, whose offsets move with
+// the bytes they point at.
+std::vector<unsigned char> IconWithFullPalettes(ByteReader& file)
+{
+    unsigned char h[6];
+    if (!file.ReadAll(0, h, sizeof h)) return {};
+    const std::size_t count = h[4] | h[5] << 8;
+    std::vector<std::size_t> dibs;
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char entry[16], info[40];
+        if (!file.ReadAll(6 + 16 * i, entry, sizeof entry)) return {};
+        const std::uint32_t dib = Le32(entry + 12);
+        if (file.ReadAll(dib, info, sizeof info) && ShortPalette(info)) dibs.push_back(dib);
+    }
+    if (dibs.empty()) return {};
+    std::vector<unsigned char> bytes = WholeFile(file);
+    std::sort(dibs.begin(), dibs.end());
+    dibs.erase(std::unique(dibs.begin(), dibs.end()), dibs.end());
+    bool padded = false;
+    // From the last picture back, so that the pictures still to pad stay
+    // where they were found.
+    for (auto dib = dibs.rbegin(); dib != dibs.rend(); ++dib) {
+        const PalettePadding padding = PadPalette(bytes, *dib);
+        if (padding.added == 0) continue;
+        padded = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t entry = 6 + 16 * i + 12;
+            const std::uint32_t offset = Le32(&bytes[entry]);
+            if (offset >= padding.at) PutLe32(bytes, entry, offset + padding.added);
+        }
+    }
+    return padded ? bytes : std::vector<unsigned char>();
+}
+
+}  // namespace
+
+std::vector<unsigned char> MendedForDecoder(ByteReader& file, wxBitmapType type, std::uint64_t maxPixels)
+{
+    switch (type) {
+    case wxBITMAP_TYPE_BMP: return BitmapWithFullPalette(file);
+    case wxBITMAP_TYPE_ICO:
+    case wxBITMAP_TYPE_CUR: return IconWithFullPalettes(file);
+    case wxBITMAP_TYPE_PCX: return PcxWithWholeLines(file, maxPixels);
+    default: return {};
+    }
 }

@@ -1,7 +1,10 @@
 // Files on which the toolkit's decoders (version 3.2) would read or write
-// past their buffers. The converter refuses them as damaged before decoding.
+// past their buffers, or read memory they never set. The converter refuses
+// them as damaged before decoding, or mends them where the picture they
+// must give is clear.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -27,10 +30,12 @@ struct FirstPicture {
 /// toolkit's decoder trusts the counts and indices in the file.
 FirstPicture FirstPictureOnly(ByteReader& file);
 
-/// A bitmap file whose palette is shorter than its bits per pixel can
-/// index, with the palette padded with black to the full count; empty for
-/// any other file. The toolkit's decoder sizes its palette by the count in
-/// the header but looks up every index the pixels hold, so an index past a
-/// short palette would read memory outside it and give a different picture
-/// from run to run.
-std::vector<unsigned char> BitmapWithFullPalette(ByteReader& file);
+/// The file rewritten so that the toolkit's decoder for `type` reads only
+/// memory it set, and gives the picture it gives wherever its result was
+/// already the same on every run; empty when the file needs no mending (or
+/// holds more than `maxPixels` pixels, and is refused on its size anyway).
+/// Bitmaps, icons and cursors whose palette is shorter than their bits per
+/// pixel can index get it padded with black to the full count: the decoder
+/// sizes its palette by the count in the header but looks up every index
+/// the pixels hold. PCX lines that run short are made whole.
+std::vector<unsigned char> MendedForDecoder(ByteReader& file, wxBitmapType type, std::uint64_t maxPixels);

@@ -88,7 +88,6 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         return {ImageFromPicture(picture.picture), picture.error, picture.note};
     }
     FirstPicture first = FirstPictureOnly(originalFile);
-    if (first.problem.empty() && first.bytes.empty()) first.bytes = BitmapWithFullPalette(originalFile);
     if (!first.problem.empty()) {
         result.error = "the image data is damaged: " + first.problem;
         return result;
@@ -121,16 +120,21 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         result.error = "the image data is damaged: " + hazard;
         return result;
     }
-    source.Reset();
-    source.SeekI(0);
     CollectingLog log;
     ScopedLog scoped(&log);
     ScopedAssertHandler asserts;
     try {
+        // A mended file is held whole beside the picture decoded from it.
+        const std::vector<unsigned char> mended = MendedForDecoder(file, handler->GetType(), limit);
+        std::unique_ptr<wxMemoryInputStream> mendedStream;
+        if (!mended.empty()) mendedStream.reset(new wxMemoryInputStream(mended.data(), mended.size()));
+        wxInputStream& decoded = mendedStream ? *mendedStream : source;
+        decoded.Reset();
+        decoded.SeekI(0);
         // Quiet: some decoders write their complaints straight to standard
         // error when verbose; the reason is told here in one line instead.
         result.image.SetLoadFlags(result.image.GetLoadFlags() & ~wxImage::Load_Verbose);
-        if (result.image.LoadFile(source, handler->GetType()) && result.image.IsOk() && !decoderAsserted) {
+        if (result.image.LoadFile(decoded, handler->GetType()) && result.image.IsOk() && !decoderAsserted) {
             const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
             if (w * h <= limit) {
                 if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, handler->GetType()));

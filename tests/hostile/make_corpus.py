@@ -276,6 +276,54 @@ for bits, name in ((8, "bad-index"), (4, "bad-index-4bit")):
               le32(14 + 40 + len(palette)) + info + palette + pixels)
 
 
+# Icons and cursors hold bitmaps too: two pictures, the larger shown, with
+# a palette of 2 entries and, for the reference, padded to the full count.
+def icon_file(kind, pictures):
+    """An icon (kind 1) or cursor (kind 2) file of (width, bits, palette, pixels) bitmaps."""
+    bodies = []
+    for width, bits, palette, pixels in pictures:
+        info = struct.pack("<IiiHHIIiiII", 40, width, 2 * width, 1, bits, 0, 0, 0, 0, len(palette) // 4, 0)
+        bodies.append(info + palette + pixels + bytes((width + 31) // 32 * 4 * width))
+    at, entries = 6 + 16 * len(bodies), b""
+    for (width, bits, _, _), body in zip(pictures, bodies):
+        entries += struct.pack("<BBBBHHII", width, width, 0, 0, 1, bits, len(body), at)
+        at += len(body)
+    return le16(0) + le16(kind) + le16(len(bodies)) + entries + b"".join(bodies)
+
+
+for used, suffix in ((2, ""), (256, "-full")):
+    icon_palette = bmp_palette + b"\0\0\0\0" * (used - 2)
+    pictures = [(16, 8, icon_palette, bytes(range(256))), (32, 8, icon_palette, bytes(range(256)) * 4)]
+    write("bad-index" + suffix + ".ico", icon_file(1, pictures))
+    if not suffix:
+        write("bad-index.cur", icon_file(2, pictures))
+        write("bad-index.ani", ani(icon_file(1, pictures)))
+
+# The reference picture as a run-length coded icon (the bitmap of
+# ref-rle.bmp, its pixels right after its palette, and a mask that hides
+# nothing), and an icon whose run-length data runs past the picture.
+rle_bmp = read("ref-rle.bmp")
+rle_used = struct.unpack("<I", rle_bmp[46:50])[0]
+rle_pixels = rle_bmp[struct.unpack("<I", rle_bmp[10:14])[0]:]
+rle_dib = (rle_bmp[14:22] + struct.pack("<i", 2 * H) + rle_bmp[26:14 + 40 + 4 * rle_used] + rle_pixels +
+           bytes(W // 8 * H))
+write("ref-rle.ico", le16(0) + le16(1) + le16(1) + struct.pack("<BBBBHHII", W, H, 0, 0, 1, 8, len(rle_dib), 22) +
+      rle_dib)
+overrun_dib = (struct.pack("<IiiHHIIiiII", 40, 8, 16, 1, 8, 1, 0, 0, 0, 2, 0) + bmp_palette +
+               bytes([0, 254]) + bytes([1]) * 254 + bytes([0, 1]) + bytes(4 * 8))
+write("rle-overrun.ico", le16(0) + le16(1) + le16(1) + struct.pack("<BBBBHHII", 8, 8, 0, 0, 1, 8, len(overrun_dib), 22) +
+      overrun_dib)
+
+# The reference picture with a header of version 5 (124 bytes, as many
+# programs write) and a palette of only the colours it uses: the palette
+# follows the header, wherever that ends.
+v5_rows = b"".join(bytes(index[r[x:x + 3]] for x in range(0, W * 3, 3)) for r in reversed(ref_rows))
+ref_colours = sorted(index, key=index.get)
+v5_palette = b"".join(c[::-1] + b"\0" for c in ref_colours)
+v5_info = struct.pack("<IiiHHIIiiII", 124, W, H, 1, 8, 0, len(v5_rows), 2835, 2835, len(ref_colours), 0) + bytes(84)
+write("short-palette-v5.bmp", b"BM" + le32(14 + 124 + len(v5_palette) + len(v5_rows)) + le32(0) +
+      le32(14 + 124 + len(v5_palette)) + v5_info + v5_palette + v5_rows)
+
 def gif(width, height, palette_bits, lzw_min, data):
     table = bytes(3 * 2 ** palette_bits)
     return (b"GIF89a" + le16(width) + le16(height) + bytes([0x80 | (palette_bits - 1), 0, 0]) + table +
@@ -379,6 +427,105 @@ pcx_header[8:12] = le16(7) + le16(7)
 pcx_header[65] = 3
 pcx_header[66:68] = le16(8)
 write("rle-overrun.pcx", bytes(pcx_header) + bytes([0xFF, 0x80] * 40))
+
+
+# --- PCX lines that run short ---------------------------------------------------
+# The decoder decodes every line into one buffer it never clears: where a
+# line's data runs out, the rest of the line keeps the line before's bytes,
+# and on the first line the bytes it never set, which must read as 0. Each
+# damaged file is held against a PPM of the pixels it must give, worked out
+# here line by line from that rule.
+def pcx(width, height, planes, bytes_per_line, data, encoding=1):
+    h = bytearray(128)
+    h[0:4] = bytes([0x0A, 5, encoding, 8])
+    h[8:12] = le16(width - 1) + le16(height - 1)
+    h[65] = planes
+    h[66:68] = le16(bytes_per_line)
+    return bytes(h) + data
+
+
+def pcx_runs(line):
+    """A line run-length coded, in runs of up to 63 equal bytes."""
+    out, i = b"", 0
+    while i < len(line):
+        run = 1
+        while i + run < len(line) and run < 63 and line[i + run] == line[i]:
+            run += 1
+        out += bytes([0xC0 | run, line[i]]) if run > 1 or line[i] >= 0xC0 else line[i:i + 1]
+        i += run
+    return out
+
+
+def ppm(width, rows):
+    return f"P6\n{width} {len(rows)}\n255\n".encode() + b"".join(rows)
+
+
+def planes_to_rgb(line, width, bytes_per_line):
+    return b"".join(bytes([line[x], line[bytes_per_line + x], line[2 * bytes_per_line + x]]) for x in range(width))
+
+
+# The rle-overrun.pcx above: its first line ends at once, every later line
+# after one byte of red.
+write("rle-overrun-filled.ppm", ppm(8, [bytes(24)] + [b"\x80" + bytes(23)] * 7))
+
+# A picture of palette indices; on some lines a run longer than what is
+# left of the line ends it early, at the column given, on the first line too.
+pcx_palette = b"\0\0\0" + b"\xff\xff\xff" + b"\x20\x20\x20" + b"\x80\x80\x80" + bytes(3 * 252)
+index_rows = [bytes(2 if 8 <= x < 20 and 5 <= y < 25 else (3 if x == 30 else 1) for x in range(40)) for y in range(30)]
+cut_at = {0: 10, 12: 25, 13: 0, 20: 39}
+data, expected, held = b"", [], bytes(40)
+for y, row in enumerate(index_rows):
+    if y in cut_at:
+        k = cut_at[y]
+        data += pcx_runs(row[:k]) + bytes([0xC0 | (40 - k + 1)])
+        held = row[:k] + held[k:]
+    else:
+        data += pcx_runs(row)
+        held = row
+    expected.append(b"".join(pcx_palette[3 * i:3 * i + 3] for i in held))
+write("cut-lines.pcx", pcx(40, 30, 1, 40, data + b"\x0c" + pcx_palette))
+write("cut-lines-filled.ppm", ppm(40, expected))
+
+# The same indices, whole, with a palette of 2 entries where the decoder
+# reads 256, and the red, green and blue planes of the picture, each line
+# padded to 42 bytes a plane as most files are, uncompressed and cut short
+# inside line 17. The decoder's stream clears what it reads into, so the
+# missing colours are black and the missing bytes 0.
+whole_indices = b"".join(pcx_runs(r) for r in index_rows)
+write("short-palette.pcx", pcx(40, 30, 1, 40, whole_indices + b"\x0c" + pcx_palette[:6]))
+write("short-palette-full.ppm", ppm(40, [b"".join((pcx_palette[:6] + bytes(762))[3 * i:3 * i + 3] for i in r)
+                                         for r in index_rows]))
+colour_rows = [bytes(0 if 8 <= x < 20 and 5 <= y < 25 else (200 if x == 30 else 255) for x in range(42)) +
+               bytes(40 if 8 <= x < 20 and 5 <= y < 25 else (90 if x == 30 else 255) for x in range(42)) +
+               bytes(0 if 8 <= x < 20 and 5 <= y < 25 else (60 if x == 30 else 255) for x in range(42))
+               for y in range(30)]
+kept = 17 * 126 + 50
+write("truncated-plain.pcx", pcx(40, 30, 3, 42, b"".join(colour_rows)[:kept], encoding=0))
+line17 = colour_rows[17][:50] + bytes(126 - 50)
+write("truncated-plain-filled.ppm",
+      ppm(40, [planes_to_rgb(r, 40, 42) for r in colour_rows[:17]] + [planes_to_rgb(line17, 40, 42)] +
+          [bytes(120)] * 12))
+
+# Run-length coded, cut short inside line 17 after 50 bytes: the end of the
+# file reads as bytes of 255, which the decoder takes as runs of 63 bytes
+# of 255, as many as fit in what is left of each line.
+coded = b"".join(pcx_runs(r) for r in colour_rows[:17]) + pcx_runs(colour_rows[17][:50])
+write("truncated-rle.pcx", pcx(40, 30, 3, 42, coded))
+line17 = colour_rows[17][:50] + b"\xff" * 63 + colour_rows[16][113:]
+later = b"\xff" * 126  # 63 + 63: two runs fill the line
+write("truncated-rle-filled.ppm",
+      ppm(40, [planes_to_rgb(r, 40, 42) for r in colour_rows[:17]] + [planes_to_rgb(line17, 40, 42)] +
+          [planes_to_rgb(later, 40, 42)] * 12))
+
+# Cut short inside the header, with no line at all: the header reads as 0
+# past the cut, and every line as one run of 63 bytes of 255 (the end of
+# the file), the rest of the line never set.
+write("cut-in-header.pcx", pcx(40, 30, 3, 40, b"")[:100])
+write("cut-in-header-filled.ppm", ppm(40, [planes_to_rgb(b"\xff" * 63 + bytes(57), 40, 40)] * 30))
+
+# Lines shorter than the picture is wide: the decoder would take pixels
+# from past the end of its buffer.
+write("narrow-lines.pcx", pcx(40, 30, 3, 20, bytes(60 * 30), encoding=0))
 
 # --- headers that claim far more pixels than the file holds ---------------------
 big = 100000
