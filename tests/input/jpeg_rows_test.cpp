@@ -226,13 +226,13 @@ void CheckAgainstToolkit(const std::vector<Case>& cases)
         const LoadedImage toolkit = LoadWithToolkit(c.file.data(), c.file.size(), kMaxPixels);
         EXPECT_EQ(toolkit.image.IsOk(), c.outcome == Outcome::Loads) << toolkit.error;
         MemoryByteInput whole(c.file.data(), c.file.size());
-        const RowsVersusToolkit wholeResult = CompareRowsWithToolkit(toolkit, whole, OpenJpegRows, kMaxPixels);
-        EXPECT_EQ(wholeResult.difference, "") << "read whole";
-        EXPECT_FALSE(wholeResult.tooLarge);
         TrickleByteInput trickle(c.file.data(), c.file.size());
-        const RowsVersusToolkit trickled = CompareRowsWithToolkit(toolkit, trickle, OpenJpegRows, kMaxPixels);
-        EXPECT_EQ(trickled.difference, "") << "read a few bytes at a time";
-        EXPECT_FALSE(trickled.tooLarge);
+        for (ByteInput* input : {static_cast<ByteInput*>(&whole), static_cast<ByteInput*>(&trickle)}) {
+            SCOPED_TRACE(input == &whole ? "read whole" : "read a few bytes at a time");
+            const RowsVersusToolkit result = CompareRowsWithToolkit(toolkit, *input, OpenJpegRows, kMaxPixels);
+            EXPECT_EQ(result.difference, "");
+            EXPECT_FALSE(result.tooLarge);
+        }
     }
 }
 
@@ -252,7 +252,8 @@ TEST(JpegRows, FailsOrFillsDamagedFilesAsTheToolkitDoes)
 TEST(JpegRows, RefusesAFileWithoutAStartOfImage)
 {
     const Bytes file{0xFF, 0xD9};
-    EXPECT_EQ(LoadWithToolkit(file.data(), file.size(), kMaxPixels).error, "not an image in a format this program reads");
+    EXPECT_EQ(LoadWithToolkit(file.data(), file.size(), kMaxPixels).error,
+              "not an image in a format this program reads");
     MemoryByteInput whole(file.data(), file.size());
     TrickleByteInput trickle(file.data(), file.size());
     for (ByteInput* input : {static_cast<ByteInput*>(&whole), static_cast<ByteInput*>(&trickle)}) {
@@ -301,8 +302,8 @@ TEST(JpegRows, FailsOnAReadErrorInsteadOfFilling)
     for (std::size_t failAt : {std::size_t(40), ScanData(file) + 100}) {
         SCOPED_TRACE(failAt);
         FailingByteInput input(file, failAt);
-        const RowsVersusToolkit rows =
-            CompareRowsWithToolkit(LoadWithToolkit(file.data(), file.size(), kMaxPixels), input, OpenJpegRows, kMaxPixels);
+        const LoadedImage toolkit = LoadWithToolkit(file.data(), file.size(), kMaxPixels);
+        const RowsVersusToolkit rows = CompareRowsWithToolkit(toolkit, input, OpenJpegRows, kMaxPixels);
         EXPECT_FALSE(rows.rowsLoad);
         EXPECT_EQ(rows.rowsError, "read error: Input/output error");
     }
