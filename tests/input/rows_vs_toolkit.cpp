@@ -4,6 +4,10 @@
 #include <sstream>
 #include <vector>
 
+#include <wx/mstream.h>
+
+#include "image_size.h"
+
 namespace {
 
 // The first sample of a row that differs, with both values, or empty.
@@ -91,6 +95,22 @@ RowsVersusToolkit CompareRowsWithToolkit(const LoadedImage& toolkit, ByteInput& 
 RowsVersusToolkit CompareRowsWithToolkit(const unsigned char* bytes, std::size_t size, OpenRowsFn open,
                                          std::uint64_t maxPixels)
 {
+    // The converter's order: the size the header declares, then the size
+    // the reader finds on opening, each checked before anything is decoded,
+    // so that no reader is given a picture too large to hold.
+    RowsVersusToolkit tooLarge;
+    tooLarge.tooLarge = true;
+    wxMemoryInputStream stream(bytes, size);
+    ByteReader file(stream);
+    DeclaredSize declared;
+    if (ReadDeclaredSize(file, declared) && std::uint64_t{declared.width} * declared.height > maxPixels)
+        return tooLarge;
+    MemoryByteInput header(bytes, size);
+    const OpenedRows opened = open(header);
+    if (opened.decoder &&
+        static_cast<std::uint64_t>(opened.decoder->Width()) * static_cast<std::uint64_t>(opened.decoder->Height()) >
+            maxPixels)
+        return tooLarge;
     MemoryByteInput input(bytes, size);
     return CompareRowsWithToolkit(LoadWithToolkit(bytes, size, maxPixels), input, open, maxPixels);
 }

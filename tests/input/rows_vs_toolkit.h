@@ -36,7 +36,9 @@ LoadedImage LoadWithToolkit(const unsigned char* bytes, std::size_t size, std::u
 RowsVersusToolkit CompareRowsWithToolkit(const LoadedImage& toolkit, ByteInput& input, OpenRowsFn open,
                                          std::uint64_t maxPixels);
 
-/// The same for bytes in memory, read whole by both.
+/// The same for bytes in memory, read whole by both. A file whose header
+/// declares, or whose reader finds on opening, more than `maxPixels` pixels
+/// is only marked `tooLarge`, as the converter refuses it before decoding.
 RowsVersusToolkit CompareRowsWithToolkit(const unsigned char* bytes, std::size_t size, OpenRowsFn open,
                                          std::uint64_t maxPixels);
 
