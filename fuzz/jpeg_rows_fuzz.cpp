@@ -1,11 +1,12 @@
-// The JPEG row reader against the toolkit's JPEG reader on arbitrary bytes:
-// any difference in success, message, size or pixels stops the fuzzer.
+// The JPEG row reader against the converter's load through the toolkit's
+// JPEG reader on arbitrary bytes: any difference in success, message, size
+// or pixels stops the fuzzer.
 #include <cstdint>
-#include <string>
+#include <cstring>
 
 #include "fuzz_support.h"
 #include "row_decoder.h"
-#include "row_decoder_check.h"
+#include "rows_vs_toolkit.h"
 
 namespace {
 
@@ -16,12 +17,11 @@ constexpr std::uint64_t kMaxPixels = 1 << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Only files the converter hands to the JPEG row reader: those with
+    // this start.
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return 0;
     StartToolkitOnce();
-    MemoryByteInput input(data, size);
-    const DecodedPicture rows = DecodeByRows(OpenJpegRows, input, kMaxPixels);
-    if (!rows.ok && rows.error.empty()) return 0;  // larger than the fuzzer waits for
-    const DecodedPicture toolkit = DecodeWithToolkit(data, size, wxBITMAP_TYPE_JPEG);
-    const std::string difference = CompareWithToolkit(toolkit, rows);
-    Require(difference.empty(), difference.c_str());
+    const RowsVersusToolkit result = CompareRowsWithToolkit(data, size, OpenJpegRows, kMaxPixels);
+    Require(result.difference.empty(), result.difference.c_str());
     return 0;
 }

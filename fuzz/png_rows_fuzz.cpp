@@ -46,12 +46,8 @@ bool FixChecksums(std::vector<std::uint8_t>& file)
     return changed;
 }
 
-// The converter refuses a picture that declares too many pixels before any
-// reader sees it.
 void RequireSame(const std::uint8_t* data, std::size_t size)
 {
-    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 && Be32(data + 16) * Be32(data + 20) > kMaxPixels)
-        return;
     const RowsVersusToolkit result = CompareRowsWithToolkit(data, size, OpenPngRows, kMaxPixels);
     if (!result.difference.empty()) {
         std::fprintf(stderr, "the PNG row reader differs from the toolkit's: %s\n", result.difference.c_str());

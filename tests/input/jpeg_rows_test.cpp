@@ -2,6 +2,7 @@
 // JPEG library encodes here in every layout it can write, whole and damaged.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -10,11 +11,14 @@
 
 #include "jpeg_encode.h"
 #include "row_decoder.h"
-#include "row_decoder_check.h"
+#include "rows_vs_toolkit.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+// Larger than any picture here, so that the converter's size limit never comes in.
+constexpr std::uint64_t kMaxPixels = 1 << 24;
 
 // The offset of the first marker segment of this kind before the image
 // data, so that a damage lands where the case says it does.
@@ -197,7 +201,6 @@ std::vector<Case> DamagedFiles()
         {"cut inside an APPn segment", Cut(commented, Segment(commented, JPEG_APP0 + 2) + 2500), Outcome::Fails},
         {"cut inside a comment after the scan", Cut(commentAfterScan, commentAfterScan.size() - 2), Outcome::Loads},
         {"cut after the start of image", Cut(plain, 2), Outcome::Fails},
-        {"no start of image", Bytes{0xFF, 0xD9}, Outcome::Fails},
         {"corrupt entropy data", Flip(plain, scan + 20, 30, 0x5A), Outcome::Loads},
         {"corrupt entropy data with restarts", Flip(restarted, restartScan + 10, 200, 0x33), Outcome::Loads},
         {"corrupt progressive data", Flip(progressive, progressiveScan + 50, 100, 0xA5), Outcome::Fails},
@@ -220,13 +223,16 @@ void CheckAgainstToolkit(const std::vector<Case>& cases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.file.empty());
-        const DecodedPicture toolkit = DecodeWithToolkit(c.file.data(), c.file.size(), wxBITMAP_TYPE_JPEG);
-        EXPECT_EQ(toolkit.ok, c.outcome == Outcome::Loads) << toolkit.error;
+        const LoadedImage toolkit = LoadWithToolkit(c.file.data(), c.file.size(), kMaxPixels);
+        EXPECT_EQ(toolkit.image.IsOk(), c.outcome == Outcome::Loads) << toolkit.error;
         MemoryByteInput whole(c.file.data(), c.file.size());
-        EXPECT_EQ(CompareWithToolkit(toolkit, DecodeByRows(OpenJpegRows, whole, 1 << 24)), "") << "read whole";
         TrickleByteInput trickle(c.file.data(), c.file.size());
-        EXPECT_EQ(CompareWithToolkit(toolkit, DecodeByRows(OpenJpegRows, trickle, 1 << 24)), "")
-            << "read a few bytes at a time";
+        for (ByteInput* input : {static_cast<ByteInput*>(&whole), static_cast<ByteInput*>(&trickle)}) {
+            SCOPED_TRACE(input == &whole ? "read whole" : "read a few bytes at a time");
+            const RowsVersusToolkit result = CompareRowsWithToolkit(toolkit, *input, OpenJpegRows, kMaxPixels);
+            EXPECT_EQ(result.difference, "");
+            EXPECT_FALSE(result.tooLarge);
+        }
     }
 }
 
@@ -238,6 +244,23 @@ TEST(JpegRows, GivesTheToolkitsPixels)
 TEST(JpegRows, FailsOrFillsDamagedFilesAsTheToolkitDoes)
 {
     CheckAgainstToolkit(DamagedFiles());
+}
+
+// The converter gives the reader only files that start as JPEG files do,
+// and refuses this one as no picture at all; the reader, given it anyway,
+// refuses it in the words the toolkit's JPEG reader has for it.
+TEST(JpegRows, RefusesAFileWithoutAStartOfImage)
+{
+    const Bytes file{0xFF, 0xD9};
+    EXPECT_EQ(LoadWithToolkit(file.data(), file.size(), kMaxPixels).error,
+              "not an image in a format this program reads");
+    MemoryByteInput whole(file.data(), file.size());
+    TrickleByteInput trickle(file.data(), file.size());
+    for (ByteInput* input : {static_cast<ByteInput*>(&whole), static_cast<ByteInput*>(&trickle)}) {
+        const OpenedRows opened = OpenJpegRows(*input);
+        EXPECT_FALSE(opened.decoder);
+        EXPECT_EQ(opened.error, "the image data is damaged");
+    }
 }
 
 TEST(JpegRows, TellsTheSizeBeforeDecodingAnyRow)
@@ -279,9 +302,10 @@ TEST(JpegRows, FailsOnAReadErrorInsteadOfFilling)
     for (std::size_t failAt : {std::size_t(40), ScanData(file) + 100}) {
         SCOPED_TRACE(failAt);
         FailingByteInput input(file, failAt);
-        const DecodedPicture rows = DecodeByRows(OpenJpegRows, input, 1 << 24);
-        EXPECT_FALSE(rows.ok);
-        EXPECT_EQ(rows.error, "read error: Input/output error");
+        const LoadedImage toolkit = LoadWithToolkit(file.data(), file.size(), kMaxPixels);
+        const RowsVersusToolkit rows = CompareRowsWithToolkit(toolkit, input, OpenJpegRows, kMaxPixels);
+        EXPECT_FALSE(rows.rowsLoad);
+        EXPECT_EQ(rows.rowsError, "read error: Input/output error");
     }
 }
 

@@ -299,12 +299,19 @@ void CheckAgainstToolkit(const Case& c)
 {
     SCOPED_TRACE(c.what);
     KeepAsSeed(c);
-    const RowsVersusToolkit result = CompareRowsWithToolkit(c.file.data(), c.file.size(), OpenPngRows, 1u << 20);
-    EXPECT_EQ(result.difference, "");
-    EXPECT_EQ(result.toolkitLoads, c.expect == Expect::Loads) << result.toolkitError;
-    EXPECT_EQ(result.toolkitHasAlpha, c.transparent);
-    if (c.expect == Expect::Fails) {
-        EXPECT_EQ(result.rowsError, kDamaged);
+    const LoadedImage toolkit = LoadWithToolkit(c.file.data(), c.file.size(), 1u << 20);
+    MemoryByteInput whole(c.file.data(), c.file.size());
+    TrickleByteInput trickle(c.file.data(), c.file.size());
+    for (ByteInput* input : {static_cast<ByteInput*>(&whole), static_cast<ByteInput*>(&trickle)}) {
+        SCOPED_TRACE(input == &whole ? "read whole" : "read a few bytes at a time");
+        const RowsVersusToolkit result = CompareRowsWithToolkit(toolkit, *input, OpenPngRows, 1u << 20);
+        EXPECT_EQ(result.difference, "");
+        EXPECT_FALSE(result.tooLarge);
+        EXPECT_EQ(result.toolkitLoads, c.expect == Expect::Loads) << result.toolkitError;
+        EXPECT_EQ(result.toolkitHasAlpha, c.transparent);
+        if (c.expect == Expect::Fails) {
+            EXPECT_EQ(result.rowsError, kDamaged);
+        }
     }
 }
 

@@ -1,70 +1,83 @@
 #include "rows_vs_toolkit.h"
 
-#include <cstring>
+#include <algorithm>
+#include <sstream>
 #include <vector>
 
-#include "image_input.h"
+#include <wx/mstream.h>
+
+#include "image_size.h"
 
 namespace {
 
-std::string Where(const char* what, int x, int y)
+// The first sample of a row that differs, with both values, or empty.
+std::string FirstDifference(const char* what, const unsigned char* toolkit, const unsigned char* rows, int width,
+                            int channels, int y)
 {
-    return std::string(what) + " differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    const auto at = std::mismatch(toolkit, toolkit + count, rows);
+    if (at.first == toolkit + count) return std::string();
+    const std::size_t i = static_cast<std::size_t>(at.first - toolkit);
+    std::ostringstream out;
+    out << what << " differs at x " << i / static_cast<std::size_t>(channels) << ", y " << y << " channel "
+        << i % static_cast<std::size_t>(channels) << ": toolkit " << int(*at.first) << ", rows " << int(*at.second);
+    return out.str();
 }
 
-// The first difference between a row from the reader and the toolkit's.
-std::string CompareRow(const wxImage& image, const RowDecoder& rows, int y, const unsigned char* rgb,
+std::string CompareRow(const wxImage& image, bool rowsHaveAlpha, int y, const unsigned char* rgb,
                        const unsigned char* alpha)
 {
     const int width = image.GetWidth();
-    const unsigned char* expected = image.GetData() + static_cast<std::size_t>(y) * width * 3;
-    if (std::memcmp(expected, rgb, static_cast<std::size_t>(width) * 3) != 0)
-        for (int x = 0; x < width * 3; ++x)
-            if (expected[x] != rgb[x]) return Where("RGB", x / 3, y);
+    const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    std::string difference = FirstDifference("RGB", image.GetData() + start * 3, rgb, width, 3, y);
+    if (!difference.empty()) return difference;
     if (image.HasAlpha()) {
-        if (!rows.HasAlpha()) return "the toolkit gives alpha, the reader none";
-        const unsigned char* expectedAlpha = image.GetAlpha() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x)
-            if (expectedAlpha[x] != alpha[x]) return Where("alpha", x, y);
-    } else if (rows.HasAlpha()) {
-        for (int x = 0; x < width; ++x)
-            if (alpha[x] != 255) return Where("alpha (the toolkit's is opaque)", x, y);
+        if (!rowsHaveAlpha) return "the toolkit gave alpha, the row reader none";
+        return FirstDifference("alpha", image.GetAlpha() + start, alpha, width, 1, y);
     }
+    if (rowsHaveAlpha && std::any_of(alpha, alpha + width, [](unsigned char a) { return a != 255; }))
+        return "the row reader gave transparency in row " + std::to_string(y) + " where the toolkit has no alpha";
     return std::string();
 }
 
 }  // namespace
 
-RowsVersusToolkit CompareRowsWithToolkit(const unsigned char* bytes, std::size_t size, OpenRowsFn open,
+LoadedImage LoadWithToolkit(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels)
+{
+    return LoadImageData(bytes, size, maxPixels, Orientation::AsStored);
+}
+
+RowsVersusToolkit CompareRowsWithToolkit(const LoadedImage& toolkit, ByteInput& input, OpenRowsFn open,
                                          std::uint64_t maxPixels)
 {
     RowsVersusToolkit result;
-    // The converter's own load: the toolkit's reader, quiet, and the reason
-    // it tells when that fails.
-    const LoadedImage toolkit = LoadImageData(bytes, size, maxPixels, Orientation::AsStored);
     result.toolkitLoads = toolkit.image.IsOk();
     result.toolkitError = toolkit.error.ToStdString();
     result.toolkitHasAlpha = result.toolkitLoads && toolkit.image.HasAlpha();
 
-    MemoryByteInput input(bytes, size);
     OpenedRows opened = open(input);
     RowDecoder* rows = opened.decoder.get();
     if (!rows) {
         result.rowsError = opened.error;
+    } else if (static_cast<std::uint64_t>(rows->Width()) * static_cast<std::uint64_t>(rows->Height()) > maxPixels) {
+        result.tooLarge = true;
+        return result;
     } else if (result.toolkitLoads &&
                (rows->Width() != toolkit.image.GetWidth() || rows->Height() != toolkit.image.GetHeight())) {
-        result.difference = "the toolkit's picture is " + std::to_string(toolkit.image.GetWidth()) + " x " +
-                            std::to_string(toolkit.image.GetHeight()) + ", the reader's " +
-                            std::to_string(rows->Width()) + " x " + std::to_string(rows->Height());
+        std::ostringstream out;
+        out << "size: toolkit " << toolkit.image.GetWidth() << " x " << toolkit.image.GetHeight() << ", rows "
+            << rows->Width() << " x " << rows->Height();
+        result.difference = out.str();
         return result;
     } else {
+        // One row at a time, as the converter holds them.
         std::vector<unsigned char> rgb(static_cast<std::size_t>(rows->Width()) * 3);
         std::vector<unsigned char> alpha(rows->HasAlpha() ? rows->Width() : 0);
         result.rowsLoad = true;
         for (int y = 0; y < rows->Height() && result.rowsLoad; ++y) {
             result.rowsLoad = rows->NextRow(rgb.data(), rows->HasAlpha() ? alpha.data() : nullptr);
             if (result.rowsLoad && result.toolkitLoads && result.difference.empty())
-                result.difference = CompareRow(toolkit.image, *rows, y, rgb.data(), alpha.data());
+                result.difference = CompareRow(toolkit.image, rows->HasAlpha(), y, rgb.data(), alpha.data());
         }
         result.rowsLoad = result.rowsLoad && rows->Finish();
         if (!result.rowsLoad) result.rowsError = rows->Error();
@@ -72,9 +85,38 @@ RowsVersusToolkit CompareRowsWithToolkit(const unsigned char* bytes, std::size_t
 
     if (result.toolkitLoads != result.rowsLoad)
         result.difference = result.toolkitLoads
-                                ? "the toolkit loads the file, the reader fails: " + result.rowsError
-                                : "the toolkit fails (" + result.toolkitError + "), the reader loads the file";
+                                ? "the row reader failed (" + result.rowsError + ") where the toolkit read the picture"
+                                : "the row reader read a picture the toolkit failed on (" + result.toolkitError + ")";
     else if (!result.toolkitLoads && result.rowsError != result.toolkitError)
-        result.difference = "the reasons differ: \"" + result.toolkitError + "\" and \"" + result.rowsError + "\"";
+        result.difference = "the row reader says \"" + result.rowsError + "\", the converter \"" + result.toolkitError + "\"";
     return result;
+}
+
+RowsVersusToolkit CompareRowsWithToolkit(const unsigned char* bytes, std::size_t size, OpenRowsFn open,
+                                         std::uint64_t maxPixels)
+{
+    // The converter's order: the size the header declares, then the size
+    // the reader finds on opening, each checked before anything is decoded,
+    // so that no reader is given a picture too large to hold.
+    RowsVersusToolkit tooLarge;
+    tooLarge.tooLarge = true;
+    wxMemoryInputStream stream(bytes, size);
+    ByteReader file(stream);
+    DeclaredSize declared;
+    if (ReadDeclaredSize(file, declared) && std::uint64_t{declared.width} * declared.height > maxPixels)
+        return tooLarge;
+    MemoryByteInput header(bytes, size);
+    const OpenedRows opened = open(header);
+    if (opened.decoder &&
+        static_cast<std::uint64_t>(opened.decoder->Width()) * static_cast<std::uint64_t>(opened.decoder->Height()) >
+            maxPixels)
+        return tooLarge;
+    MemoryByteInput input(bytes, size);
+    return CompareRowsWithToolkit(LoadWithToolkit(bytes, size, maxPixels), input, open, maxPixels);
+}
+
+std::size_t TrickleByteInput::Read(unsigned char* buffer, std::size_t size)
+{
+    // 1 to 7 bytes a call, never the same count twice in a row.
+    return MemoryByteInput::Read(buffer, std::min(size, 1 + calls_++ % 7));
 }
