@@ -29,10 +29,15 @@ void StreamedRows::Decode()
     for (int y = 0; y < height_; ++y) {
         {
             std::unique_lock<std::mutex> hold(lock_);
-            changed_.wait(hold, [&] { return stopping_ || y - kSlots < released_; });
+            if (!(stopping_ || y - kSlots < released_)) {
+                readerWaiting_ = true;
+                changed_.wait(hold, [&] { return stopping_ || y - kSlots < released_; });
+                readerWaiting_ = false;
+            }
             if (stopping_) break;
         }
         const bool ok = decoder_->NextRow(SlotRgb(y), SlotAlpha(y));
+        bool wake;
         {
             std::lock_guard<std::mutex> hold(lock_);
             if (ok) {
@@ -41,8 +46,10 @@ void StreamedRows::Decode()
                 failed_ = true;
                 error_ = decoder_->Error();
             }
+            wake = runWaiting_;
         }
-        changed_.notify_all();
+        // Waking the other side only when it waits saves a system call a row.
+        if (wake) changed_.notify_all();
         if (!ok) break;
     }
     bool readRest;
@@ -68,9 +75,13 @@ void StreamedRows::Row(int y, const unsigned char*& rgb, const unsigned char*& a
     const int release = y - kRowsHeld + 1;
     if (release > released_) {
         released_ = release;
-        changed_.notify_all();
+        if (readerWaiting_) changed_.notify_all();
     }
-    changed_.wait(hold, [&] { return decoded_ > y || failed_ || finished_; });
+    if (!(decoded_ > y || failed_ || finished_)) {
+        runWaiting_ = true;
+        changed_.wait(hold, [&] { return decoded_ > y || failed_ || finished_; });
+        runWaiting_ = false;
+    }
     if (decoded_ <= y) throw PictureReadError(error_.empty() ? std::string("the image data is damaged") : error_);
     rgb = SlotRgb(y);
     alpha = SlotAlpha(y);

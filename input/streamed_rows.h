@@ -48,6 +48,8 @@ private:
     bool finished_ = false;  // the decoder is done, well or not
     bool failed_ = false;
     bool stopping_ = false;
+    bool readerWaiting_ = false;  // each side wakes the other only when it waits
+    bool runWaiting_ = false;
     std::string error_;
     std::thread reader_;
 };
