@@ -54,6 +54,15 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
         prepare.columns = columns == own ? 0 : columns;
         return prepare;
     };
+    // The picture as the run gets it when kept at its size, made once for
+    // every probe.
+    Picture painted;
+    const Picture* shown = &loaded;
+    if (loaded.hasMask) {
+        painted = loaded;
+        PaintHiddenAsShown(painted);
+        shown = &painted;
+    }
     std::size_t lastLength = 0;
     bool lastSplitFailed = false;
     auto fits = [&](int columns) {
@@ -65,9 +74,7 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
         settings.tintThreshold = options.tintThreshold;
         CliHost quiet(probe, false);
         if (probe.prepare.IsIdentity()) {
-            Picture shown = loaded;
-            PaintHiddenAsShown(shown);
-            WholePictureRows rows(shown);
+            WholePictureRows rows(*shown);
             RunConversion(rows, probe.run, settings, quiet);
         } else {
             WholePictureRows source(loaded);

@@ -98,11 +98,8 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
 
     const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
     ByteReader file(source);
-    DeclaredSize declared;
-    if (ReadDeclaredSize(file, declared) && static_cast<std::uint64_t>(declared.width) * declared.height > limit) {
-        result.error = OverLimitMessage(declared.width, declared.height, maxPixels);
-        return result;
-    }
+    result.error = DeclaredSizeError(file, maxPixels);
+    if (!result.error.empty()) return result;
     // The decoder the toolkit would pick: the first whose check accepts the file.
     wxImageHandler* handler = nullptr;
     for (auto node = wxImage::GetHandlers().GetFirst(); node && !handler; node = node->GetNext()) {

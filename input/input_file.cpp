@@ -1,5 +1,6 @@
 #include "input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -7,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "image_size.h"
 
 InputFile ReadWholeInput(std::FILE* stream)
 {
@@ -80,6 +83,15 @@ wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_
                             "(raise it with --max-pixels)",
                             static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
                             static_cast<unsigned long long>(maxPixels));
+}
+
+wxString DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels)
+{
+    DeclaredSize declared;
+    if (!ReadDeclaredSize(file, declared)) return wxString();
+    if (static_cast<std::uint64_t>(declared.width) * declared.height <= std::min(maxPixels, kToolkitMaxPixels))
+        return wxString();
+    return OverLimitMessage(declared.width, declared.height, maxPixels);
 }
 
 wxString OverLimitMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)

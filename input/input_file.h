@@ -37,6 +37,13 @@ InputFile OpenInputFile(const wxString& path);
 /// Reads a stream whole.
 InputFile ReadWholeInput(std::FILE* stream);
 
+class ByteReader;
+
+/// The message for a file whose header declares more than `maxPixels`
+/// pixels (or more than this program can load), read before decoding; empty
+/// when it declares fewer or its size cannot be read from the header.
+wxString DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels);
+
 /// The message for an image over the limit of `maxPixels` pixels (or over
 /// what this program can load at all, when the limit is higher).
 wxString OverLimitMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);

@@ -116,13 +116,9 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
 {
     readWhole = false;
     InputPicture result;
-    const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
     ByteReader file(stream);
-    DeclaredSize declared;
-    if (ReadDeclaredSize(file, declared) && static_cast<std::uint64_t>(declared.width) * declared.height > limit) {
-        result.error = OverLimitMessage(declared.width, declared.height, maxPixels);
-        return result;
-    }
+    result.error = DeclaredSizeError(file, maxPixels);
+    if (!result.error.empty()) return result;
     const wxBitmapType type = format == RowFormat::Png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
     const int stored = orientation == Orientation::Upright ? StoredOrientation(file, type) : 1;
 
@@ -137,7 +133,7 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
         return result;
     }
     const std::uint64_t w = opened.decoder->Width(), h = opened.decoder->Height();
-    if (w * h > limit) {
+    if (w * h > std::min(maxPixels, kToolkitMaxPixels)) {
         result.error = OverLimitMessage(w, h, maxPixels);
         return result;
     }
