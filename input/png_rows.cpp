@@ -1,6 +1,7 @@
 // PNG pictures read a row at a time with libpng, set up as the toolkit's own
 // PNG reader sets it up (the same transforms in the same order, no gamma),
 // so that every file gives the toolkit's pixels, or fails where it fails.
+#include "inflated_png.h"
 #include "row_decoder.h"
 
 #include <csetjmp>
@@ -24,6 +25,7 @@ struct PngSession {
     png_structp png = nullptr;
     png_infop info = nullptr;
     bool readFailed = false;
+    bool criticalChunksChecked = false;
 };
 
 extern "C" {
@@ -86,6 +88,7 @@ void ReadHeader(PngSession& session, void* argument)
     if (!session.info) return;
     png_structp png = session.png;
     png_set_read_fn(png, &session, ReadPngBytes);
+    if (session.criticalChunksChecked) png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
     png_read_info(png, session.info);
     png_get_IHDR(png, session.info, &header.width, &header.height, nullptr, &header.colourType, nullptr, nullptr,
                  nullptr);
@@ -135,7 +138,11 @@ void SplitRgba(const unsigned char* rgba, int width, unsigned char* rgb, unsigne
 
 class PngRows : public RowDecoder {
 public:
-    explicit PngRows(ByteInput& input) { session_.input = &input; }
+    explicit PngRows(PngBytes bytes) : input_(std::move(bytes.input))
+    {
+        session_.input = input_.get();
+        session_.criticalChunksChecked = bytes.criticalChunksChecked;
+    }
 
     ~PngRows() override
     {
@@ -211,6 +218,7 @@ private:
         return false;
     }
 
+    std::unique_ptr<ByteInput> input_;  // outlives the session that reads it
     PngSession session_;
     bool interlaced_ = false;
     bool failed_ = false;
@@ -224,7 +232,7 @@ private:
 OpenedRows OpenPngRows(ByteInput& input)
 {
     OpenedRows opened;
-    std::unique_ptr<PngRows> rows(new PngRows(input));
+    std::unique_ptr<PngRows> rows(new PngRows(InflatePngAhead(input)));
     if (rows->Open()) opened.decoder = std::move(rows);
     else opened.error = rows->Error();
     return opened;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -463,7 +464,8 @@ TEST(PngRows, ADamagedHeaderIsRefusedOnOpening)
     }
 }
 
-// Counts how far into the file the reader has gone.
+// Counts how far into the file the reader has gone (the file may be read
+// on a thread of the reader's own).
 class CountingInput : public ByteInput {
 public:
     CountingInput(const Bytes& bytes, std::size_t failAt = SIZE_MAX) : bytes_(bytes), failAt_(failAt) {}
@@ -480,19 +482,22 @@ public:
 private:
     const Bytes& bytes_;
     std::size_t failAt_;
-    std::size_t at_ = 0;
+    std::atomic<std::size_t> at_{0};
 };
 
 TEST(PngRows, ReadsTheFileAsRowsAreAskedFor)
 {
-    const Bytes file = Write(Kind(PNG_COLOR_TYPE_RGB, 8, 600, 400));
+    // Large enough that the few hundred kilobytes inflated ahead of the
+    // rows are a small part of it.
+    const int width = 1000, height = 2000;
+    const Bytes file = Write(Kind(PNG_COLOR_TYPE_RGB, 8, width, height));
     CountingInput input(file);
     OpenedRows opened = OpenPngRows(input);
     ASSERT_TRUE(opened.decoder) << opened.error;
-    std::vector<unsigned char> rgb(600 * 3);
+    std::vector<unsigned char> rgb(width * 3);
     ASSERT_TRUE(opened.decoder->NextRow(rgb.data(), nullptr));
     EXPECT_LT(input.At(), file.size() / 10);
-    for (int y = 1; y < 400; ++y) ASSERT_TRUE(opened.decoder->NextRow(rgb.data(), nullptr)) << y;
+    for (int y = 1; y < height; ++y) ASSERT_TRUE(opened.decoder->NextRow(rgb.data(), nullptr)) << y;
     EXPECT_TRUE(opened.decoder->Finish());
     EXPECT_EQ(input.At(), file.size());
 }
