@@ -442,6 +442,173 @@ TEST(PngRows, DamagedFilesAsTheToolkitReadsThem)
     for (const auto& c : cases) CheckAgainstToolkit(c);
 }
 
+// Pictures made from the zlib stream of their pixel data, for the cases that
+// lie in how the stream ends and how it is cut into IDAT chunks: 8-bit grey,
+// each row with a filter of its own.
+Bytes GreyRows(int width, int height, int badFilterRow = -1)
+{
+    Bytes raw;
+    unsigned seed = static_cast<unsigned>(width);
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(static_cast<unsigned char>(y == badFilterRow ? 5 : y % 5));
+        for (int x = 0; x < width; ++x) raw.push_back(static_cast<unsigned char>(Sample(seed, 8)));
+    }
+    return raw;
+}
+
+Bytes Deflated(const Bytes& raw)
+{
+    Bytes stream(compressBound(raw.size()));
+    uLongf size = stream.size();
+    compress2(stream.data(), &size, raw.data(), raw.size(), 9);
+    stream.resize(size);
+    return stream;
+}
+
+// One stored block: the stream's length is 2 + 5 + raw + 4 bytes exactly.
+Bytes Stored(const Bytes& raw)
+{
+    Bytes stream = {0x78, 0x01, 1, static_cast<unsigned char>(raw.size()), static_cast<unsigned char>(raw.size() >> 8),
+                    static_cast<unsigned char>(~raw.size()), static_cast<unsigned char>(~raw.size() >> 8)};
+    stream.insert(stream.end(), raw.begin(), raw.end());
+    stream.resize(stream.size() + 4);
+    PutBe32(&stream[stream.size() - 4], static_cast<std::uint32_t>(adler32(1, raw.data(), raw.size())));
+    return stream;
+}
+
+Bytes WrongAdler(Bytes stream)
+{
+    stream.back() ^= 1;
+    return stream;
+}
+
+Bytes Head(const Bytes& stream, std::size_t size) { return Bytes(stream.begin(), stream.begin() + size); }
+
+Bytes WithZlibHeader(Bytes stream, unsigned char cmf, unsigned char flags)
+{
+    stream[0] = cmf;
+    stream[1] = static_cast<unsigned char>(flags + (31 - (cmf * 256 + flags) % 31) % 31);
+    return stream;
+}
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct IdatPart {
+    Bytes data;
+    Bytes before;  ///< chunks put before this IDAT chunk
+};
+
+// A grey picture whose IDAT chunks hold the parts given, in order.
+Bytes GreyPng(int width, int height, const std::vector<IdatPart>& parts, const Bytes& beforeIend = {})
+{
+    Bytes file = {137, 80, 78, 71, 13, 10, 26, 10};
+    const Bytes ihdr = Chunk("IHDR", Be32String(width) + Be32String(height) + std::string("\x08\0\0\0\0", 5));
+    file.insert(file.end(), ihdr.begin(), ihdr.end());
+    for (const IdatPart& part : parts) {
+        const Bytes idat = Chunk("IDAT", AsString(part.data));
+        file.insert(file.end(), part.before.begin(), part.before.end());
+        file.insert(file.end(), idat.begin(), idat.end());
+    }
+    const Bytes iend = Chunk("IEND", "");
+    file.insert(file.end(), beforeIend.begin(), beforeIend.end());
+    file.insert(file.end(), iend.begin(), iend.end());
+    return file;
+}
+
+// The stream cut into IDAT chunks at the offsets given.
+std::vector<IdatPart> CutAt(const Bytes& stream, std::vector<std::size_t> offsets)
+{
+    std::vector<IdatPart> parts;
+    std::size_t from = 0;
+    offsets.push_back(stream.size());
+    for (std::size_t to : offsets) {
+        parts.push_back({Bytes(stream.begin() + from, stream.begin() + to), {}});
+        from = to;
+    }
+    return parts;
+}
+
+TEST(PngRows, TheEndOfThePixelStreamAsTheToolkitReadsIt)
+{
+    const int w = 40, h = 6;
+    const Bytes raw = GreyRows(w, h);
+    const Bytes z = Deflated(raw);
+    const std::size_t n = z.size();
+    const Bytes text = Chunk("tEXt", std::string("Comment\0between", 15));
+    Bytes extraRow = raw;
+    extraRow.insert(extraRow.end(), raw.begin(), raw.begin() + w + 1);
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i < n; ++i) everyByte.push_back(i);
+    // libpng reads an IDAT chunk 8192 bytes at a time: with a 1636-byte row
+    // (and its filter byte) five rows in a stored block end exactly there,
+    // so the Adler-32 is met only after the rows; one byte less and it is
+    // met with the last row.
+    const Bytes pieceRows = GreyRows(1636, 5), shortRows = GreyRows(1635, 5);
+    Bytes laterIdatBadCrc = GreyPng(w, h, {{z, {}}, {Bytes{1, 2, 3}, text}});
+    laterIdatBadCrc = BreakCrc(laterIdatBadCrc, "IDAT", 1);
+
+    const Case cases[] = {
+        {"the stream in one IDAT chunk", GreyPng(w, h, {{z, {}}}), Expect::Loads},
+        {"IDAT chunks of one byte", GreyPng(w, h, CutAt(z, everyByte)), Expect::Loads},
+        {"empty IDAT chunks between", GreyPng(w, h, CutAt(z, {0, 0, 3, 3, 3, n - 1, n})), Expect::Loads},
+        {"a wrong Adler-32 read with the last row", GreyPng(w, h, {{WrongAdler(z), {}}}), Expect::Fails},
+        {"a wrong Adler-32 in an IDAT chunk of its own", GreyPng(w, h, CutAt(WrongAdler(z), {n - 4})),
+         Expect::Loads},
+        {"a wrong Adler-32 split 2 + 2 over two chunks", GreyPng(w, h, CutAt(WrongAdler(z), {n - 2})),
+         Expect::Loads},
+        {"a right Adler-32 split 3 + 1 over two chunks", GreyPng(w, h, CutAt(z, {n - 1})), Expect::Loads},
+        {"a wrong Adler-32 where libpng's read piece ends",
+         GreyPng(1636, 5, {{WrongAdler(Stored(pieceRows)), {}}}), Expect::Loads},
+        {"a wrong Adler-32 just inside libpng's read piece",
+         GreyPng(1635, 5, {{WrongAdler(Stored(shortRows)), {}}}), Expect::Fails},
+        {"a right Adler-32 where libpng's read piece ends", GreyPng(1636, 5, {{Stored(pieceRows), {}}}),
+         Expect::Loads},
+        {"no Adler-32", GreyPng(w, h, {{Head(z, n - 4), {}}}), Expect::Fails},
+        {"no Adler-32, then an empty IDAT chunk", GreyPng(w, h, CutAt(Head(z, n - 4), {n - 4})), Expect::Fails},
+        {"half an Adler-32", GreyPng(w, h, {{Head(z, n - 2), {}}}), Expect::Fails},
+        {"bytes after the stream's end", [&] {
+             Bytes more = z;
+             more.insert(more.end(), {7, 7, 7});
+             return GreyPng(w, h, {{more, {}}});
+         }(),
+         Expect::Loads},
+        {"an IDAT chunk of garbage after the stream's end", GreyPng(w, h, {{z, {}}, {Bytes{9, 9, 9, 9}, {}}}),
+         Expect::Loads},
+        {"a row more than the header says", GreyPng(w, h, {{Deflated(extraRow), {}}}), Expect::Loads},
+        {"a row less than the header says", GreyPng(w, h, {{Deflated(Head(raw, raw.size() - w - 1)), {}}}),
+         Expect::Fails},
+        {"a filter byte past the last filter", GreyPng(w, h, {{Deflated(GreyRows(w, h, 3)), {}}}),
+         Expect::Fails},
+        {"another chunk while pixel data is still due",
+         GreyPng(w, h, {{Head(z, n / 2), {}}, {Bytes(z.begin() + n / 2, z.end()), text}}), Expect::Fails},
+        {"another IDAT chunk after another chunk, the data complete",
+         GreyPng(w, h, {{z, {}}, {Bytes{1, 2, 3}, text}}), Expect::Loads},
+        {"that IDAT chunk with a bad CRC", laterIdatBadCrc, Expect::Fails},
+        {"a zlib window past 32 KiB", GreyPng(w, h, {{WithZlibHeader(z, 0x88, 0xC0), {}}}), Expect::Fails},
+        {"a zlib stream asking for a dictionary", GreyPng(w, h, {{WithZlibHeader(z, 0x78, 0x20), {}}}),
+         Expect::Fails},
+        {"a zlib header with a bad check", [&] {
+             Bytes bad = z;
+             bad[1] ^= 1;
+             return GreyPng(w, h, {{bad, {}}});
+         }(),
+         Expect::Fails},
+        {"IEND with data", [&] {
+             Bytes file = GreyPng(w, h, {{z, {}}});
+             file.resize(file.size() - 12);
+             const Bytes iend = Chunk("IEND", "odd");
+             file.insert(file.end(), iend.begin(), iend.end());
+             return file;
+         }(),
+         Expect::Loads},
+        {"IEND with a bad CRC", BreakCrc(GreyPng(w, h, {{z, {}}}), "IEND"), Expect::Fails},
+        {"PLTE with a bad CRC", BreakCrc(Write(Kind(PNG_COLOR_TYPE_PALETTE, 8)), "PLTE"), Expect::Fails},
+        {"rows longer than a stored deflate block", Write(Kind(PNG_COLOR_TYPE_RGB_ALPHA, 8, 20000, 3)),
+         Expect::Loads, true},
+    };
+    for (const auto& c : cases) CheckAgainstToolkit(c);
+}
+
 TEST(PngRows, ADamagedHeaderIsRefusedOnOpening)
 {
     const Bytes rgb = Write(Kind(PNG_COLOR_TYPE_RGB, 8));
