@@ -13,6 +13,7 @@
 #include "extra_formats.h"
 #include "fuzz_support.h"
 #include "image_size.h"
+#include "png_stream_mutator.h"
 #include "row_decoder.h"
 #include "rows_vs_toolkit.h"
 
@@ -56,6 +57,19 @@ void RequireSame(const std::uint8_t* data, std::size_t size)
 }
 
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+// Half the mutations work on the pixel data's zlib stream and its IDAT
+// chunks, the rest on bytes.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed)
+{
+    if (seed % 2 == 0) {
+        if (const std::size_t mutated = MutatePngStream(data, size, maxSize, seed / 2)) return mutated;
+    }
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
