@@ -90,13 +90,15 @@ wxString OneLine(wxString message)
     return message;
 }
 
-Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int>& percent)
+Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int>& percent, ReadingThreads threads)
 {
     Outcome outcome;
     const wxString& input = options.inputs[index];
     try {
         CliHost host(options, false, &percent);
-        const PictureResult result = ConvertPicture(input, options, host, options.previews);
+        StringSink text;
+        PictureResult result = ConvertPicture(input, options, host, options.previews, &text, threads);
+        if (result.HasText()) result.text = std::move(text.text);
         if (!result.HasText()) {
             outcome.status = result.status;
             outcome.messages.push_back(input + ": " + result.error);
@@ -212,6 +214,9 @@ int ConvertBatch(const CliOptions& options)
     const std::size_t total = options.inputs.size();
     const unsigned cores = std::min(std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(kMaxJobs));
     const std::size_t jobs = std::min<std::size_t>(options.jobs > 0 ? options.jobs : cores, total);
+    // With a picture a core, a picture's own reading threads would only
+    // take turns with the other pictures'.
+    const ReadingThreads threads = jobs >= cores ? ReadingThreads::CallerOnly : ReadingThreads::Own;
     std::vector<Outcome> outcomes(total);
     std::unique_ptr<std::atomic<int>[]> percent(new std::atomic<int>[jobs]);
     std::unique_ptr<std::atomic<std::size_t>[]> current(new std::atomic<std::size_t>[jobs]);
@@ -224,7 +229,7 @@ int ConvertBatch(const CliOptions& options)
         for (std::size_t i; (i = next++) < total;) {
             percent[worker] = 0;
             current[worker] = i;
-            Outcome outcome = ConvertOne(options, i, percent[worker]);
+            Outcome outcome = ConvertOne(options, i, percent[worker], threads);
             outcome.done = true;
             std::lock_guard<std::mutex> held(lock);
             outcomes[i] = std::move(outcome);

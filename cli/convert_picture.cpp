@@ -33,10 +33,10 @@ int WorseStatus(int a, int b)
 }
 
 PictureResult ConvertPicture(const wxString& input, const CliOptions& given, CliHost& host, bool withPreview,
-                             TextSink* sink)
+                             TextSink* sink, ReadingThreads threads)
 {
     PictureResult result;
-    InputPicture loaded = OpenInputPicture(input, given.maxPixels, given.orientation);
+    InputPicture loaded = OpenInputPicture(input, given.maxPixels, given.orientation, threads);
     if (!loaded.rows) {
         result.status = kBadImage;
         result.error = loaded.error;

@@ -11,6 +11,7 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "exit_status.h"
+#include "picture_input.h"
 #include "text_sink.h"
 
 
@@ -41,9 +42,10 @@ struct PictureResult {
 /// when `withPreview` is set. With a `sink`, the text is written there
 /// rather than kept: row by row as the run goes (whole at the end when the
 /// text is split into boxes), so that a failure found later in the picture
-/// may follow text already written.
+/// may follow text already written. `threads` says whether reading may
+/// decode ahead on threads of its own.
 PictureResult ConvertPicture(const wxString& input, const CliOptions& options, CliHost& host, bool withPreview,
-                             TextSink* sink = nullptr);
+                             TextSink* sink = nullptr, ReadingThreads threads = ReadingThreads::Own);
 
 /// Writes the text to `textPath` and the preview document to `previewPath`
 /// (each skipped when empty), each whole or not at all. Returns kOk or

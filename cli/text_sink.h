@@ -10,3 +10,15 @@ public:
     /// Writes the next bytes; false when they could not be written.
     virtual bool Write(const std::string& bytes) = 0;
 };
+
+/// The text kept in memory as UTF-8, for a caller that writes it whole
+/// later: the conversion then never holds it as a wide string.
+class StringSink : public TextSink {
+public:
+    bool Write(const std::string& bytes) override
+    {
+        text.append(bytes);
+        return true;
+    }
+    std::string text;
+};

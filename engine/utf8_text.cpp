@@ -5,22 +5,26 @@ void AppendUtf8(std::string& out, const wxString& text)
     const wxStringCharType* p = text.wx_str();
     const std::size_t n = text.length();
     // Size the output exactly first: growing it to the worst case would
-    // write four times the memory the text needs.
-    std::size_t bytes = 0;
+    // write four times the memory the text needs. Counting without
+    // branches lets the compiler do it many characters at a time.
+    std::size_t bytes = n;
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(p[i]);
-        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        bytes += (c >= 0x80) + (c >= 0x800) + (c >= 0x10000);
     }
     const std::size_t start = out.size();
-    out.resize(start + bytes);
+    // One byte more than needed, cut off at the end: a character below
+    // U+0800 (the root characters and every combining mark) is written as
+    // two bytes whatever its length, without a branch on which it is.
+    out.resize(start + bytes + 1);
     char* o = &out[start];
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(p[i]);
-        if (c < 0x80) {
-            *o++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (c >> 6));
-            *o++ = static_cast<char>(0x80 | (c & 0x3F));
+        if (c < 0x800) {
+            const bool two = c >= 0x80;
+            o[0] = static_cast<char>(two ? 0xC0 | (c >> 6) : c);
+            o[1] = static_cast<char>(0x80 | (c & 0x3F));
+            o += 1 + two;
         } else if (c < 0x10000) {
             *o++ = static_cast<char>(0xE0 | (c >> 12));
             *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -32,6 +36,7 @@ void AppendUtf8(std::string& out, const wxString& text)
             *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    out.resize(start + bytes);
 }
 
 std::string ToUtf8(const wxString& text)

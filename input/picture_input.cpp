@@ -17,6 +17,7 @@
 #include "orientation.h"
 #include "program_module.h"
 #include "row_decoder.h"
+#include "decoded_rows.h"
 #include "streamed_rows.h"
 #include "toolkit_module.h"
 
@@ -112,7 +113,7 @@ InputPicture ReadWhole(const unsigned char* bytes, std::size_t size, std::uint64
 // A PNG or JPEG file read by rows. Its declared size is checked first, as
 // for every format; a picture stored turned is read whole and turned.
 InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInputStream& stream,
-                      std::uint64_t maxPixels, Orientation orientation, bool& readWhole)
+                      std::uint64_t maxPixels, Orientation orientation, ReadingThreads threads, bool& readWhole)
 {
     readWhole = false;
     InputPicture result;
@@ -122,7 +123,10 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
     const wxBitmapType type = format == RowFormat::Png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
     const int stored = orientation == Orientation::Upright ? StoredOrientation(file, type) : 1;
 
-    OpenedRows opened = format == RowFormat::Png ? OpenPngRows(*input) : OpenJpegRows(*input);
+    const bool ownThreads = threads == ReadingThreads::Own;
+    OpenedRows opened = format != RowFormat::Png ? OpenJpegRows(*input)
+                        : ownThreads            ? OpenPngRows(*input)
+                                                : OpenPngRowsWithoutThreads(*input);
     if (!opened.decoder && opened.error.empty()) {
         // A kind of file the row readers leave to the toolkit.
         readWhole = true;
@@ -137,7 +141,9 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
         result.error = OverLimitMessage(w, h, maxPixels);
         return result;
     }
-    auto rows = std::make_unique<StreamedRows>(std::move(input), std::move(opened.decoder));
+    std::unique_ptr<PictureRows> rows;
+    if (ownThreads) rows = std::make_unique<StreamedRows>(std::move(input), std::move(opened.decoder));
+    else rows = std::make_unique<DecodedRows>(std::move(input), std::move(opened.decoder));
     if (stored == 1) {
         result.rows = std::move(rows);
         return result;
@@ -152,7 +158,8 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
 
 }  // namespace
 
-InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Orientation orientation)
+InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Orientation orientation,
+                              ReadingThreads threads)
 {
     InputPicture result;
     try {
@@ -173,7 +180,7 @@ InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Ori
             };
             wxMemoryInputStream stream(bytes->data(), bytes->size());
             bool readWhole;
-            InputPicture rows = ReadRows(format, std::make_unique<OwnedBytes>(bytes), stream, maxPixels, orientation, readWhole);
+            InputPicture rows = ReadRows(format, std::make_unique<OwnedBytes>(bytes), stream, maxPixels, orientation, threads, readWhole);
             if (!readWhole) return rows;
             return ReadWithToolkit(bytes->data(), bytes->size(), maxPixels, orientation);
         }
@@ -203,7 +210,7 @@ InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Ori
         }
         wxFileInputStream stream(headerFd);  // takes the descriptor and closes it
         bool readWhole;
-        InputPicture rows = ReadRows(format, std::move(rowsInput), stream, maxPixels, orientation, readWhole);
+        InputPicture rows = ReadRows(format, std::move(rowsInput), stream, maxPixels, orientation, threads, readWhole);
         if (!readWhole) return rows;
         return readMapped(headerFd, true);
     } catch (const std::bad_alloc&) {

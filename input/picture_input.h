@@ -16,8 +16,14 @@ struct InputPicture {
     wxString note;                      ///< on success: what the user should know, or empty
 };
 
+/// Whether reading a picture may start threads of its own to decode ahead
+/// of the caller, or keeps to the caller's thread (when other work already
+/// keeps every core busy).
+enum class ReadingThreads { Own, CallerOnly };
+
 /// Opens `path` ("-": standard input). Pictures that need the toolkit's own
 /// readers are read whole, through the toolkit module; the pixels are in
 /// every case those the toolkit's readers give.
 InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels = kDefaultMaxPixels,
-                              Orientation orientation = Orientation::Upright);
+                              Orientation orientation = Orientation::Upright,
+                              ReadingThreads threads = ReadingThreads::Own);

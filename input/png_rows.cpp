@@ -138,10 +138,14 @@ void SplitRgba(const unsigned char* rgba, int width, unsigned char* rgb, unsigne
 
 class PngRows : public RowDecoder {
 public:
-    explicit PngRows(PngBytes bytes) : input_(std::move(bytes.input))
+    PngRows(ByteInput& file, bool inflateAhead)
     {
-        session_.input = input_.get();
-        session_.criticalChunksChecked = bytes.criticalChunksChecked;
+        if (inflateAhead) {
+            PngBytes bytes = InflatePngAhead(file);
+            inflating_ = std::move(bytes.input);
+            session_.criticalChunksChecked = bytes.criticalChunksChecked;
+        }
+        session_.input = inflating_ ? inflating_.get() : &file;
     }
 
     ~PngRows() override
@@ -218,7 +222,7 @@ private:
         return false;
     }
 
-    std::unique_ptr<ByteInput> input_;  // outlives the session that reads it
+    std::unique_ptr<ByteInput> inflating_;  // outlives the session that reads it
     PngSession session_;
     bool interlaced_ = false;
     bool failed_ = false;
@@ -227,13 +231,17 @@ private:
     std::vector<unsigned char> whole_;  // an interlaced picture, decoded on the first row
 };
 
-}  // namespace
-
-OpenedRows OpenPngRows(ByteInput& input)
+OpenedRows OpenRows(ByteInput& input, bool inflateAhead)
 {
     OpenedRows opened;
-    std::unique_ptr<PngRows> rows(new PngRows(InflatePngAhead(input)));
+    std::unique_ptr<PngRows> rows(new PngRows(input, inflateAhead));
     if (rows->Open()) opened.decoder = std::move(rows);
     else opened.error = rows->Error();
     return opened;
 }
+
+}  // namespace
+
+OpenedRows OpenPngRows(ByteInput& input) { return OpenRows(input, true); }
+
+OpenedRows OpenPngRowsWithoutThreads(ByteInput& input) { return OpenRows(input, false); }

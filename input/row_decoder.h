@@ -94,8 +94,12 @@ struct OpenedRows {
 };
 
 /// A PNG file's rows. Interlaced files are decoded whole on the first
-/// NextRow and then handed out row by row (their memory is the picture's).
+/// NextRow and then handed out row by row (their memory is the picture's);
+/// the compressed pixel data of other files is inflated on a thread of its
+/// own (inflated_png.h).
 OpenedRows OpenPngRows(ByteInput& input);
+/// The same, decoded wholly on the caller's thread.
+OpenedRows OpenPngRowsWithoutThreads(ByteInput& input);
 
 /// A JPEG file's rows. Progressive files keep the decoder's whole-picture
 /// coefficients (their memory is the picture's); baseline files hold a few

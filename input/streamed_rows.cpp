@@ -3,13 +3,8 @@
 #include <climits>
 
 StreamedRows::StreamedRows(std::unique_ptr<ByteInput> input, std::unique_ptr<RowDecoder> decoder)
-    : input_(std::move(input)), decoder_(std::move(decoder))
+    : RingRows(std::move(input), std::move(decoder), kSlots)
 {
-    width_ = decoder_->Width();
-    height_ = decoder_->Height();
-    hasAlpha_ = decoder_->HasAlpha();
-    rgb_.resize(static_cast<std::size_t>(kSlots) * width_ * 3);
-    if (hasAlpha_) alpha_.resize(static_cast<std::size_t>(kSlots) * width_);
     reader_ = std::thread([this] { Decode(); });
 }
 

@@ -9,10 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "picture_rows.h"
-#include "row_decoder.h"
+#include "ring_rows.h"
 
-class StreamedRows : public PictureRows {
+class StreamedRows : public RingRows {
 public:
     /// Starts decoding `decoder`'s rows from `input` (both kept until the end).
     StreamedRows(std::unique_ptr<ByteInput> input, std::unique_ptr<RowDecoder> decoder);
@@ -26,20 +25,11 @@ public:
 
 private:
     void Decode();
-    unsigned char* SlotRgb(int y) { return rgb_.data() + static_cast<std::size_t>(y % kSlots) * width_ * 3; }
-    unsigned char* SlotAlpha(int y)
-    {
-        return hasAlpha_ ? alpha_.data() + static_cast<std::size_t>(y % kSlots) * width_ : nullptr;
-    }
 
     // Rows decoded ahead of the run: enough that neither side waits for the
     // other's uneven pace, few enough to stay small for wide pictures.
     static constexpr int kSlots = 64;
     static_assert(kSlots > kRowsHeld, "the thread must have a slot free beyond the rows held");
-
-    std::unique_ptr<ByteInput> input_;
-    std::unique_ptr<RowDecoder> decoder_;
-    std::vector<unsigned char> rgb_, alpha_;
 
     std::mutex lock_;
     std::condition_variable changed_;

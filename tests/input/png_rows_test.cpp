@@ -301,11 +301,18 @@ void CheckAgainstToolkit(const Case& c)
     SCOPED_TRACE(c.what);
     KeepAsSeed(c);
     const LoadedImage toolkit = LoadWithToolkit(c.file.data(), c.file.size(), 1u << 20);
-    MemoryByteInput whole(c.file.data(), c.file.size());
+    MemoryByteInput whole(c.file.data(), c.file.size()), wholeAgain(c.file.data(), c.file.size());
     TrickleByteInput trickle(c.file.data(), c.file.size());
-    for (ByteInput* input : {static_cast<ByteInput*>(&whole), static_cast<ByteInput*>(&trickle)}) {
-        SCOPED_TRACE(input == &whole ? "read whole" : "read a few bytes at a time");
-        const RowsVersusToolkit result = CompareRowsWithToolkit(toolkit, *input, OpenPngRows, 1u << 20);
+    const struct {
+        const char* how;
+        ByteInput& input;
+        OpenRowsFn open;
+    } reads[] = {{"read whole", whole, OpenPngRows},
+                 {"read a few bytes at a time", trickle, OpenPngRows},
+                 {"read whole, without threads", wholeAgain, OpenPngRowsWithoutThreads}};
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.how);
+        const RowsVersusToolkit result = CompareRowsWithToolkit(toolkit, read.input, read.open, 1u << 20);
         EXPECT_EQ(result.difference, "");
         EXPECT_FALSE(result.tooLarge);
         EXPECT_EQ(result.toolkitLoads, c.expect == Expect::Loads) << result.toolkitError;

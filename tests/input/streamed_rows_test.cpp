@@ -1,11 +1,12 @@
-// The reader thread between a row decoder and the run: rows in order, the
-// rows a caller holds left alone while the thread decodes ahead, and damage
-// told where it is found.
+// Rows between a row decoder and the run, from a reader thread of their own
+// or decoded on the caller's: rows in order, the rows a caller holds left
+// alone while more are decoded, and damage told where it is found.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "decoded_rows.h"
 #include "streamed_rows.h"
 
 namespace {
@@ -57,9 +58,14 @@ bool RowIs(const unsigned char* rgb, const unsigned char* alpha, int y)
     return true;
 }
 
-TEST(StreamedRows, HeldRowsStayWhileTheThreadDecodesAhead)
+template <typename Rows>
+class RowsFromADecoder : public ::testing::Test {};
+using RowsKinds = ::testing::Types<StreamedRows, DecodedRows>;
+TYPED_TEST_SUITE(RowsFromADecoder, RowsKinds);
+
+TYPED_TEST(RowsFromADecoder, HeldRowsStayWhileMoreAreDecoded)
 {
-    StreamedRows rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(1000, -1, false));
+    TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(1000, -1, false));
     ASSERT_EQ(rows.Width(), kWidth);
     ASSERT_TRUE(rows.HasAlpha());
     std::vector<const unsigned char*> rgb(1000), alpha(1000);
@@ -73,9 +79,9 @@ TEST(StreamedRows, HeldRowsStayWhileTheThreadDecodesAhead)
     EXPECT_TRUE(rows.ReadWell());
 }
 
-TEST(StreamedRows, DamageIsToldAtTheRowWhereItIsFound)
+TYPED_TEST(RowsFromADecoder, DamageIsToldAtTheRowWhereItIsFound)
 {
-    StreamedRows rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(300, 150, false));
+    TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(300, 150, false));
     const unsigned char *rgb, *alpha;
     rows.Row(149, rgb, alpha);
     EXPECT_TRUE(RowIs(rgb, alpha, 149));
@@ -89,13 +95,22 @@ TEST(StreamedRows, DamageIsToldAtTheRowWhereItIsFound)
     EXPECT_FALSE(rows.ReadWell());
 }
 
-TEST(StreamedRows, DamageAfterTheRowsIsToldWhenTheReadingIsFinished)
+TYPED_TEST(RowsFromADecoder, DamageAfterTheRowsIsToldWhenTheReadingIsFinished)
 {
-    StreamedRows rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(100, -1, true));
+    TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(100, -1, true));
     const unsigned char *rgb, *alpha;
     rows.Row(40, rgb, alpha);  // a caller that needs only some of the rows
     EXPECT_TRUE(RowIs(rgb, alpha, 40));
     EXPECT_EQ(rows.FinishReading(), "bad end");
+    EXPECT_FALSE(rows.ReadWell());
+}
+
+TYPED_TEST(RowsFromADecoder, DamageInRowsNoOneAskedForFailsTheFile)
+{
+    TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(100, 90, false));
+    const unsigned char *rgb, *alpha;
+    rows.Row(40, rgb, alpha);
+    EXPECT_EQ(rows.FinishReading(), "cut short");
     EXPECT_FALSE(rows.ReadWell());
 }
 

@@ -1,0 +1,39 @@
+// The text's UTF-8, against the toolkit's own conversion: characters of
+// every encoded length, at the edges of each, appended to text already there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <wx/string.h>
+
+#include "utf8_text.h"
+
+namespace {
+
+wxString FromCodePoints(std::initializer_list<wxUniChar::value_type> points)
+{
+    wxString text;
+    for (auto c : points) text += wxUniChar(c);
+    return text;
+}
+
+TEST(Utf8Text, EveryEncodedLengthAsTheToolkitEncodesIt)
+{
+    const wxString cases[] = {
+        wxString(),
+        wxString("."),
+        FromCodePoints({'.', 0x0300, 0x036F, '<', 'b', 'r', '/', '>', '.', 0x0489}),
+        FromCodePoints({0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF, 0x7F}),
+        FromCodePoints({0x1F600, '.', 0x20AC, 0x0301}),
+    };
+    for (const wxString& text : cases) {
+        SCOPED_TRACE(text.utf8_string());
+        const wxScopedCharBuffer expected = text.utf8_str();
+        EXPECT_EQ(ToUtf8(text), std::string(expected.data(), expected.length()));
+        std::string appended = "ab\xC3\xA9";
+        AppendUtf8(appended, text);
+        EXPECT_EQ(appended, "ab\xC3\xA9" + std::string(expected.data(), expected.length()));
+    }
+}
+
+}  // namespace
