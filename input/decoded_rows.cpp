@@ -17,7 +17,7 @@ bool DecodedRows::DecodeNext()
 
 bool DecodedRows::Failed()
 {
-    error_ = decoder_->Error().empty() ? std::string("the image data is damaged") : decoder_->Error();
+    error_ = DecoderError();
     return false;
 }
 

@@ -9,3 +9,8 @@ RingRows::RingRows(std::unique_ptr<ByteInput> input, std::unique_ptr<RowDecoder>
     rgb_.resize(static_cast<std::size_t>(slots_) * width_ * 3);
     if (hasAlpha_) alpha_.resize(static_cast<std::size_t>(slots_) * width_);
 }
+
+std::string RingRows::DecoderError() const
+{
+    return decoder_->Error().empty() ? std::string("the image data is damaged") : decoder_->Error();
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "picture_rows.h"
@@ -19,6 +20,10 @@ protected:
     {
         return hasAlpha_ ? alpha_.data() + static_cast<std::size_t>(y % slots_) * width_ : nullptr;
     }
+
+    /// Why the decoder gave up, in its words, or the general reason when
+    /// it gave none.
+    std::string DecoderError() const;
 
     std::unique_ptr<ByteInput> input_;
     std::unique_ptr<RowDecoder> decoder_;

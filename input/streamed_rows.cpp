@@ -39,7 +39,7 @@ void StreamedRows::Decode()
                 decoded_ = y + 1;
             } else {
                 failed_ = true;
-                error_ = decoder_->Error();
+                error_ = DecoderError();
             }
             wake = runWaiting_;
         }
@@ -57,7 +57,7 @@ void StreamedRows::Decode()
         std::lock_guard<std::mutex> hold(lock_);
         if (!rest) {
             failed_ = true;
-            error_ = decoder_->Error();
+            error_ = DecoderError();
         }
         finished_ = true;
     }
@@ -77,7 +77,7 @@ void StreamedRows::Row(int y, const unsigned char*& rgb, const unsigned char*& a
         changed_.wait(hold, [&] { return decoded_ > y || failed_ || finished_; });
         runWaiting_ = false;
     }
-    if (decoded_ <= y) throw PictureReadError(error_.empty() ? std::string("the image data is damaged") : error_);
+    if (decoded_ <= y) throw PictureReadError(error_);
     rgb = SlotRgb(y);
     alpha = SlotAlpha(y);
 }

@@ -95,23 +95,24 @@ TYPED_TEST(RowsFromADecoder, DamageIsToldAtTheRowWhereItIsFound)
     EXPECT_FALSE(rows.ReadWell());
 }
 
-TYPED_TEST(RowsFromADecoder, DamageAfterTheRowsIsToldWhenTheReadingIsFinished)
+TYPED_TEST(RowsFromADecoder, DamageBeyondTheRowsAskedForIsToldWhenTheReadingIsFinished)
 {
-    TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(100, -1, true));
-    const unsigned char *rgb, *alpha;
-    rows.Row(40, rgb, alpha);  // a caller that needs only some of the rows
-    EXPECT_TRUE(RowIs(rgb, alpha, 40));
-    EXPECT_EQ(rows.FinishReading(), "bad end");
-    EXPECT_FALSE(rows.ReadWell());
-}
-
-TYPED_TEST(RowsFromADecoder, DamageInRowsNoOneAskedForFailsTheFile)
-{
-    TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(100, 90, false));
-    const unsigned char *rgb, *alpha;
-    rows.Row(40, rgb, alpha);
-    EXPECT_EQ(rows.FinishReading(), "cut short");
-    EXPECT_FALSE(rows.ReadWell());
+    const struct {
+        const char* where;
+        int failAt;
+        bool failAtEnd;
+        const char* error;
+    } cases[] = {{"after the last row", -1, true, "bad end"}, {"in a row no one asked for", 90, false, "cut short"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0),
+                       std::make_unique<CountingDecoder>(100, c.failAt, c.failAtEnd));
+        const unsigned char *rgb, *alpha;
+        rows.Row(40, rgb, alpha);  // a caller that needs only some of the rows
+        EXPECT_TRUE(RowIs(rgb, alpha, 40));
+        EXPECT_EQ(rows.FinishReading(), c.error);
+        EXPECT_FALSE(rows.ReadWell());
+    }
 }
 
 TEST(StreamedRows, ACallerThatStopsEarlyDoesNotWaitForTheRest)
