@@ -45,7 +45,26 @@ DOCS_PACKAGES=(
   # a real browser that renders the preview documents headless
   chromium
 )
-if [ "${1:-}" = docs ]; then PACKAGES+=("${DOCS_PACKAGES[@]}"); fi
+
+# Only for measuring how the text reads (bench/text_fidelity.py and
+# bench/fidelity_pictures.sh): given as "install-deps.sh bench".
+BENCH_PACKAGES=(
+  # a real browser that renders the preview documents headless, driven
+  # through its DevTools protocol; the pictures' and screenshots' pixels
+  chromium python3-websocket python3-pil python3-numpy
+  # the fonts the text is measured in: DejaVu Sans (and Sans Mono for
+  # jp2a's text), FreeSerif, Noto Sans
+  fonts-dejavu-core fonts-freefont-ttf fonts-noto-core
+  # real pictures to measure on: scikit-image's sample photographs and logo,
+  # GTK's manual (a screenshot and a line diagram), MATE's landscapes
+  python3-skimage libgtk-3-doc mate-backgrounds
+)
+for group in "$@"; do
+  case $group in
+    docs) PACKAGES+=("${DOCS_PACKAGES[@]}") ;;
+    bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
