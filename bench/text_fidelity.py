@@ -298,6 +298,16 @@ def font_installed(family):
     return family.lower() in [f.strip().lower() for f in found.stdout.split(",")]
 
 
+def named_font(options):
+    """The font a set's --font gives its document, or None."""
+    for i, option in enumerate(options):
+        if option == "--font" and i + 1 < len(options):
+            return options[i + 1]
+        if option.startswith("--font="):
+            return option[len("--font="):]
+    return None
+
+
 def parse_set(text):
     name, sep, options = text.partition("=")
     if not sep:
@@ -357,8 +367,8 @@ def run_sets(args, browser, pictures, greys, work, rows):
     fonts = [f.strip() for f in args.fonts.split(",") if f.strip()]
     for text in args.set or DEFAULT_SETS:
         name, options = parse_set(text)
-        names_font = "--font" in options or any(o.startswith("--font=") for o in options)
-        labels = [(f"{name} / as named", None)] if names_font else [(f"{name} / {f}", f) for f in fonts]
+        named = named_font(options)
+        labels = [(f"{name} / {named}", None)] if named else [(f"{name} / {f}", f) for f in fonts]
         set_rows = [Row(label) for label, _ in labels]
         rows += set_rows
         for picture in pictures:
@@ -462,7 +472,9 @@ def main():
     if not args.self_test:
         if not os.access(args.converter, os.X_OK):
             parser.error(f"no converter at {args.converter} (cmake --build build --target murgleimg-cli)")
-        missing = [f for f in [*args.fonts.split(","), JP2A_FONT] if f.strip() and not font_installed(f.strip())]
+        wanted = [f.strip() for f in args.fonts.split(",")] + [JP2A_FONT]
+        wanted += [f for f in (named_font(parse_set(t)[1]) for t in args.set or []) if f and not os.path.isfile(f)]
+        missing = [f for f in wanted if f and not font_installed(f)]
         if missing:
             parser.error("fonts not installed: " + ", ".join(missing) + " (scripts/install-deps.sh bench)")
     stems = [os.path.splitext(os.path.basename(p))[0] for p in pictures]
