@@ -41,13 +41,15 @@ try:
     import websocket
     from PIL import Image, ImageOps
 except ImportError:
-    # The Debian packages serve Debian's own interpreter; install them first
-    # and go on there when started by another one.
-    if os.environ.get("FIDELITY_BOOTSTRAPPED"):
+    # The Debian packages serve Debian's own interpreter: go on there, and
+    # install them first only if it lacks them too.
+    stage = os.environ.get("FIDELITY_BOOTSTRAP")
+    if stage == "installed":
         raise
-    subprocess.run([os.path.join(ROOT, "scripts", "install-deps.sh"), "bench"],
-                   stdout=sys.stderr, check=True)
-    os.environ["FIDELITY_BOOTSTRAPPED"] = "1"
+    if stage == "debian":
+        subprocess.run([os.path.join(ROOT, "scripts", "install-deps.sh"), "bench"],
+                       stdout=sys.stderr, check=True)
+    os.environ["FIDELITY_BOOTSTRAP"] = "installed" if stage == "debian" else "debian"
     os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__)] + sys.argv[1:])
 
 GRID_COLUMNS = 40
