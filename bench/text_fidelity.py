@@ -300,6 +300,11 @@ def font_installed(family):
     return family.lower() in [f.strip().lower() for f in found.stdout.split(",")]
 
 
+def file_name(text):
+    """`text` with only letters, digits, - and _ (a set's name may be its options)."""
+    return "".join(c for c in text.replace(" ", "") if c.isalnum() or c in "-_").strip("-") or "set"
+
+
 def named_font(options):
     """The font a set's --font gives its document, or None."""
     for i, option in enumerate(options):
@@ -369,14 +374,15 @@ def run_sets(args, browser, pictures, greys, work, rows):
     fonts = [f.strip() for f in args.fonts.split(",") if f.strip()]
     for text in args.set or DEFAULT_SETS:
         name, options = parse_set(text)
+        slug = file_name(name)
         named = named_font(options)
         labels = [(f"{name} / {named}", None)] if named else [(f"{name} / {f}", f) for f in fonts]
         set_rows = [Row(label) for label, _ in labels]
         rows += set_rows
         for picture in pictures:
             stem = os.path.splitext(os.path.basename(picture))[0]
-            doc = os.path.join(work, f"{name}-{stem}.xhtml")
-            txt = os.path.join(work, f"{name}-{stem}.txt")
+            doc = os.path.join(work, f"{slug}-{stem}.xhtml")
+            txt = os.path.join(work, f"{slug}-{stem}.txt")
             done = subprocess.run([args.converter] + options + ["-q", "--preview", doc, "-o", txt, picture],
                                   capture_output=True, text=True, timeout=600)
             if done.returncode != 0:
@@ -387,7 +393,7 @@ def run_sets(args, browser, pictures, greys, work, rows):
             with open(txt, encoding="utf-8") as f:
                 length = len(f.read())
             for row, (label, font) in zip(set_rows, labels):
-                shot_name = f"{name}-{(font or 'named').replace(' ', '')}-{stem}"
+                shot_name = file_name(f"{name}-{font or 'named'}-{stem}")
                 r, aspect = measure(browser, file_url(doc), greys[stem], font, args.shots, shot_name)
                 row.cells[stem] = {"r": r, "aspect": aspect, "length": length}
                 progress(f"{row.label}: {stem} r={r:.2f} aspect={aspect:+.1f}% length={length}")
