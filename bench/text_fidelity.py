@@ -331,9 +331,16 @@ def flattened_copy(picture, work):
 
 
 class Row:
-    def __init__(self, label):
+    def __init__(self, set_name, label):
+        self.set_name = set_name
         self.label = label
         self.cells = {}  # picture name -> {"r", "aspect", "length"} or {"error"}
+
+    def length_ratio(self, other, names):
+        """This row's total length over `other`'s, on the pictures both made."""
+        both = [n for n in names if "length" in self.cells.get(n, {}) and "length" in other.cells.get(n, {})]
+        total = sum(other.cells[n]["length"] for n in both)
+        return sum(self.cells[n]["length"] for n in both) / total if total else float("nan")
 
     def summary(self, names):
         done = [self.cells[n] for n in names if "r" in self.cells.get(n, {})]
@@ -348,8 +355,13 @@ class Row:
         }
 
 
-def print_table(rows, names, out):
+def print_table(rows, names, out, against=None):
+    """A Markdown table; with `against` (a set's name), each row's length is
+    also given as a share of that set's on the same pictures."""
+    base = next((r for r in rows if r.set_name == against), None)
     head = ["set / font"] + names + ["mean r", "aspect (mean abs, worst)", "length"]
+    if base:
+        head.append(f"length / {against}")
     out.write("| " + " | ".join(head) + " |\n")
     out.write("|" + "---|" * len(head) + "\n")
     for row in rows:
@@ -365,6 +377,8 @@ def print_table(rows, names, out):
                       f"{s['length']:,}".replace(",", " ")]
         else:
             cells += ["", "", ""]
+        if base:
+            cells.append(f"{row.length_ratio(base, names):.2f}")
         out.write("| " + " | ".join(cells) + " |\n")
 
 
@@ -377,7 +391,7 @@ def run_sets(args, browser, pictures, greys, work, rows):
         slug = file_name(name)
         named = named_font(options)
         labels = [(f"{name} / {named}", None)] if named else [(f"{name} / {f}", f) for f in fonts]
-        set_rows = [Row(label) for label, _ in labels]
+        set_rows = [Row(name, label) for label, _ in labels]
         rows += set_rows
         for picture in pictures:
             stem = os.path.splitext(os.path.basename(picture))[0]
@@ -393,14 +407,14 @@ def run_sets(args, browser, pictures, greys, work, rows):
             with open(txt, encoding="utf-8") as f:
                 length = len(f.read())
             for row, (label, font) in zip(set_rows, labels):
-                shot_name = file_name(f"{name}-{font or 'named'}-{stem}")
+                shot_name = file_name(f"{name}-{font or named}-{stem}")
                 r, aspect = measure(browser, file_url(doc), greys[stem], font, args.shots, shot_name)
                 row.cells[stem] = {"r": r, "aspect": aspect, "length": length}
                 progress(f"{row.label}: {stem} r={r:.2f} aspect={aspect:+.1f}% length={length}")
 
 
 def run_jp2a(args, browser, pictures, greys, work, rows):
-    row = Row(f"jp2a --invert --width=80 / {JP2A_FONT}")
+    row = Row("jp2a", f"jp2a --invert --width=80 / {JP2A_FONT}")
     rows.append(row)
     for picture in pictures:
         stem = os.path.splitext(os.path.basename(picture))[0]
@@ -461,6 +475,9 @@ def main():
     parser.add_argument("--self-test", action="store_true",
                         help="show each picture as an image instead, which must give r >= 0.995 and "
                         "its own proportions within 0.5 %%; exit 1 otherwise")
+    parser.add_argument("--against", metavar="NAME",
+                        help="add each row's total length as a share of set NAME's (or jp2a's) "
+                        "on the same pictures")
     parser.add_argument("--json", metavar="FILE", help="also write every figure as JSON")
     parser.add_argument("--shots", metavar="DIR",
                         help="keep each screenshot and the two darkness grids side by side")
@@ -505,13 +522,15 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     elapsed = time.monotonic() - started
 
-    print_table(rows, stems, sys.stdout)
+    if args.against and not any(r.set_name == args.against for r in rows):
+        print(f"--against {args.against}: no such set", file=sys.stderr)
+    print_table(rows, stems, sys.stdout, args.against)
     print(f"\n{len(pictures)} pictures, {len(rows)} rows, {elapsed:.1f} s", file=sys.stderr)
     if args.json:
         with open(args.json, "w", encoding="utf-8") as f:
             json.dump({"pictures": dict(zip(stems, pictures)), "grid_columns": GRID_COLUMNS,
                        "seconds": elapsed,
-                       "rows": [{"label": r.label, "pictures": r.cells, "summary": r.summary(stems)}
+                       "rows": [{"set": r.set_name, "label": r.label, "pictures": r.cells, "summary": r.summary(stems)}
                                 for r in rows]}, f, indent=1)
     return 0
 
