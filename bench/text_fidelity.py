@@ -408,7 +408,12 @@ def run_sets(args, browser, pictures, greys, work, rows):
                 length = len(f.read())
             for row, (label, font) in zip(set_rows, labels):
                 shot_name = file_name(f"{name}-{font or named}-{stem}")
-                r, aspect = measure(browser, file_url(doc), greys[stem], font, args.shots, shot_name)
+                try:
+                    r, aspect = measure(browser, file_url(doc), greys[stem], font, args.shots, shot_name)
+                except RuntimeError as e:  # a page that shows nothing fails its cell, not the run
+                    row.cells[stem] = {"error": str(e)}
+                    print(f"{row.label}: {stem}: {e}", file=sys.stderr)
+                    continue
                 row.cells[stem] = {"r": r, "aspect": aspect, "length": length}
                 progress(f"{row.label}: {stem} r={r:.2f} aspect={aspect:+.1f}% length={length}")
 
