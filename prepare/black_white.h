@@ -12,12 +12,6 @@ class wxImage;
 
 #include "preparation_options.h"
 
-/// Y = (19595 R + 38470 G + 7471 B + 32768) >> 16.
-inline int Luma(const unsigned char* rgb)
-{
-    return (19595 * rgb[0] + 38470 * rgb[1] + 7471 * rgb[2] + 32768) >> 16;
-}
-
 using LumaHistogram = std::array<std::uint64_t, 256>;
 
 LumaHistogram HistogramOfLuma(const Picture& picture);

@@ -24,6 +24,9 @@ PACKAGES=(
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them
   fonts-freefont-ttf
+  # the font model (--font): finding, shaping and rasterizing a font, and the
+  # fonts its tests measure
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-noto-core
   # other text-art converters the benchmarks time the converter against
   jp2a chafa
   # GNU time: the benchmarks' peak resident memory of a whole process
