@@ -4,7 +4,7 @@
 #pragma once
 
 /// The most marks one cluster gets.
-constexpr int kMaxClusterMarks = 8;
+constexpr int kMaxClusterMarks = 4;
 
 class FontCells {
 public:

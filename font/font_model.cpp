@@ -25,14 +25,8 @@ constexpr int kMaxSamplesTall = 8;
 // sliver of antialiasing, not a stroke in the next line.
 constexpr double kOutOfLineShare = 0.02;
 // What a mark costs in the choice: each mark must lower the squared tone
-// error (per sample) by more than this, so that the text stays short.
-constexpr double kMarkCost = 0.004;
-// The error of the whole cell's mean tone weighs in beside the samples',
-// as the eye (and a coarser look) sees the mean first.
-constexpr double kMeanWeight = 2.0;
-// Ink a mark puts into the neighbouring cells counts as this much error per
-// cell's worth of ink, since it darkens what the neighbours chose.
-constexpr double kSidewaysWeight = 0.5;
+// error (per window) by more than this, so that the text stays short.
+constexpr double kMarkCost = 0.002;
 
 std::string Hex(char32_t c)
 {
@@ -372,29 +366,41 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
     const int samples = samplesWide_ * samplesTall_;
     std::copy(rootInk_.begin(), rootInk_.end(), ink);
     int counts[kSamplesWide * kMaxSamplesTall] = {};
-    double targetMean = 0, area = 0;
-    for (int s = 0; s < samples; ++s) {
-        targetMean += absolute[s] * sampleArea_[s];
-        area += sampleArea_[s];
-    }
-    targetMean /= area;
     for (int j = 0; j < samplesTall_; ++j)
         for (int r = sampleRowStart_[j]; r < sampleRowStart_[j + 1]; ++r)
             for (int i = 0; i < samplesWide_; ++i)
                 counts[j * samplesWide_ + i] += __builtin_popcount(ink[r] & sampleColumns_[i]);
-    auto errorOf = [&](const int* c) {
-        double e = 0, mean = 0;
-        for (int s = 0; s < samples; ++s) {
-            const double d = static_cast<double>(c[s]) / sampleArea_[s] - absolute[s];
-            e += d * d;
-            mean += c[s];
+    // The tones are compared over windows half a line tall at every phase
+    // (round the line, as the lines above and below are much alike), each
+    // sample column apart: a reader sees a line's top and bottom halves, not
+    // where in them the ink lies.
+    const int window = std::max(1, (samplesTall_ + 1) / 2);
+    double windowTarget[kSamplesWide * kMaxSamplesTall];
+    double windowArea[kSamplesWide * kMaxSamplesTall];
+    for (int p = 0; p < samplesTall_; ++p)
+        for (int i = 0; i < samplesWide_; ++i) {
+            double t = 0, a = 0;
+            for (int k = 0; k < window; ++k) {
+                const int s = ((p + k) % samplesTall_) * samplesWide_ + i;
+                t += absolute[s] * sampleArea_[s];
+                a += sampleArea_[s];
+            }
+            windowTarget[p * samplesWide_ + i] = t / a;
+            windowArea[p * samplesWide_ + i] = a;
         }
-        const double m = mean / area - targetMean;
-        return e / samples + kMeanWeight * m * m;
+    auto errorOf = [&](const int* c) {
+        double e = 0;
+        for (int p = 0; p < samplesTall_; ++p)
+            for (int i = 0; i < samplesWide_; ++i) {
+                int ink = 0;
+                for (int k = 0; k < window; ++k) ink += c[((p + k) % samplesTall_) * samplesWide_ + i];
+                const double d = ink / windowArea[p * samplesWide_ + i] - windowTarget[p * samplesWide_ + i];
+                e += d * d;
+            }
+        return e / samples;
     };
     double error = errorOf(counts);
     std::uint64_t excluded[2] = {0, 0};
-    const double cellArea = area;
     int chosen = 0;
     while (chosen < kMaxClusterMarks) {
         int best = -1;
@@ -415,7 +421,7 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
                         trial[j * samplesWide_ + i] += __builtin_popcount(fresh & sampleColumns_[i]);
                 }
             if (!adds) continue;
-            const double e = errorOf(trial) + kSidewaysWeight * m.sideways / cellArea;
+            const double e = errorOf(trial);
             if (e < bestError) {
                 bestError = e;
                 best = static_cast<int>(k);

@@ -26,6 +26,12 @@ int OtsuThreshold(const LumaHistogram& histogram);
 /// `options.invert`; with ToneMode::Colour and invert, the colours inverted.
 Picture ToneMapped(const Picture& picture, const PreparationOptions& options);
 
+/// The picture in grey, its luma stretched so that the darkest and the
+/// lightest `clip` share of its pixels become black and white and the rest
+/// spans the range between: a picture made for a font's few tones uses them
+/// all. A picture of one grey level stays as it is, in grey.
+void StretchGrey(Picture& picture, double clip);
+
 /// The same for toolkit images (the window and the tests).
 LumaHistogram HistogramOfLuma(const wxImage& picture);
 wxImage ToneMapped(const wxImage& picture, const PreparationOptions& options);

@@ -1,6 +1,7 @@
 #include "prepared_size.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "cell_geometry.h"
@@ -26,14 +27,21 @@ int StepY(const RunOptions& grid) { return grid.font ? grid.font->SamplesTall() 
 
 // With a font, a prepared pixel is one sample, drawn SampleAspect() times as
 // high as wide: the picture's height is scaled by the width's factor over
-// that, so that the text has the picture's proportions.
-PictureSize FontPictureSize(int width, int height, int widest, int highest, double aspect)
+// that, so that the text has the picture's proportions. The height is then
+// rounded to whole lines of text (border included), since a last line is
+// drawn whole however little of it the picture fills.
+PictureSize FontPictureSize(int width, int height, int widest, int highest, const RunOptions& grid)
 {
-    const double tallness = static_cast<double>(height) / (width * aspect);
+    const double tallness = static_cast<double>(height) / (width * grid.font->SampleAspect());
+    const int border = grid.prepare.border ? kBorderRows : 0;
+    const int tall = grid.font->SamplesTall();
+    auto wholeLines = [&](double h) {
+        const long lines = std::max(1L, std::lround((h + border) / tall));
+        return std::max(1, static_cast<int>(lines * tall) - border);
+    };
     if (widest <= 0 && highest <= 0) widest = width;
-    if (highest <= 0 || (widest > 0 && widest * tallness <= highest)) {
-        return {std::max(1, widest), std::max(1, static_cast<int>(std::lround(widest * tallness)))};
-    }
+    if (highest <= 0 || (widest > 0 && widest * tallness <= highest))
+        return {std::max(1, widest), std::min(wholeLines(widest * tallness), highest > 0 ? highest : INT_MAX)};
     return {std::max(1, static_cast<int>(std::lround(highest / tallness))), std::max(1, highest)};
 }
 
@@ -58,7 +66,7 @@ PictureSize PreparedPictureSize(int width, int height, const PreparationOptions&
     const int widest =
         options.columns > 0 ? options.columns * StepX(grid) - (grid.prepare.border ? kBorderColumns : 0) : 0;
     const int highest = options.rows > 0 ? options.rows * StepY(grid) - (grid.prepare.border ? kBorderRows : 0) : 0;
-    if (grid.font) return FontPictureSize(width, height, widest, highest, grid.font->SampleAspect());
+    if (grid.font) return FontPictureSize(width, height, widest, highest, grid);
     if (widest <= 0 && highest <= 0) return {width, height};
     const bool widthDecides =
         highest <= 0 || (widest > 0 && static_cast<std::int64_t>(widest) * height <= static_cast<std::int64_t>(highest) * width);
