@@ -249,6 +249,8 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     model->samplesTall_ = std::min(model->samplesTall_, model->fineHeight_);
     for (int j = 0; j <= model->samplesTall_; ++j)
         model->sampleRowStart_.push_back(j * model->fineHeight_ / model->samplesTall_);
+    for (int j = 0; j < model->samplesTall_; ++j)
+        for (int r = model->sampleRowStart_[j]; r < model->sampleRowStart_[j + 1]; ++r) model->sampleOfRow_.push_back(j);
     for (int i = 0; i < kSamplesWide; ++i) {
         const int from = i * fineWidth / kSamplesWide, to = (i + 1) * fineWidth / kSamplesWide;
         model->sampleColumns_.push_back(static_cast<std::uint32_t>(((1ull << to) - 1) & ~((1ull << from) - 1)));
@@ -305,7 +307,14 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
         // A mark with a width of its own would move every cell after it.
         const bool keepsCell = advance == rootAdvance && !own.empty();
         const int total = ink.inside + ink.sideways + ink.outOfLine;
-        model->usable_.push_back(keepsCell && ink.inside > 0 && ink.outOfLine <= kOutOfLineShare * total);
+        const bool usable = keepsCell && ink.inside > 0 && ink.outOfLine <= kOutOfLineShare * total;
+        model->usable_.push_back(usable);
+        if (usable) model->usableMarks_.push_back(static_cast<int>(model->marks_.size()));
+        for (int r = 0; r < model->fineHeight_; ++r)
+            if (ink.rows[r]) {
+                if (ink.firstRow > r) ink.firstRow = r;
+                ink.lastRow = r;
+            }
         model->marks_.push_back(std::move(ink));
         alone.push_back(std::move(own));
     }
@@ -376,7 +385,7 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
     // where in them the ink lies.
     const int window = std::max(1, (samplesTall_ + 1) / 2);
     double windowTarget[kSamplesWide * kMaxSamplesTall];
-    double windowArea[kSamplesWide * kMaxSamplesTall];
+    double windowScale[kSamplesWide * kMaxSamplesTall];
     for (int p = 0; p < samplesTall_; ++p)
         for (int i = 0; i < samplesWide_; ++i) {
             double t = 0, a = 0;
@@ -386,17 +395,21 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
                 a += sampleArea_[s];
             }
             windowTarget[p * samplesWide_ + i] = t / a;
-            windowArea[p * samplesWide_ + i] = a;
+            windowScale[p * samplesWide_ + i] = 1 / a;
         }
     auto errorOf = [&](const int* c) {
         double e = 0;
-        for (int p = 0; p < samplesTall_; ++p)
-            for (int i = 0; i < samplesWide_; ++i) {
-                int ink = 0;
-                for (int k = 0; k < window; ++k) ink += c[((p + k) % samplesTall_) * samplesWide_ + i];
-                const double d = ink / windowArea[p * samplesWide_ + i] - windowTarget[p * samplesWide_ + i];
+        for (int i = 0; i < samplesWide_; ++i) {
+            // The window's ink slides down the column, round the line.
+            int ink = 0;
+            for (int k = 0; k < window; ++k) ink += c[k * samplesWide_ + i];
+            for (int p = 0; p < samplesTall_; ++p) {
+                const int w = p * samplesWide_ + i;
+                const double d = ink * windowScale[w] - windowTarget[w];
                 e += d * d;
+                ink += c[((p + window) % samplesTall_) * samplesWide_ + i] - c[w];
             }
+        }
         return e / samples;
     };
     double error = errorOf(counts);
@@ -406,20 +419,19 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
         int best = -1;
         double bestError = error;
         int bestCounts[kSamplesWide * kMaxSamplesTall];
-        for (std::size_t k = 0; k < marks_.size(); ++k) {
-            if (!usable_[k] || ((excluded[k / 64] >> (k % 64)) & 1u)) continue;
+        for (const int k : usableMarks_) {
+            if ((excluded[k / 64] >> (k % 64)) & 1u) continue;
             const MarkInk& m = marks_[k];
             int trial[kSamplesWide * kMaxSamplesTall];
             std::copy(counts, counts + samples, trial);
             bool adds = false;
-            for (int j = 0; j < samplesTall_; ++j)
-                for (int r = sampleRowStart_[j]; r < sampleRowStart_[j + 1]; ++r) {
-                    const std::uint32_t fresh = m.rows[r] & ~ink[r];
-                    if (!fresh) continue;
-                    adds = true;
-                    for (int i = 0; i < samplesWide_; ++i)
-                        trial[j * samplesWide_ + i] += __builtin_popcount(fresh & sampleColumns_[i]);
-                }
+            for (int r = m.firstRow; r <= m.lastRow; ++r) {
+                const std::uint32_t fresh = m.rows[r] & ~ink[r];
+                if (!fresh) continue;
+                adds = true;
+                int* row = trial + sampleOfRow_[r] * samplesWide_;
+                for (int i = 0; i < samplesWide_; ++i) row[i] += __builtin_popcount(fresh & sampleColumns_[i]);
+            }
             if (!adds) continue;
             const double e = errorOf(trial);
             if (e < bestError) {

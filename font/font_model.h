@@ -24,6 +24,7 @@ struct MarkInk {
     int sideways = 0;    ///< ink in the neighbouring cells of the same line
     int outOfLine = 0;   ///< ink above or below the line
     int dx = 0, dy = 0;  ///< where HarfBuzz put the mark's first glyph, in fine pixels (y down)
+    int firstRow = 1 << 30, lastRow = -1;  ///< the rows of `rows` with ink
 };
 
 class FontModel : public FontCells {
@@ -82,10 +83,12 @@ private:
     std::vector<std::uint32_t> rootInk_;
     std::vector<MarkInk> marks_;
     std::vector<bool> usable_;
+    std::vector<int> usableMarks_;  // indices of the usable marks
     std::vector<std::uint64_t> clashes_;  // marks_.size() rows of clashWords_ words
     std::size_t clashWords_ = 0;
     bool stacks_ = false;
     std::vector<int> sampleRowStart_;  // samplesTall_ + 1 fine row bounds
+    std::vector<int> sampleOfRow_;     // the sample row each fine row is in
     std::vector<std::uint32_t> sampleColumns_;  // bit masks of each sample column
     std::vector<int> sampleArea_;
     double lightest_ = 0, darkest_ = 1;
