@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -108,11 +109,20 @@ class Canvas {
 public:
     Canvas(int cellWidth, int cellHeight)
         : cellWidth_(cellWidth), cellHeight_(cellHeight), left_(2 * cellWidth), top_(cellHeight),
-          width_(5 * cellWidth), height_(3 * cellHeight), pixels_(static_cast<std::size_t>(width_) * height_)
+          width_(5 * cellWidth), height_(3 * cellHeight), pixels_(static_cast<std::size_t>(width_) * height_),
+          inkLeft_(width_), inkTop_(height_)
     {
     }
 
-    void Clear() { std::fill(pixels_.begin(), pixels_.end(), 0); }
+    void Clear()
+    {
+        if (inkRight_ >= inkLeft_) {
+            const std::size_t span = static_cast<std::size_t>(inkRight_ - inkLeft_) + 1;
+            for (int y = inkTop_; y <= inkBottom_; ++y)
+                std::memset(&pixels_[static_cast<std::size_t>(y) * width_ + inkLeft_], 0, span);
+        }
+        inkLeft_ = width_, inkRight_ = -1, inkTop_ = height_, inkBottom_ = -1;
+    }
 
     // Draws the rendered glyph bitmap with its origin at (x, baseline y) of
     // the cell frame; ink beyond the canvas is counted as out of the line.
@@ -128,6 +138,8 @@ public:
                     continue;
                 }
                 pixels_[static_cast<std::size_t>(cy) * width_ + cx] = 1;
+                inkLeft_ = std::min(inkLeft_, cx), inkRight_ = std::max(inkRight_, cx);
+                inkTop_ = std::min(inkTop_, cy), inkBottom_ = std::max(inkBottom_, cy);
             }
         }
     }
@@ -139,9 +151,9 @@ public:
         inside = sideways = 0;
         outOfLine = lost_;
         lost_ = 0;
-        for (int y = 0; y < height_; ++y) {
+        for (int y = inkTop_; y <= inkBottom_; ++y) {
             const int cellY = y - top_;
-            for (int x = 0; x < width_; ++x) {
+            for (int x = inkLeft_; x <= inkRight_; ++x) {
                 if (!pixels_[static_cast<std::size_t>(y) * width_ + x]) continue;
                 const int cellX = x - left_;
                 if (cellY < 0 || cellY >= cellHeight_) ++outOfLine;
@@ -158,6 +170,8 @@ private:
     int cellWidth_, cellHeight_, left_, top_, width_, height_;
     std::vector<unsigned char> pixels_;
     int lost_ = 0;
+    // The box of the ink drawn since the last Clear.
+    int inkLeft_, inkRight_ = -1, inkTop_, inkBottom_ = -1;
 };
 
 }  // namespace
