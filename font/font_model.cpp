@@ -27,7 +27,7 @@ constexpr int kMaxSamplesTall = 8;
 constexpr double kOutOfLineShare = 0.02;
 // What a mark costs in the choice: each mark must lower the squared tone
 // error (per window) by more than this, so that the text stays short.
-constexpr double kMarkCost = 0.002;
+constexpr double kMarkCost = 0.001;
 
 std::string Hex(char32_t c)
 {
@@ -103,12 +103,18 @@ bool HasMarkToMark(hb_face_t* face)
     }
 }
 
+// A threshold for each fine pixel of a page pixel's square, so that the
+// share of fine pixels inked is the page pixel's grey (ordered dithering).
+constexpr unsigned char kDither[4][4] = {{8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
+
 // A canvas around one cell: two cells either side and a line above and
-// below, so that ink leaving the cell is still seen and counted.
+// below, so that ink leaving the cell is still seen and counted. Glyphs
+// come as page pixels and are laid on the fine grid, `scale` fine pixels a
+// page pixel.
 class Canvas {
 public:
-    Canvas(int cellWidth, int cellHeight)
-        : cellWidth_(cellWidth), cellHeight_(cellHeight), left_(2 * cellWidth), top_(cellHeight),
+    Canvas(int cellWidth, int cellHeight, double scale)
+        : scale_(scale), cellWidth_(cellWidth), cellHeight_(cellHeight), left_(2 * cellWidth), top_(cellHeight),
           width_(5 * cellWidth), height_(3 * cellHeight), pixels_(static_cast<std::size_t>(width_) * height_),
           inkLeft_(width_), inkTop_(height_)
     {
@@ -124,22 +130,20 @@ public:
         inkLeft_ = width_, inkRight_ = -1, inkTop_ = height_, inkBottom_ = -1;
     }
 
-    // Draws the rendered glyph bitmap with its origin at (x, baseline y) of
-    // the cell frame; ink beyond the canvas is counted as out of the line.
-    void Draw(const FT_Bitmap& bitmap, int x, int y)
+    // Draws the rendered glyph bitmap with its top left pixel at page pixel
+    // (left, top) from the cell's left and the line's top; ink beyond the
+    // canvas is counted as out of the line.
+    void Draw(const FT_Bitmap& bitmap, int left, int top)
     {
         for (unsigned r = 0; r < bitmap.rows; ++r) {
             const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
+            const int y0 = Fine(top + static_cast<int>(r)), y1 = Fine(top + static_cast<int>(r) + 1);
             for (unsigned c = 0; c < bitmap.width; ++c) {
-                if (row[c] < 128) continue;
-                const int cx = x + static_cast<int>(c) + left_, cy = y + static_cast<int>(r) + top_;
-                if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) {
-                    ++lost_;
-                    continue;
-                }
-                pixels_[static_cast<std::size_t>(cy) * width_ + cx] = 1;
-                inkLeft_ = std::min(inkLeft_, cx), inkRight_ = std::max(inkRight_, cx);
-                inkTop_ = std::min(inkTop_, cy), inkBottom_ = std::max(inkBottom_, cy);
+                if (row[c] == 0) continue;
+                const int x0 = Fine(left + static_cast<int>(c)), x1 = Fine(left + static_cast<int>(c) + 1);
+                for (int fy = y0; fy < y1; ++fy)
+                    for (int fx = x0; fx < x1; ++fx)
+                        if (row[c] > kDither[fy & 3][fx & 3]) Set(fx + left_, fy + top_);
             }
         }
     }
@@ -167,6 +171,20 @@ public:
     }
 
 private:
+    int Fine(int pagePixel) const { return static_cast<int>(std::floor(pagePixel * scale_)); }
+
+    void Set(int cx, int cy)
+    {
+        if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) {
+            ++lost_;
+            return;
+        }
+        pixels_[static_cast<std::size_t>(cy) * width_ + cx] = 1;
+        inkLeft_ = std::min(inkLeft_, cx), inkRight_ = std::max(inkRight_, cx);
+        inkTop_ = std::min(inkTop_, cy), inkBottom_ = std::max(inkBottom_, cy);
+    }
+
+    double scale_;
     int cellWidth_, cellHeight_, left_, top_, width_, height_;
     std::vector<unsigned char> pixels_;
     int lost_ = 0;
@@ -274,19 +292,25 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
             model->sampleArea_.push_back((model->sampleRowStart_[j + 1] - model->sampleRowStart_[j]) *
                                          __builtin_popcount(model->sampleColumns_[i]));
 
-    const double finePpem = sizePx * scale;
-    FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(std::lround(finePpem * 64)), 72, 72);
-    const double unitsToFine = finePpem / upem;
-    Canvas canvas(fineWidth, model->fineHeight_);
+    // Glyphs are rasterized as a browser draws them at the page's size
+    // (light hinting: heights snapped to whole pixels, a glyph's baseline on
+    // a whole pixel, its fraction of a pixel across kept), then laid on the
+    // fine grid.
+    FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(sizePx) * 64, 72, 72);
+    const double unitsToPx = sizePx / upem;
+    Canvas canvas(fineWidth, model->fineHeight_, scale);
     // Draws the glyphs of `placed` whose cluster is `cluster`.
     auto draw = [&](const std::vector<Placed>& placed, unsigned cluster) {
         for (const Placed& p : placed) {
             if (p.cluster != cluster) continue;
-            if (FT_Load_Glyph(ft.face, p.glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) continue;
+            const double x = p.x * unitsToPx;
+            FT_Vector shift{static_cast<FT_Pos>(std::lround((x - std::floor(x)) * 64)), 0};
+            FT_Set_Transform(ft.face, nullptr, &shift);
+            if (FT_Load_Glyph(ft.face, p.glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot slot = ft.face->glyph;
-            const int x = static_cast<int>(std::lround(p.x * unitsToFine)) + slot->bitmap_left;
-            const int y = model->baseline_ - static_cast<int>(std::lround(p.y * unitsToFine)) - slot->bitmap_top;
-            canvas.Draw(slot->bitmap, x, y);
+            const int left = static_cast<int>(std::floor(x)) + slot->bitmap_left;
+            const int top = ascentPx - static_cast<int>(std::lround(p.y * unitsToPx)) - slot->bitmap_top;
+            canvas.Draw(slot->bitmap, left, top);
         }
     };
 
@@ -314,10 +338,6 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
         std::vector<Placed> own;
         for (const Placed& p : placed)
             if (p.cluster == 1) own.push_back(p);
-        if (!own.empty()) {
-            ink.dx = static_cast<int>(std::lround(own.front().x * unitsToFine));
-            ink.dy = -static_cast<int>(std::lround(own.front().y * unitsToFine));
-        }
         // A mark with a width of its own would move every cell after it.
         const bool keepsCell = advance == rootAdvance && !own.empty();
         const int total = ink.inside + ink.sideways + ink.outOfLine;

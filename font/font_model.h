@@ -23,7 +23,6 @@ struct MarkInk {
     int inside = 0;      ///< fine pixels of ink inside the cell
     int sideways = 0;    ///< ink in the neighbouring cells of the same line
     int outOfLine = 0;   ///< ink above or below the line
-    int dx = 0, dy = 0;  ///< where HarfBuzz put the mark's first glyph, in fine pixels (y down)
     int firstRow = 1 << 30, lastRow = -1;  ///< the rows of `rows` with ink
 };
 

@@ -115,13 +115,13 @@ bool DrawText(const FontModel& model, const std::vector<std::string>& lines, Gre
         for (unsigned i = 0; i < count; ++i) {
             const int x = pen + pos[i].x_offset, y = baseline - pos[i].y_offset;
             pen += pos[i].x_advance;
-            // The glyph's fraction of a pixel is drawn by FreeType, the
-            // whole pixels by where the bitmap goes.
-            FT_Vector shift{x & 63, -(y & 63)};
+            // As a browser draws text: light hinting, the baseline on a whole
+            // pixel, the glyph's fraction of a pixel across drawn by FreeType.
+            FT_Vector shift{x & 63, 0};
             FT_Set_Transform(fonts.face, nullptr, &shift);
-            if (FT_Load_Glyph(fonts.face, info[i].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) continue;
+            if (FT_Load_Glyph(fonts.face, info[i].codepoint, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot slot = fonts.face->glyph;
-            Paint(picture, slot->bitmap, (x >> 6) + slot->bitmap_left, (y >> 6) - slot->bitmap_top);
+            Paint(picture, slot->bitmap, (x >> 6) + slot->bitmap_left, ((y + 32) >> 6) - slot->bitmap_top);
         }
     }
     return true;

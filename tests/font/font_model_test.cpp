@@ -125,10 +125,12 @@ TEST(FontModel, MarkInkLiesWhereHarfBuzzPutsTheMarksGlyph)
             const std::size_t index = IndexOf(*model, mark);
             ASSERT_LT(index, model->Marks().size());
             const auto rows = InkRows(model->Marks()[index].rows);
-            // Within a pixel of the page: the box's thinnest edges are lighter
-            // than half the ink the model counts.
-            EXPECT_NEAR(rows.first, top, model->FineScale()) << name << " U+" << std::hex << mark;
-            EXPECT_NEAR(rows.second + 1, bottom, model->FineScale()) << name << " U+" << std::hex << mark;
+            // Within a pixel and a half of the page: light hinting moves a
+            // glyph's edges to whole pixels, and its palest edge pixels ink
+            // few of their fine pixels.
+            const double slack = 1.5 * model->FineScale();
+            EXPECT_NEAR(rows.first, top, slack) << name << " U+" << std::hex << mark;
+            EXPECT_NEAR(rows.second + 1, bottom, slack) << name << " U+" << std::hex << mark;
         }
         // The marks above lie above the root's dot, those below under its top.
         const auto dot = InkRows(model->RootInk());
