@@ -29,10 +29,8 @@ bool HasFamily(FcPattern* pattern, const char* family, std::string* first)
 
 bool FindFontFile(const std::string& nameOrPath, FontFile& found, std::string& error)
 {
-    if (!FcInit()) {
-        error = "fontconfig cannot be started";
-        return false;
-    }
+    // A file needs no font configuration, which takes longer to load than
+    // the font takes to measure.
     if (IsFile(nameOrPath)) {
         found.path = nameOrPath;
         found.index = 0;
@@ -44,6 +42,10 @@ bool FindFontFile(const std::string& nameOrPath, FontFile& found, std::string& e
             FcPatternDestroy(query);
         }
         return true;
+    }
+    if (!FcInit()) {
+        error = "fontconfig cannot be started";
+        return false;
     }
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(nameOrPath.c_str()));
     if (!pattern) {
