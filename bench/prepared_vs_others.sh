@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times a prepared conversion of a 24-megapixel photograph (--columns 80 with
-# the automatic threshold, and with dithering) against jp2a --width=80 and
-# chafa -s 80x40 on the same JPEG, interleaved in one run, and prints the
-# medians and ratios. Both yardsticks are Debian packages on the project's
+# the automatic threshold, with dithering, and made for a font) against
+# jp2a --width=80 and chafa -s 80x40 on the same JPEG, interleaved in one
+# run, and prints the medians and ratios, and the font's time over
+# dithering's (the target: at most 1.5; the font is measured in each run, as
+# a single call measures it). Both yardsticks are Debian packages on the project's
 # package list.
 #   bench/prepared_vs_others.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -14,18 +16,21 @@ runs=${2:-9}
 . "$here/lib.sh"
 image=$(bench_photo_24mp_jpg)
 
-declare -a auto dither jp2a chafa
+declare -a auto dither font jp2a chafa
 for _ in $(seq "$runs"); do
   auto+=("$(ms "$build/murgleimg-cli" -q --columns 80 --threshold auto "$image")")
   dither+=("$(ms "$build/murgleimg-cli" -q --columns 80 --dither "$image")")
+  font+=("$(ms "$build/murgleimg-cli" -q --font "DejaVu Sans" --columns 80 "$image")")
   jp2a+=("$(ms jp2a --width=80 "$image")")
   chafa+=("$(ms chafa -s 80x40 "$image")")
 done
-auto=$(median "${auto[@]}"); dither=$(median "${dither[@]}"); jp2a=$(median "${jp2a[@]}"); chafa=$(median "${chafa[@]}")
+auto=$(median "${auto[@]}"); dither=$(median "${dither[@]}"); font=$(median "${font[@]}"); jp2a=$(median "${jp2a[@]}"); chafa=$(median "${chafa[@]}")
 
 echo "6000x4000 plasma JPEG, median of $runs interleaved rounds"
 row() { printf '%-46s %6d ms  %.2fx jp2a  %.2fx chafa\n' "$1" "$2" "$(awk "BEGIN{print $2/$jp2a}")" "$(awk "BEGIN{print $2/$chafa}")"; }
 row "murgleimg-cli --columns 80 --threshold auto" "$auto"
 row "murgleimg-cli --columns 80 --dither" "$dither"
+row "murgleimg-cli --font \"DejaVu Sans\" --columns 80" "$font"
 row "jp2a --width=80" "$jp2a"
 row "chafa -s 80x40" "$chafa"
+printf 'the font over dithering: %.2fx (target: at most 1.5x)\n' "$(awk "BEGIN{print $font/$dither}")"

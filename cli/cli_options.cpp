@@ -9,6 +9,7 @@
 #include <wx/msgout.h>
 
 #include "cell_geometry.h"
+#include "glyph_stamps.h"
 #include "prepared_size.h"
 #include "murgle_version.h"
 
@@ -45,6 +46,12 @@ const wxCmdLineEntryDesc kEntries[] = {
     {wxCMD_LINE_SWITCH, nullptr, "block", "block mode: keep trailing fill characters", wxCMD_LINE_VAL_NONE, kNoFlags},
     {wxCMD_LINE_OPTION, nullptr, "split", "split into input boxes of fewer than N chars, 0..999999999",
      wxCMD_LINE_VAL_NUMBER, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "font",
+     "make the text for this font (a fontconfig name such as \"DejaVu Sans\", or a font file): marks chosen "
+     "from its own ink, for grey pictures",
+     wxCMD_LINE_VAL_STRING, kNoFlags},
+    {wxCMD_LINE_OPTION, nullptr, "png", "with --font: also draw the text as that font draws it into FILE (PNG)",
+     wxCMD_LINE_VAL_STRING, kNoFlags},
     {wxCMD_LINE_OPTION, nullptr, "columns",
      "scale the picture so that every row has N clusters, border included, 1..4000", wxCMD_LINE_VAL_NUMBER, kNoFlags},
     {wxCMD_LINE_OPTION, nullptr, "rows", "scale the picture so that the text has at most N rows, 1..4000",
@@ -203,6 +210,40 @@ void ReadPreparation(const wxCmdLineParser& parser, CliOptions& o, wxString& err
     }
 }
 
+// The marks every font must have: the ones of the built-in stamps, the
+// marks this program's texts are made of.
+std::vector<char32_t> RequiredMarks()
+{
+    std::vector<char32_t> marks;
+    for (std::size_t i = 0; i < GlyphStampTable::Count(); ++i) marks.push_back(GlyphStampTable::Mark(i));
+    std::sort(marks.begin(), marks.end());
+    return marks;
+}
+
+// --font and --png. The font is measured here, once for every picture.
+void ReadFont(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
+{
+    wxString name;
+    const bool pngGiven = parser.Found("png", &o.png);
+    if (!parser.Found("font", &name)) {
+        if (pngGiven) error = "--png draws the text in the font it was made for: give --font too";
+        return;
+    }
+    if (pngGiven && !o.outputDir.empty()) {
+        error = "--png names one file: it cannot be used with --output-dir";
+        return;
+    }
+    FontFile file;
+    std::string why;
+    if (!FindFontFile(name.utf8_string(), file, why)) {
+        error = wxString::FromUTF8(why) + " (fonts that have the combining marks: fc-list :charset=300 family)";
+        return;
+    }
+    o.font = CachedFontModel(file, static_cast<char32_t>(o.fillChar), kTextSizePx, RequiredMarks(), why);
+    if (!o.font) error = wxString::FromUTF8(why);
+    o.run.font = o.font.get();
+}
+
 wxString HelpText(wxCmdLineParser& parser)
 {
     return parser.GetUsageString() +
@@ -320,6 +361,8 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
     }
     if (!error.empty() || !ReadBatchOptions(parser, o, error)) return outcome;
     o.run.prepare.border = !parser.Found("no-border");
+    ReadFont(parser, o, error);
+    if (!error.empty()) return outcome;
     ReadPreparation(parser, o, error);
     if (!error.empty()) return outcome;
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "conversion_run.h"
+#include "font_model.h"
 #include "input_file.h"
 #include "preparation_options.h"
 #include "text_length.h"
@@ -38,6 +40,9 @@ struct CliOptions {
     wxString outputDir;     ///< non-empty: a batch writing DIR/NAME.txt for each input
     bool previews = false;  ///< --previews: DIR/NAME.xhtml beside each text
     int jobs = 0;           ///< pictures converted at once; 0: one a core
+    /// --font: the model the text is made for (run.font points to it), or null.
+    std::shared_ptr<const FontModel> font;
+    wxString png;  ///< --png: the text drawn as a picture to this file, or empty
 };
 
 struct ParseOutcome {

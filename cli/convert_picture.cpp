@@ -51,6 +51,7 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
     settings.fillChar = options.fillChar;
     settings.tintThreshold = options.tintThreshold;
     const bool streamed = sink && !options.split;
+    const TextSetting* setting = options.font ? &options.font->Setting() : nullptr;
     try {
         try {
             if (options.maxLength > 0) {
@@ -64,7 +65,9 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
                 result.status = kUsage;
                 return result;
             }
-            if (!options.prepare.IsIdentity()) {
+            // With a font the picture is always prepared: its height is
+            // scaled to the font's cells.
+            if (!options.prepare.IsIdentity() || options.run.font) {
                 Picture prepared = PreparePicture(*rows, options.prepare, options.run);
                 const std::string damage = rows->FinishReading();
                 if (!damage.empty()) throw PictureReadError(damage);
@@ -89,12 +92,13 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
             rows.reset();
             if (streamed) {
                 host.FlushText();
-                if (withPreview) result.preview = BuildPreviewDocumentUtf8(host.KeptBody(), settings.previewFontSize);
+                if (withPreview)
+                    result.preview = BuildPreviewDocumentUtf8(host.KeptBody(), settings.previewFontSize, setting);
             } else {
                 result.text = ToUtf8(FinishedText(settings.runText, options));
                 // The page shows the text as the window does, whatever line
                 // breaks the text file has.
-                if (withPreview) result.preview = BuildPreviewDocument(settings.runText, settings.previewFontSize);
+                if (withPreview) result.preview = BuildPreviewDocument(settings.runText, settings.previewFontSize, setting);
                 settings.runText.clear();
                 if (sink && !sink->Write(result.text)) result.sinkFailed = true;
                 if (sink) std::string().swap(result.text);

@@ -13,6 +13,8 @@
 #include "convert_picture.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "png_file.h"
+#include "text_picture.h"
 #include "run_status.h"
 #include "text_sink.h"
 
@@ -52,6 +54,23 @@ private:
     bool openedWell_ = false;
 };
 
+// The text drawn in its font to options.png, whole or not at all.
+int WriteTextPicture(const std::string& text, const CliOptions& options, std::vector<wxString>& errors)
+{
+    GreyPicture picture;
+    std::string why;
+    wxString writeError;
+    if (!DrawText(*options.font, TextLines(text), picture, why)) {
+        errors.push_back("cannot draw " + options.png + ": " + wxString::FromUTF8(why));
+        return kWriteError;
+    }
+    if (!WriteGreyPng(options.png, picture.pixels.data(), picture.width, picture.height, &writeError)) {
+        errors.push_back("cannot write " + options.png + ": " + writeError);
+        return kWriteError;
+    }
+    return kOk;
+}
+
 int Convert(const CliOptions& options)
 {
     RemoveTemporaryFileOnSignals();
@@ -67,9 +86,11 @@ int Convert(const CliOptions& options)
     // On a terminal that also shows the progress bar, the text waits for
     // the bar to finish rather than running through it.
     const bool textAfterBar = toStdout && showProgress && isatty(fileno(stdout));
+    // The picture of the text needs the whole text: it is written after.
+    const bool keepText = textAfterBar || !options.png.empty();
     TextSink& sink = toStdout ? static_cast<TextSink&>(toTerminal) : toFile;
     const PictureResult result =
-        ConvertPicture(input, options, host, !options.preview.empty(), textAfterBar ? nullptr : &sink);
+        ConvertPicture(input, options, host, !options.preview.empty(), keepText ? nullptr : &sink);
     if (!result.HasText()) {
         PrintError(InputDisplayName(input) + ": " + result.error);
         return result.status;
@@ -77,17 +98,18 @@ int Convert(const CliOptions& options)
     if (!result.note.empty() && !options.quiet) PrintError(InputDisplayName(input) + ": " + result.note);
 
     int status = kOk;
-    if (textAfterBar && !toTerminal.Write(result.text)) status = kWriteError;
-    if (toStdout && (status != kOk || result.sinkFailed || std::fflush(stdout) != 0)) {
+    const bool keptTextLost = keepText && !sink.Write(result.text);
+    if (toStdout && (keptTextLost || result.sinkFailed || std::fflush(stdout) != 0)) {
         PrintError("cannot write standard output");
         status = kWriteError;
     }
-    if (!toStdout && (result.sinkFailed || !toFile.Commit())) {
+    if (!toStdout && (keptTextLost || result.sinkFailed || !toFile.Commit())) {
         PrintError("cannot write " + options.output + ": " + toFile.Error());
         status = kWriteError;
     }
     std::vector<wxString> errors;
     status = WorseStatus(status, WritePictureOutputs(result, wxString(), options.preview, errors));
+    if (!options.png.empty()) status = WorseStatus(status, WriteTextPicture(result.text, options, errors));
     for (const wxString& e : errors) PrintError(e);
     if (status != kOk) return status;
 

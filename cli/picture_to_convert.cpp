@@ -32,7 +32,7 @@ wxString FinishedText(const wxString& runText, const CliOptions& options)
 
 wxString PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options)
 {
-    if (options.prepare.columns == 0 && options.prepare.rows == 0) return wxString();
+    if (options.prepare.columns == 0 && options.prepare.rows == 0 && !options.run.font) return wxString();
     const PictureSize size = PreparedPictureSize(loadedWidth, loadedHeight, options.prepare, options.run);
     if (static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) <= options.maxPixels)
         return wxString();
@@ -73,7 +73,7 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
         settings.fillChar = options.fillChar;
         settings.tintThreshold = options.tintThreshold;
         CliHost quiet(probe, false);
-        if (probe.prepare.IsIdentity()) {
+        if (probe.prepare.IsIdentity() && !probe.run.font) {
             WholePictureRows rows(*shown);
             RunConversion(rows, probe.run, settings, quiet);
         } else {

@@ -9,6 +9,7 @@
 #include "cell_geometry.h"
 #include "cell_mask.h"
 #include "cell_stacking.h"
+#include "font_run.h"
 #include "line_output.h"
 
 const wxString kTopEdgeMarks = wxString(wxS("\u033F\u033F"));
@@ -96,27 +97,16 @@ private:
     std::vector<std::uint64_t> spanInk_, spanDark_;
 };
 
-// Hands the host the text up to the last row terminator, which stays: the
-// next row's trim of trailing fill characters stops at it, as it does in
-// the whole text.
-void HandOnFinishedRows(wxString& text, RunHost& host)
-{
-    const std::size_t keep = kRowTerminator.length();
-    if (text.length() <= keep) return;
-    host.TakeText(text.substr(0, text.length() - keep));
-    text.erase(0, text.length() - keep);
-}
-
 }  // namespace
 
 void RunConversion(PictureRows& picture, const RunOptions& options, ConversionSettings& settings,
                    RunHost& host)
 {
-    settings.stopRequested = false;
-    settings.markTotal = 0;
-    settings.charTotal = 0;
-    settings.solidCellStale = true;
-    settings.runText.clear();
+    if (options.font) {
+        RunFontConversion(picture, options.prepare, *options.font, settings, host);
+        return;
+    }
+    StartRunText(settings);
     wxString solidCellText;
 
     PreparedSource source(picture, options.prepare);
@@ -218,11 +208,5 @@ void RunConversion(PictureRows& picture, const RunOptions& options, ConversionSe
         if (handOnRows) HandOnFinishedRows(settings.runText, host);
     }
 
-    if (!settings.stopRequested && host.SplitEnabled())
-        SplitIntoInputBoxes(settings.runText, host.SplitSize());
-    if (handOnRows) {
-        host.TakeText(settings.runText);
-        settings.runText.clear();
-    }
-    host.ShowPreview(settings.runText, settings.previewFontSize);
+    FinishRunText(settings, host, handOnRows);
 }

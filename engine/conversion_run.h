@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion_settings.h"
+#include "font_cells.h"
 #include "prepared_source.h"
 #include "run_host.h"
 
@@ -12,6 +13,10 @@ struct RunOptions {
     PrepareOptions prepare;  ///< border and blur, read once at the start
     int widthSlider = 180;   ///< 90..180, gives cellStepX
     int heightSlider = 180;  ///< 90..180, gives rowStep
+    /// With a font model, each cell is the font's grid of samples and gets
+    /// the marks the font's own ink calls for (the sliders, speed mode and
+    /// the stamps do not apply). Not owned.
+    const FontCells* font = nullptr;
 };
 
 /// Two double overlines, added after a stacked cell whose top row is mostly dark.

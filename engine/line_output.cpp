@@ -7,6 +7,34 @@
 
 const wxString kRowTerminator = wxS("<br/>");
 
+void StartRunText(ConversionSettings& settings)
+{
+    settings.stopRequested = false;
+    settings.markTotal = 0;
+    settings.charTotal = 0;
+    settings.solidCellStale = true;
+    settings.runText.clear();
+}
+
+void HandOnFinishedRows(wxString& text, RunHost& host)
+{
+    const std::size_t keep = kRowTerminator.length();
+    if (text.length() <= keep) return;
+    host.TakeText(text.substr(0, text.length() - keep));
+    text.erase(0, text.length() - keep);
+}
+
+void FinishRunText(ConversionSettings& settings, RunHost& host, bool handOnRows)
+{
+    if (!settings.stopRequested && host.SplitEnabled())
+        SplitIntoInputBoxes(settings.runText, host.SplitSize());
+    if (handOnRows) {
+        host.TakeText(settings.runText);
+        settings.runText.clear();
+    }
+    host.ShowPreview(settings.runText, settings.previewFontSize);
+}
+
 void TrimTrailingFill(ConversionSettings& settings)
 {
     wxString& text = settings.runText;

@@ -30,6 +30,18 @@ bool EndRow(ConversionSettings& settings, std::size_t rowStart, RunHost& host);
 /// the size on its own gets a box of its own.
 void SplitIntoInputBoxes(wxString& text, int splitSize);
 
+/// Resets the totals and the text for a new run.
+void StartRunText(ConversionSettings& settings);
+
+/// Hands the host the text up to the last row terminator, which stays: the
+/// next row's trim of trailing fill characters stops at it, as it does in
+/// the whole text.
+void HandOnFinishedRows(wxString& text, RunHost& host);
+
+/// After the last row: the input boxes when asked, the rest of the text to
+/// a host that takes the rows, and the preview.
+void FinishRunText(ConversionSettings& settings, RunHost& host, bool handOnRows);
+
 /// The text with every row terminator (box headers' included) replaced by a
 /// line feed, for chats and posts that show "<br/>" as it is written.
 wxString WithPlainLineBreaks(const wxString& text);

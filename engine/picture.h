@@ -7,6 +7,13 @@
 #include <cstddef>
 #include <vector>
 
+/// Grey of an RGB pixel, the integer Rec. 601 luma:
+/// Y = (19595 R + 38470 G + 7471 B + 32768) >> 16.
+inline int Luma(const unsigned char* rgb)
+{
+    return (19595 * rgb[0] + 38470 * rgb[1] + 7471 * rgb[2] + 32768) >> 16;
+}
+
 struct Picture {
     int width = 0;
     int height = 0;

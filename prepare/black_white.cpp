@@ -82,6 +82,22 @@ int OtsuThreshold(const LumaHistogram& histogram)
     return bestK < 0 ? 128 : bestK + 1;
 }
 
+void StretchGrey(Picture& picture, double clip)
+{
+    const LumaHistogram histogram = HistogramOfLuma(picture);
+    const std::uint64_t pixels = picture.Pixels(), cut = static_cast<std::uint64_t>(pixels * clip);
+    int low = 0, high = 255;
+    for (std::uint64_t below = 0; low < 255 && below + histogram[low] <= cut; ++low) below += histogram[low];
+    for (std::uint64_t above = 0; high > 0 && above + histogram[high] <= cut; --high) above += histogram[high];
+    unsigned char level[256];
+    for (int y = 0; y < 256; ++y) {
+        const int stretched = high > low ? ((y - low) * 255 + (high - low) / 2) / (high - low) : y;
+        level[y] = static_cast<unsigned char>(stretched < 0 ? 0 : stretched > 255 ? 255 : stretched);
+    }
+    unsigned char* p = picture.rgb.data();
+    for (std::size_t i = 0; i < pixels; ++i, p += 3) SetGrey(p, level[Luma(p)]);
+}
+
 Picture ToneMapped(const Picture& picture, const PreparationOptions& options)
 {
     const int width = picture.width, height = picture.height;

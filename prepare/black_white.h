@@ -12,12 +12,6 @@ class wxImage;
 
 #include "preparation_options.h"
 
-/// Y = (19595 R + 38470 G + 7471 B + 32768) >> 16.
-inline int Luma(const unsigned char* rgb)
-{
-    return (19595 * rgb[0] + 38470 * rgb[1] + 7471 * rgb[2] + 32768) >> 16;
-}
-
 using LumaHistogram = std::array<std::uint64_t, 256>;
 
 LumaHistogram HistogramOfLuma(const Picture& picture);
@@ -31,6 +25,12 @@ int OtsuThreshold(const LumaHistogram& histogram);
 /// made from `picture` (opaque RGB) by `options.tone`, swapped when
 /// `options.invert`; with ToneMode::Colour and invert, the colours inverted.
 Picture ToneMapped(const Picture& picture, const PreparationOptions& options);
+
+/// The picture in grey, its luma stretched so that the darkest and the
+/// lightest `clip` share of its pixels become black and white and the rest
+/// spans the range between: a picture made for a font's few tones uses them
+/// all. A picture of one grey level stays as it is, in grey.
+void StretchGrey(Picture& picture, double clip);
 
 /// The same for toolkit images (the window and the tests).
 LumaHistogram HistogramOfLuma(const wxImage& picture);

@@ -1,6 +1,8 @@
 #include "prepared_size.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "cell_geometry.h"
 
@@ -19,16 +21,40 @@ int ScaledSide(int side, int to, int from)
     return static_cast<int>(std::max<std::int64_t>(1, scaled));
 }
 
+// The grid's steps: the sliders', or with a font its samples per cell.
+int StepX(const RunOptions& grid) { return grid.font ? grid.font->SamplesWide() : CellStepX(grid.widthSlider); }
+int StepY(const RunOptions& grid) { return grid.font ? grid.font->SamplesTall() : RowStep(grid.heightSlider); }
+
+// With a font, a prepared pixel is one sample, drawn SampleAspect() times as
+// high as wide: the picture's height is scaled by the width's factor over
+// that, so that the text has the picture's proportions. The height is then
+// rounded to whole lines of text (border included), since a last line is
+// drawn whole however little of it the picture fills.
+PictureSize FontPictureSize(int width, int height, int widest, int highest, const RunOptions& grid)
+{
+    const double tallness = static_cast<double>(height) / (width * grid.font->SampleAspect());
+    const int border = grid.prepare.border ? kBorderRows : 0;
+    const int tall = grid.font->SamplesTall();
+    auto wholeLines = [&](double h) {
+        const long lines = std::max(1L, std::lround((h + border) / tall));
+        return std::max(1, static_cast<int>(lines * tall) - border);
+    };
+    if (widest <= 0 && highest <= 0) widest = width;
+    if (highest <= 0 || (widest > 0 && widest * tallness <= highest))
+        return {std::max(1, widest), std::min(wholeLines(widest * tallness), highest > 0 ? highest : INT_MAX)};
+    return {std::max(1, static_cast<int>(std::lround(highest / tallness))), std::max(1, highest)};
+}
+
 }  // namespace
 
 int RunColumns(int pictureWidth, const RunOptions& grid)
 {
-    return CeilDiv(pictureWidth + (grid.prepare.border ? kBorderColumns : 0), CellStepX(grid.widthSlider));
+    return CeilDiv(pictureWidth + (grid.prepare.border ? kBorderColumns : 0), StepX(grid));
 }
 
 int RunRows(int pictureHeight, const RunOptions& grid)
 {
-    return CeilDiv(pictureHeight + (grid.prepare.border ? kBorderRows : 0), RowStep(grid.heightSlider));
+    return CeilDiv(pictureHeight + (grid.prepare.border ? kBorderRows : 0), StepY(grid));
 }
 
 int FewestColumns(const RunOptions& grid) { return RunColumns(1, grid); }
@@ -37,11 +63,10 @@ PictureSize PreparedPictureSize(int width, int height, const PreparationOptions&
 {
     // The widest picture with N clusters per row fills the last one exactly:
     // its right edge (border included) falls on N steps.
-    const int widest = options.columns > 0
-                           ? options.columns * CellStepX(grid.widthSlider) - (grid.prepare.border ? kBorderColumns : 0)
-                           : 0;
-    const int highest =
-        options.rows > 0 ? options.rows * RowStep(grid.heightSlider) - (grid.prepare.border ? kBorderRows : 0) : 0;
+    const int widest =
+        options.columns > 0 ? options.columns * StepX(grid) - (grid.prepare.border ? kBorderColumns : 0) : 0;
+    const int highest = options.rows > 0 ? options.rows * StepY(grid) - (grid.prepare.border ? kBorderRows : 0) : 0;
+    if (grid.font) return FontPictureSize(width, height, widest, highest, grid);
     if (widest <= 0 && highest <= 0) return {width, height};
     const bool widthDecides =
         highest <= 0 || (widest > 0 && static_cast<std::int64_t>(widest) * height <= static_cast<std::int64_t>(highest) * width);

@@ -23,7 +23,8 @@ int RunRows(int pictureHeight, const RunOptions& grid);
 /// border, its white columns alone make more than one.
 int FewestColumns(const RunOptions& grid);
 
-/// The size the picture is scaled to: one factor for both axes, the widest
+/// The size the picture is scaled to: one factor for both axes (with a
+/// font, the height's over the sample's aspect, also with no limit given), the widest
 /// that gives `options.columns` clusters per row and no more than
 /// `options.rows` rows (each 0 for no limit). Neither side is below one
 /// pixel. Columns must be at least FewestColumns(grid).

@@ -17,13 +17,16 @@ PACKAGES=(
   # the libraries the toolkit's own readers use)
   libpng-dev libjpeg62-turbo-dev
   # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev python3
+  googletest libgtest-dev libbenchmark-dev python3 python3-numpy python3-pil
   # the picture formats' own encoders and decoders, held against the converter
   webp libavif-bin libheif-examples librsvg2-bin libjpeg-turbo-progs
   # window tests under a virtual X server, and looking at the window
   xvfb xauth xdotool xclip imagemagick
   # the combining marks U+0300..U+036F render only with a font that covers them
   fonts-freefont-ttf
+  # the font model (--font): finding, shaping and rasterizing a font, and the
+  # fonts its tests measure
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-noto-core
   # other text-art converters the benchmarks time the converter against
   jp2a chafa
   # GNU time: the benchmarks' peak resident memory of a whole process

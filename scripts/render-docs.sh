@@ -2,7 +2,8 @@
 # Draws the README's pictures of the preparation: a photograph converted
 # without options, with --columns 80 --threshold auto and with --columns 80
 # --dither, each preview document rendered by headless Chromium with
-# Debian's FreeFont (which covers the combining marks), into docs/.
+# Debian's FreeFont (which covers the combining marks), and made for three
+# fonts with --font, each rendered in the font its page names, into docs/.
 #   scripts/render-docs.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,3 +31,6 @@ render() {
 render prepare-none
 render prepare-threshold-auto --columns 80 --threshold auto
 render prepare-dither --columns 80 --dither
+render font-dejavu-sans --font "DejaVu Sans" --columns 80
+render font-freeserif --font FreeSerif --columns 80
+render font-noto-sans --font "Noto Sans" --columns 80

@@ -78,6 +78,12 @@ done <<EOF_CASES
 4 | cannot write $work/dir.png | -o "$work/dir.png" "$sample"
 4 | cannot write /proc/version | -o /proc/version "$sample"
 4 | cannot write $work/nowhere/x.xhtml | --preview "$work/nowhere/x.xhtml" "$sample"
+2 | ^murgleimg-cli: unknown font 'No Such Font 23': .*fc-list :charset=300 | --font "No Such Font 23" "$sample"
+2 | ^murgleimg-cli: the font 'DejaVu Sans Mono' lacks the combining mark U\+0340 | --font /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$sample"
+2 | --png draws the text in the font it was made for: give --font too | --png "$work/x.png" "$sample"
+2 | --png names one file: it cannot be used with --output-dir | --font FreeSerif --png "$work/x.png" --output-dir "$work/batch" "$sample"
+0 |  | --font "Noto Sans" --fill nbsp --columns 20 --rows 4 --dither --invert "$sample"
+4 | cannot write $work/dir.png | --font "DejaVu Sans" --png "$work/dir.png" "$sample"
 EOF_CASES
 
 check() { if eval "$2"; then passed=$((passed+1)); else fail "$1"; fi; }
@@ -117,6 +123,23 @@ check "--quiet wins over --progress" '[ ! -s "$work/quiet.err" ]'
 check "--help prints usage on standard output" '[ $status -eq 0 ] && grep -q "^Usage: murgleimg-cli" "$work/help.txt" && grep -q "^  5  even the fewest columns" "$work/help.txt" && [ ! -s "$work/help.err" ]'
 "$cli" --version > "$work/version.txt"; status=$?
 check "--version" '[ $status -eq 0 ] && grep -Eq "^murgleimg-cli [0-9]+\.[0-9]+\.[0-9]+$" "$work/version.txt"'
+
+# Text made for a font: the page and the picture of it set the text as the
+# font model measured it, and the text has the picture's proportions.
+mkdir "$work/font"
+"$cli" -q --font "DejaVu Sans" --columns 80 --block --no-border -o "$work/font/t.txt" --preview "$work/font/t.xhtml" \
+  --png "$work/font/t.png" "$sample"
+check "--preview with --font names the font first, at the size and line height the text was made for" \
+  'head -1 "$work/font/t.xhtml" | grep -q "<body style=\"font-family:'"'DejaVu Sans'"',Verdana;font-size:16px;line-height:19px;"'
+check "--png is the text drawn in its font: 80 cells of 5.09 pixels wide, a line of 19 pixels a row" \
+  '[ "$(identify -format "%w %h" "$work/font/t.png")" = "408 $((19 * $(grep -o "<br/>" "$work/font/t.txt" | wc -l)))" ]'
+check "the drawn text has the picture's proportions (240 x 140) within 5 %" \
+  'identify -format "%w %h" "$work/font/t.png" | awk "{ r = (\$1 / \$2) / (240 / 140); exit !(r > 0.95 && r < 1.05) }"'
+check "every row of the block has 80 clusters" \
+  '[ "$(sed "s#<br/>#\n#g" "$work/font/t.txt" | tr -d "\314\315\200-\277" | awk "{ print length }" | sort -u)" = "80" ]'
+cp "$work/font/t.png" "$work/font/kept.png"
+"$cli" --font "DejaVu Sans" --png "$work/font/t.png" "$work/missing.png" 2>/dev/null
+check "an unreadable image does not touch the --png file" 'cmp -s "$work/font/t.png" "$work/font/kept.png"'
 
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

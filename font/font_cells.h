@@ -1,0 +1,27 @@
+// What a conversion run needs of a font: the grid of tone samples each cell
+// is read as, and the marks the font draws for a cell of given tones. The
+// run knows nothing else of fonts; FontModel is the one implementation.
+#pragma once
+
+/// The most marks one cluster gets.
+constexpr int kMaxClusterMarks = 4;
+
+class FontCells {
+public:
+    virtual ~FontCells() = default;
+
+    /// Tone samples across one cell.
+    virtual int SamplesWide() const = 0;
+    /// Tone samples down one cell (one line of text).
+    virtual int SamplesTall() const = 0;
+    /// Height over width of one sample as the text is rendered.
+    virtual double SampleAspect() const = 0;
+
+    /// Chooses the marks for one cell. `target` holds SamplesWide() *
+    /// SamplesTall() tones, row by row, each 0 (as light as the root alone)
+    /// to 1 (as dark as the font's darkest cluster). Writes the marks to
+    /// `marks` (room for kMaxClusterMarks), returns their number, and sets
+    /// `reached` to the mean tone of the chosen cluster on the same scale.
+    /// Safe to call from several threads at once.
+    virtual int ChooseMarks(const float* target, char16_t* marks, float& reached) const = 0;
+};

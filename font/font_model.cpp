@@ -1,0 +1,518 @@
+#include "font_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ot.h>
+#include <hb.h>
+
+namespace {
+
+constexpr char32_t kFirstMark = 0x0300, kLastMark = 0x036F;
+// A cell is measured this many fine pixels wide (at most 32, one word a row).
+constexpr int kFineWidth = 16;
+constexpr int kMaxFineHeight = 120;
+constexpr int kSamplesWide = 2;
+constexpr int kMaxSamplesTall = 8;
+// Ink above or below the line that a mark may have and still be taken: a
+// sliver of antialiasing, not a stroke in the next line.
+constexpr double kOutOfLineShare = 0.02;
+// What a mark costs in the choice: each mark must lower the squared tone
+// error (per window) by more than this, so that the text stays short.
+constexpr double kMarkCost = 0.001;
+
+std::string Hex(char32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+struct FreeType {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeType()
+    {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+struct HarfBuzz {
+    hb_blob_t* blob = nullptr;
+    hb_face_t* face = nullptr;
+    hb_font_t* font = nullptr;
+    hb_buffer_t* buffer = nullptr;
+    ~HarfBuzz()
+    {
+        hb_buffer_destroy(buffer);
+        hb_font_destroy(font);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+};
+
+// One shaped glyph, in font units, its pen position included.
+struct Placed {
+    unsigned glyph;
+    unsigned cluster;
+    int x, y;  // y up
+};
+
+std::vector<Placed> Shape(HarfBuzz& hb, const char32_t* text, int length, int& advance)
+{
+    hb_buffer_clear_contents(hb.buffer);
+    hb_buffer_set_cluster_level(hb.buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+    hb_buffer_add_utf32(hb.buffer, reinterpret_cast<const uint32_t*>(text), length, 0, length);
+    hb_buffer_guess_segment_properties(hb.buffer);
+    // Pages set the text without kerning, so the model does too.
+    static const hb_feature_t noKerning = {HB_TAG('k', 'e', 'r', 'n'), 0, 0, ~0u};
+    hb_shape(hb.font, hb.buffer, &noKerning, 1);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hb.buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hb.buffer, &count);
+    std::vector<Placed> placed;
+    int pen = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        placed.push_back({info[i].codepoint, info[i].cluster, pen + pos[i].x_offset, pos[i].y_offset});
+        pen += pos[i].x_advance;
+    }
+    advance = pen;
+    return placed;
+}
+
+bool HasMarkToMark(hb_face_t* face)
+{
+    hb_tag_t tags[64];
+    unsigned start = 0;
+    for (;;) {
+        unsigned count = 64;
+        const unsigned total = hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, start, &count, tags);
+        for (unsigned i = 0; i < count; ++i)
+            if (tags[i] == HB_TAG('m', 'k', 'm', 'k')) return true;
+        start += count;
+        if (count == 0 || start >= total) return false;
+    }
+}
+
+// A threshold for each fine pixel of a page pixel's square, so that the
+// share of fine pixels inked is the page pixel's grey (ordered dithering).
+constexpr unsigned char kDither[4][4] = {{8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
+
+// A canvas around one cell: two cells either side and a line above and
+// below, so that ink leaving the cell is still seen and counted. Glyphs
+// come as page pixels and are laid on the fine grid, `scale` fine pixels a
+// page pixel.
+class Canvas {
+public:
+    Canvas(int cellWidth, int cellHeight, double scale)
+        : scale_(scale), cellWidth_(cellWidth), cellHeight_(cellHeight), left_(2 * cellWidth), top_(cellHeight),
+          width_(5 * cellWidth), height_(3 * cellHeight), pixels_(static_cast<std::size_t>(width_) * height_),
+          inkLeft_(width_), inkTop_(height_)
+    {
+    }
+
+    void Clear()
+    {
+        if (inkRight_ >= inkLeft_) {
+            const std::size_t span = static_cast<std::size_t>(inkRight_ - inkLeft_) + 1;
+            for (int y = inkTop_; y <= inkBottom_; ++y)
+                std::memset(&pixels_[static_cast<std::size_t>(y) * width_ + inkLeft_], 0, span);
+        }
+        inkLeft_ = width_, inkRight_ = -1, inkTop_ = height_, inkBottom_ = -1;
+    }
+
+    // Draws the rendered glyph bitmap with its top left pixel at page pixel
+    // (left, top) from the cell's left and the line's top; ink beyond the
+    // canvas is counted as out of the line.
+    void Draw(const FT_Bitmap& bitmap, int left, int top)
+    {
+        for (unsigned r = 0; r < bitmap.rows; ++r) {
+            const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
+            const int y0 = Fine(top + static_cast<int>(r)), y1 = Fine(top + static_cast<int>(r) + 1);
+            for (unsigned c = 0; c < bitmap.width; ++c) {
+                if (row[c] == 0) continue;
+                const int x0 = Fine(left + static_cast<int>(c)), x1 = Fine(left + static_cast<int>(c) + 1);
+                for (int fy = y0; fy < y1; ++fy)
+                    for (int fx = x0; fx < x1; ++fx)
+                        if (row[c] > kDither[fy & 3][fx & 3]) Set(fx + left_, fy + top_);
+            }
+        }
+    }
+
+    // The ink inside the cell as row bits, and what lies beside and outside.
+    void Measure(std::vector<std::uint32_t>& rows, int& inside, int& sideways, int& outOfLine)
+    {
+        rows.assign(cellHeight_, 0);
+        inside = sideways = 0;
+        outOfLine = lost_;
+        lost_ = 0;
+        for (int y = inkTop_; y <= inkBottom_; ++y) {
+            const int cellY = y - top_;
+            for (int x = inkLeft_; x <= inkRight_; ++x) {
+                if (!pixels_[static_cast<std::size_t>(y) * width_ + x]) continue;
+                const int cellX = x - left_;
+                if (cellY < 0 || cellY >= cellHeight_) ++outOfLine;
+                else if (cellX < 0 || cellX >= cellWidth_) ++sideways;
+                else {
+                    rows[cellY] |= 1u << cellX;
+                    ++inside;
+                }
+            }
+        }
+    }
+
+private:
+    int Fine(int pagePixel) const { return static_cast<int>(std::floor(pagePixel * scale_)); }
+
+    void Set(int cx, int cy)
+    {
+        if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) {
+            ++lost_;
+            return;
+        }
+        pixels_[static_cast<std::size_t>(cy) * width_ + cx] = 1;
+        inkLeft_ = std::min(inkLeft_, cx), inkRight_ = std::max(inkRight_, cx);
+        inkTop_ = std::min(inkTop_, cy), inkBottom_ = std::max(inkBottom_, cy);
+    }
+
+    double scale_;
+    int cellWidth_, cellHeight_, left_, top_, width_, height_;
+    std::vector<unsigned char> pixels_;
+    int lost_ = 0;
+    // The box of the ink drawn since the last Clear.
+    int inkLeft_, inkRight_ = -1, inkTop_, inkBottom_ = -1;
+};
+
+}  // namespace
+
+double FontModel::SampleAspect() const
+{
+    const double sampleWidth = static_cast<double>(fineWidth_) / samplesWide_;
+    const double sampleHeight = static_cast<double>(fineHeight_) / samplesTall_;
+    return sampleHeight / sampleWidth;
+}
+
+bool FontModel::Clash(std::size_t a, std::size_t b) const
+{
+    if (clashWords_ == 0) return false;
+    return (clashes_[a * clashWords_ + b / 64] >> (b % 64)) & 1u;
+}
+
+std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t root, int sizePx,
+                                              const std::vector<char32_t>& required, std::string& error)
+{
+    std::unique_ptr<FontModel> model(new FontModel);
+    model->file_ = font;
+    model->root_ = root;
+    FreeType ft;
+    if (FT_Init_FreeType(&ft.library) != 0 ||
+        FT_New_Face(ft.library, font.path.c_str(), font.index, &ft.face) != 0 || !FT_IS_SCALABLE(ft.face)) {
+        error = "cannot read the font file " + font.path + " (not a scalable font)";
+        return nullptr;
+    }
+    const std::string name = font.family.empty() ? font.path : font.family;
+    if (FT_Get_Char_Index(ft.face, root) == 0) {
+        error = "the font '" + name + "' has no glyph for the root character " + Hex(root);
+        return nullptr;
+    }
+    for (char32_t mark : required) {
+        if (FT_Get_Char_Index(ft.face, mark) == 0) {
+            error = "the font '" + name + "' lacks the combining mark " + Hex(mark) +
+                    " (fonts that have the marks: fc-list :charset=300-36f family)";
+            return nullptr;
+        }
+    }
+
+    HarfBuzz hb;
+    hb.blob = hb_blob_create_from_file(font.path.c_str());
+    hb.face = hb_face_create(hb.blob, font.index);
+    hb.font = hb_font_create(hb.face);
+    hb.buffer = hb_buffer_create();
+    const double upem = ft.face->units_per_EM;
+
+    // The line as a browser sets it: ascent and descent rounded at the
+    // page's size, the line exactly as high as both, the baseline below the
+    // ascent.
+    double ascent = ft.face->ascender, descent = -ft.face->descender;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft.face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && (os2->fsSelection & (1u << 7))) {
+        ascent = os2->sTypoAscender;
+        descent = -os2->sTypoDescender;
+    }
+    const int ascentPx = static_cast<int>(std::lround(ascent * sizePx / upem));
+    const int descentPx = static_cast<int>(std::lround(descent * sizePx / upem));
+    int rootAdvance = 0;
+    Shape(hb, &root, 1, rootAdvance);
+    if (rootAdvance <= 0) {
+        error = "the root character " + Hex(root) + " has no width in the font '" + name + "'";
+        return nullptr;
+    }
+    TextSetting& setting = model->setting_;
+    setting.family = font.family;
+    setting.sizePx = sizePx;
+    setting.lineHeightPx = std::max(1, ascentPx + descentPx);
+    setting.ascentPx = ascentPx;
+    setting.advancePx = rootAdvance * sizePx / upem;
+
+    // The fine grid: the cell kFineWidth fine pixels wide, as high as the
+    // line is at that scale.
+    int fineWidth = kFineWidth;
+    double scale = fineWidth / setting.advancePx;
+    if (setting.lineHeightPx * scale > kMaxFineHeight) {
+        scale = kMaxFineHeight / static_cast<double>(setting.lineHeightPx);
+        fineWidth = std::max(2, static_cast<int>(setting.advancePx * scale));
+    }
+    model->fineWidth_ = fineWidth;
+    model->fineScale_ = scale;
+    model->fineHeight_ = std::max(1, static_cast<int>(std::lround(setting.lineHeightPx * scale)));
+    model->baseline_ = static_cast<int>(std::lround(ascentPx * scale));
+    model->samplesWide_ = kSamplesWide;
+    model->samplesTall_ = std::clamp(
+        static_cast<int>(std::lround(kSamplesWide * setting.lineHeightPx / setting.advancePx)), 2, kMaxSamplesTall);
+    model->samplesTall_ = std::min(model->samplesTall_, model->fineHeight_);
+    for (int j = 0; j <= model->samplesTall_; ++j)
+        model->sampleRowStart_.push_back(j * model->fineHeight_ / model->samplesTall_);
+    for (int j = 0; j < model->samplesTall_; ++j)
+        for (int r = model->sampleRowStart_[j]; r < model->sampleRowStart_[j + 1]; ++r) model->sampleOfRow_.push_back(j);
+    for (int i = 0; i < kSamplesWide; ++i) {
+        const int from = i * fineWidth / kSamplesWide, to = (i + 1) * fineWidth / kSamplesWide;
+        model->sampleColumns_.push_back(static_cast<std::uint32_t>(((1ull << to) - 1) & ~((1ull << from) - 1)));
+    }
+    for (int j = 0; j < model->samplesTall_; ++j)
+        for (int i = 0; i < kSamplesWide; ++i)
+            model->sampleArea_.push_back((model->sampleRowStart_[j + 1] - model->sampleRowStart_[j]) *
+                                         __builtin_popcount(model->sampleColumns_[i]));
+
+    // Glyphs are rasterized as a browser draws them at the page's size
+    // (light hinting: heights snapped to whole pixels, a glyph's baseline on
+    // a whole pixel, its fraction of a pixel across kept), then laid on the
+    // fine grid.
+    FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(sizePx) * 64, 72, 72);
+    const double unitsToPx = sizePx / upem;
+    Canvas canvas(fineWidth, model->fineHeight_, scale);
+    // Draws the glyphs of `placed` whose cluster is `cluster`.
+    auto draw = [&](const std::vector<Placed>& placed, unsigned cluster) {
+        for (const Placed& p : placed) {
+            if (p.cluster != cluster) continue;
+            const double x = p.x * unitsToPx;
+            FT_Vector shift{static_cast<FT_Pos>(std::lround((x - std::floor(x)) * 64)), 0};
+            FT_Set_Transform(ft.face, nullptr, &shift);
+            if (FT_Load_Glyph(ft.face, p.glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot slot = ft.face->glyph;
+            const int left = static_cast<int>(std::floor(x)) + slot->bitmap_left;
+            const int top = ascentPx - static_cast<int>(std::lround(p.y * unitsToPx)) - slot->bitmap_top;
+            canvas.Draw(slot->bitmap, left, top);
+        }
+    };
+
+    {
+        int advance = 0;
+        const std::vector<Placed> placed = Shape(hb, &root, 1, advance);
+        canvas.Clear();
+        draw(placed, 0);
+        int inside, sideways, outOfLine;
+        canvas.Measure(model->rootInk_, inside, sideways, outOfLine);
+    }
+
+    // Each mark alone on the root; the glyphs of the mark as HarfBuzz placed them.
+    std::vector<std::vector<Placed>> alone;
+    for (char32_t mark = kFirstMark; mark <= kLastMark; ++mark) {
+        if (FT_Get_Char_Index(ft.face, mark) == 0) continue;
+        const char32_t text[2] = {root, mark};
+        int advance = 0;
+        std::vector<Placed> placed = Shape(hb, text, 2, advance);
+        MarkInk ink;
+        ink.mark = mark;
+        canvas.Clear();
+        draw(placed, 1);
+        canvas.Measure(ink.rows, ink.inside, ink.sideways, ink.outOfLine);
+        std::vector<Placed> own;
+        for (const Placed& p : placed)
+            if (p.cluster == 1) own.push_back(p);
+        // A mark with a width of its own would move every cell after it.
+        const bool keepsCell = advance == rootAdvance && !own.empty();
+        const int total = ink.inside + ink.sideways + ink.outOfLine;
+        const bool usable = keepsCell && ink.inside > 0 && ink.outOfLine <= kOutOfLineShare * total;
+        model->usable_.push_back(usable);
+        if (usable) model->usableMarks_.push_back(static_cast<int>(model->marks_.size()));
+        for (int r = 0; r < model->fineHeight_; ++r)
+            if (ink.rows[r]) {
+                if (ink.firstRow > r) ink.firstRow = r;
+                ink.lastRow = r;
+            }
+        model->marks_.push_back(std::move(ink));
+        alone.push_back(std::move(own));
+    }
+
+    // Marks that move each other: shape every pair of usable marks after
+    // the root and compare where each lands with where it lands alone.
+    model->stacks_ = HasMarkToMark(hb.face);
+    const std::size_t n = model->marks_.size();
+    model->clashWords_ = (n + 63) / 64;
+    model->clashes_.assign(n * model->clashWords_, 0);
+    auto setClash = [&](std::size_t a, std::size_t b) {
+        model->clashes_[a * model->clashWords_ + b / 64] |= 1ull << (b % 64);
+        model->clashes_[b * model->clashWords_ + a / 64] |= 1ull << (a % 64);
+    };
+    if (model->stacks_) {
+        for (std::size_t a = 0; a < n; ++a) {
+            if (!model->usable_[a]) continue;
+            for (std::size_t b = a; b < n; ++b) {
+                if (!model->usable_[b]) continue;
+                const char32_t text[3] = {root, model->marks_[a].mark, model->marks_[b].mark};
+                int advance = 0;
+                const std::vector<Placed> placed = Shape(hb, text, 3, advance);
+                std::vector<Placed> first, second;
+                for (const Placed& p : placed) {
+                    if (p.cluster == 1) first.push_back(p);
+                    if (p.cluster == 2) second.push_back(p);
+                }
+                auto same = [](const std::vector<Placed>& x, const std::vector<Placed>& y) {
+                    if (x.size() != y.size()) return false;
+                    for (std::size_t i = 0; i < x.size(); ++i)
+                        if (x[i].glyph != y[i].glyph || x[i].x != y[i].x || x[i].y != y[i].y) return false;
+                    return true;
+                };
+                if (advance != rootAdvance || !same(first, alone[a]) || !same(second, alone[b])) setClash(a, b);
+            }
+        }
+    }
+
+    // The tone range: the root alone, and the darkest cluster the choice
+    // reaches.
+    auto meanOf = [&](const std::vector<std::uint32_t>& rows) {
+        int count = 0;
+        for (std::uint32_t r : rows) count += __builtin_popcount(r);
+        return static_cast<double>(count) / (static_cast<double>(fineWidth) * model->fineHeight_);
+    };
+    model->lightest_ = meanOf(model->rootInk_);
+    std::vector<double> black(static_cast<std::size_t>(kSamplesWide) * model->samplesTall_, 1.0);
+    char16_t marks[kMaxClusterMarks];
+    std::uint32_t darkest[kMaxFineHeight];
+    model->Choose(black.data(), marks, darkest);
+    model->darkest_ = std::max(meanOf(std::vector<std::uint32_t>(darkest, darkest + model->fineHeight_)),
+                               model->lightest_ + 1e-3);
+    return model;
+}
+
+int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* ink) const
+{
+    const int samples = samplesWide_ * samplesTall_;
+    std::copy(rootInk_.begin(), rootInk_.end(), ink);
+    int counts[kSamplesWide * kMaxSamplesTall] = {};
+    for (int j = 0; j < samplesTall_; ++j)
+        for (int r = sampleRowStart_[j]; r < sampleRowStart_[j + 1]; ++r)
+            for (int i = 0; i < samplesWide_; ++i)
+                counts[j * samplesWide_ + i] += __builtin_popcount(ink[r] & sampleColumns_[i]);
+    // The tones are compared over windows half a line tall at every phase
+    // (round the line, as the lines above and below are much alike), each
+    // sample column apart: a reader sees a line's top and bottom halves, not
+    // where in them the ink lies.
+    const int window = std::max(1, (samplesTall_ + 1) / 2);
+    double windowTarget[kSamplesWide * kMaxSamplesTall];
+    double windowScale[kSamplesWide * kMaxSamplesTall];
+    for (int p = 0; p < samplesTall_; ++p)
+        for (int i = 0; i < samplesWide_; ++i) {
+            double t = 0, a = 0;
+            for (int k = 0; k < window; ++k) {
+                const int s = ((p + k) % samplesTall_) * samplesWide_ + i;
+                t += absolute[s] * sampleArea_[s];
+                a += sampleArea_[s];
+            }
+            windowTarget[p * samplesWide_ + i] = t / a;
+            windowScale[p * samplesWide_ + i] = 1 / a;
+        }
+    auto errorOf = [&](const int* c) {
+        double e = 0;
+        for (int i = 0; i < samplesWide_; ++i) {
+            // The window's ink slides down the column, round the line.
+            int ink = 0;
+            for (int k = 0; k < window; ++k) ink += c[k * samplesWide_ + i];
+            for (int p = 0; p < samplesTall_; ++p) {
+                const int w = p * samplesWide_ + i;
+                const double d = ink * windowScale[w] - windowTarget[w];
+                e += d * d;
+                ink += c[((p + window) % samplesTall_) * samplesWide_ + i] - c[w];
+            }
+        }
+        return e / samples;
+    };
+    double error = errorOf(counts);
+    std::uint64_t excluded[2] = {0, 0};
+    int chosen = 0;
+    while (chosen < kMaxClusterMarks) {
+        int best = -1;
+        double bestError = error;
+        int bestCounts[kSamplesWide * kMaxSamplesTall];
+        for (const int k : usableMarks_) {
+            if ((excluded[k / 64] >> (k % 64)) & 1u) continue;
+            const MarkInk& m = marks_[k];
+            int trial[kSamplesWide * kMaxSamplesTall];
+            std::copy(counts, counts + samples, trial);
+            bool adds = false;
+            for (int r = m.firstRow; r <= m.lastRow; ++r) {
+                const std::uint32_t fresh = m.rows[r] & ~ink[r];
+                if (!fresh) continue;
+                adds = true;
+                int* row = trial + sampleOfRow_[r] * samplesWide_;
+                for (int i = 0; i < samplesWide_; ++i) row[i] += __builtin_popcount(fresh & sampleColumns_[i]);
+            }
+            if (!adds) continue;
+            const double e = errorOf(trial);
+            if (e < bestError) {
+                bestError = e;
+                best = static_cast<int>(k);
+                std::copy(trial, trial + samples, bestCounts);
+            }
+        }
+        if (best < 0 || bestError + kMarkCost >= error) break;
+        const MarkInk& m = marks_[best];
+        for (int r = 0; r < fineHeight_; ++r) ink[r] |= m.rows[r];
+        std::copy(bestCounts, bestCounts + samples, counts);
+        error = bestError;
+        marks[chosen++] = static_cast<char16_t>(m.mark);
+        // Neither this mark again (it adds nothing where it lands) nor a
+        // mark the font would move because of it.
+        excluded[best / 64] |= 1ull << (best % 64);
+        for (std::size_t w = 0; w < clashWords_; ++w) excluded[w] |= clashes_[best * clashWords_ + w];
+    }
+    return chosen;
+}
+
+int FontModel::ChooseMarks(const float* target, char16_t* marks, float& reached) const
+{
+    double absolute[kSamplesWide * kMaxSamplesTall];
+    const int samples = samplesWide_ * samplesTall_;
+    for (int s = 0; s < samples; ++s)
+        absolute[s] = lightest_ + std::clamp(static_cast<double>(target[s]), 0.0, 1.0) * (darkest_ - lightest_);
+    std::uint32_t ink[kMaxFineHeight];
+    const int count = Choose(absolute, marks, ink);
+    int dark = 0;
+    for (int r = 0; r < fineHeight_; ++r) dark += __builtin_popcount(ink[r]);
+    const double mean = static_cast<double>(dark) / (static_cast<double>(fineWidth_) * fineHeight_);
+    reached = static_cast<float>((mean - lightest_) / (darkest_ - lightest_));
+    return count;
+}
+
+std::shared_ptr<const FontModel> CachedFontModel(const FontFile& font, char32_t root, int sizePx,
+                                                 const std::vector<char32_t>& required, std::string& error)
+{
+    static std::mutex lock;
+    static std::map<std::tuple<std::string, int, char32_t, int>, std::shared_ptr<const FontModel>> models;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto key = std::make_tuple(font.path, font.index, root, sizePx);
+    auto found = models.find(key);
+    if (found != models.end()) return found->second;
+    std::shared_ptr<const FontModel> model = FontModel::Measure(font, root, sizePx, required, error);
+    if (model) models.emplace(key, model);
+    return model;
+}

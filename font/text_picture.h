@@ -1,0 +1,24 @@
+// The text as a picture: drawn as a page sets it in the model's font (the
+// same shaping and rasterizing the model measured with), black on white.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "font_model.h"
+
+struct GreyPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;  ///< row by row, 0 black .. 255 white
+};
+
+/// The lines of a finished text (UTF-8): rows end with "<br/>" or, as
+/// plain text, with a line feed; nothing after the last row end is a line.
+std::vector<std::string> TextLines(const std::string& text);
+
+/// Draws `lines` (UTF-8, one line of text each) in the model's font, size
+/// and line height, each line a line-height below the last. Returns false
+/// with `error` set when the font cannot be read.
+bool DrawText(const FontModel& model, const std::vector<std::string>& lines, GreyPicture& picture,
+              std::string& error);

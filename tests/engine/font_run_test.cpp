@@ -1,0 +1,100 @@
+// The run with a font: each cell of the font's sample grid becomes one
+// cluster, the rows end as in every run, and tones between the font's
+// clusters come out as a mix of them. A stand-in font with two clusters
+// (the root alone, or the root and one mark) shows what the run does with
+// any font.
+#include <gtest/gtest.h>
+
+#include "conversion_run.h"
+#include "test_images.h"
+
+namespace {
+
+constexpr char16_t kMark = 0x0336;
+
+// Two samples across, three down; a cell is dark (one mark) when its mean
+// tone is at least one half.
+class TwoToneFont : public FontCells {
+public:
+    int SamplesWide() const override { return 2; }
+    int SamplesTall() const override { return 3; }
+    double SampleAspect() const override { return 2.0; }
+    int ChooseMarks(const float* target, char16_t* marks, float& reached) const override
+    {
+        float sum = 0;
+        for (int s = 0; s < 6; ++s) sum += target[s];
+        const bool dark = sum / 6 >= 0.5f;
+        if (dark) marks[0] = kMark;
+        reached = dark ? 1.0f : 0.0f;
+        return dark ? 1 : 0;
+    }
+};
+
+struct FontRunResult {
+    wxString text;
+    ScriptedHost host;
+    ConversionSettings settings;
+};
+
+FontRunResult Convert(const wxImage& picture, bool block)
+{
+    static const TwoToneFont font;
+    RunOptions options{{false, false}, 180, 180};
+    options.font = &font;
+    FontRunResult run;
+    run.host.block = block;
+    RunConversion(picture, options, run.settings, run.host);
+    run.text = run.settings.runText;
+    return run;
+}
+
+int Marks(const wxString& text)
+{
+    int n = 0;
+    for (wxUniChar c : text) n += c.GetValue() == kMark;
+    return n;
+}
+
+TEST(FontRun, EveryCellOfTheSampleGridIsOneClusterAndRowsEndAsInEveryRun)
+{
+    // 5 x 4 pixels on a 2 x 3 grid: 3 cells a row (the last half outside),
+    // 2 rows (the last two thirds outside, which counts as white).
+    wxImage black = FilledImage(5, 4, 0, 0, 0);
+    const FontRunResult block = Convert(black, true);
+    EXPECT_EQ(block.host.geometry.cellsPerRow, 3);
+    EXPECT_EQ(block.host.geometry.rowCount, 2);
+    const wxString dark = wxString(".") + wxUniChar(kMark);
+    // The last cell of the first row is half outside: mean 1/2, still dark.
+    // The second row has one row of three inside: mean 1/3, light.
+    EXPECT_EQ(block.text, dark + dark + dark + "<br/>" + "...<br/>");
+    // Without block mode the light cells at the ends of rows are trimmed.
+    EXPECT_EQ(Convert(black, false).text, dark + dark + dark + "<br/>" + "<br/>");
+}
+
+TEST(FontRun, GreyBetweenTheClustersComesOutAsTheirMix)
+{
+    // A tone the font cannot make is carried on to the neighbours, so the
+    // share of dark cells follows the grey; without it every cell of a
+    // grey lighter than one half would be light.
+    const struct {
+        unsigned char grey;
+        double darkShare;
+    } cases[] = {{255, 0.0}, {191, 0.25}, {128, 0.5}, {64, 0.75}, {0, 1.0}};
+    for (const auto& c : cases) {
+        wxImage picture = FilledImage(80, 60, c.grey, c.grey, c.grey);
+        const FontRunResult run = Convert(picture, true);
+        const int cells = run.host.geometry.cellsPerRow * run.host.geometry.rowCount;
+        EXPECT_NEAR(static_cast<double>(Marks(run.text)) / cells, c.darkShare, 0.03) << int(c.grey);
+    }
+}
+
+TEST(FontRun, TotalsCountRootsAndMarks)
+{
+    const FontRunResult run = Convert(FilledImage(8, 6, 0, 0, 0), true);
+    EXPECT_EQ(run.settings.markTotal, 8);
+    EXPECT_EQ(run.settings.charTotal, 16);
+    ASSERT_FALSE(run.host.progress.empty());
+    EXPECT_EQ(run.host.progress.back().progressUnits, 8 * 6);
+}
+
+}  // namespace

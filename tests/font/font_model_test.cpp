@@ -1,0 +1,277 @@
+// The font model against the fonts' own metrics and HarfBuzz's own shaping:
+// the cell, where each mark's ink lies, fonts that stack marks, and the
+// choice of marks for a tone.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include "font_model.h"
+
+namespace {
+
+const char* const kOverprinting[] = {"DejaVu Sans", "FreeSerif"};
+const char* const kAll[] = {"DejaVu Sans", "FreeSerif", "Noto Sans"};
+
+std::shared_ptr<const FontModel> Model(const std::string& name)
+{
+    FontFile file;
+    std::string error;
+    if (!FindFontFile(name, file, error)) return nullptr;
+    return CachedFontModel(file, U'.', kTextSizePx, {}, error);
+}
+
+std::size_t IndexOf(const FontModel& model, char32_t mark)
+{
+    for (std::size_t i = 0; i < model.Marks().size(); ++i)
+        if (model.Marks()[i].mark == mark) return i;
+    return model.Marks().size();
+}
+
+std::pair<int, int> InkRows(const std::vector<std::uint32_t>& rows)
+{
+    int first = -1, last = -1;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        if (rows[r]) {
+            if (first < 0) first = r;
+            last = r;
+        }
+    return {first, last};
+}
+
+// HarfBuzz's own shaping of a cluster, apart from the model.
+struct Shaped {
+    std::vector<hb_glyph_info_t> info;
+    std::vector<hb_glyph_position_t> pos;
+};
+
+Shaped ShapeCluster(const FontFile& file, const std::u32string& text)
+{
+    hb_blob_t* blob = hb_blob_create_from_file(file.path.c_str());
+    hb_face_t* face = hb_face_create(blob, file.index);
+    hb_font_t* font = hb_font_create(face);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+                        static_cast<int>(text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    Shaped shaped{{info, info + count}, {pos, pos + count}};
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return shaped;
+}
+
+TEST(FontModel, CellIsTheRootsAdvanceAndALineAsHighAsAscentAndDescent)
+{
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        FT_Library library;
+        FT_Face face;
+        ASSERT_EQ(FT_Init_FreeType(&library), 0);
+        ASSERT_EQ(FT_New_Face(library, model->File().path.c_str(), model->File().index, &face), 0);
+        FT_Set_Pixel_Sizes(face, 0, kTextSizePx);
+        ASSERT_EQ(FT_Load_Char(face, '.', FT_LOAD_NO_HINTING), 0);
+        // FreeType's unhinted advance, 16.16 pixels.
+        EXPECT_NEAR(model->Setting().advancePx, face->glyph->linearHoriAdvance / 65536.0, 0.01) << name;
+        const double ascender = face->size->metrics.ascender / 64.0, descender = -face->size->metrics.descender / 64.0;
+        // The line holds the font's ascent and descent; fonts that ask for
+        // their typographic metrics may use those, which are a little taller.
+        EXPECT_GE(model->Setting().lineHeightPx, std::floor(ascender + descender) - 1) << name;
+        EXPECT_LE(model->Setting().lineHeightPx, 1.5 * kTextSizePx) << name;
+        EXPECT_EQ(model->Setting().sizePx, kTextSizePx);
+        EXPECT_EQ(model->Setting().family, name);
+        // The cell's proportions, as measured on the fine grid, are the
+        // rendered ones.
+        EXPECT_NEAR(static_cast<double>(model->FineHeight()) / model->FineWidth(),
+                    model->Setting().lineHeightPx / model->Setting().advancePx, 0.05)
+            << name;
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+}
+
+TEST(FontModel, MarkInkLiesWhereHarfBuzzPutsTheMarksGlyph)
+{
+    // Above the root, through it, below it.
+    const char32_t marks[] = {0x0301, 0x0336, 0x0327};
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        hb_blob_t* blob = hb_blob_create_from_file(model->File().path.c_str());
+        hb_face_t* face = hb_face_create(blob, model->File().index);
+        hb_font_t* font = hb_font_create(face);
+        const double unitsToFine = model->Setting().sizePx * model->FineScale() / hb_face_get_upem(face);
+        for (char32_t mark : marks) {
+            const Shaped shaped = ShapeCluster(model->File(), {U'.', mark});
+            ASSERT_EQ(shaped.info.size(), 2u);
+            hb_glyph_extents_t extents;
+            ASSERT_TRUE(hb_font_get_glyph_extents(font, shaped.info[1].codepoint, &extents));
+            // The glyph's box in fine rows from the line's top (y down).
+            const double top = model->Baseline() - (shaped.pos[1].y_offset + extents.y_bearing) * unitsToFine;
+            const double bottom = top - extents.height * unitsToFine;
+            const std::size_t index = IndexOf(*model, mark);
+            ASSERT_LT(index, model->Marks().size());
+            const auto rows = InkRows(model->Marks()[index].rows);
+            // Within a pixel and a half of the page: light hinting moves a
+            // glyph's edges to whole pixels, and its palest edge pixels ink
+            // few of their fine pixels.
+            const double slack = 1.5 * model->FineScale();
+            EXPECT_NEAR(rows.first, top, slack) << name << " U+" << std::hex << mark;
+            EXPECT_NEAR(rows.second + 1, bottom, slack) << name << " U+" << std::hex << mark;
+        }
+        // The marks above lie above the root's dot, those below under its top.
+        const auto dot = InkRows(model->RootInk());
+        EXPECT_LT(InkRows(model->Marks()[IndexOf(*model, 0x0301)].rows).second, dot.first) << name;
+        EXPECT_GT(InkRows(model->Marks()[IndexOf(*model, 0x0327)].rows).second, dot.first) << name;
+        hb_font_destroy(font);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+}
+
+TEST(FontModel, AStackingFontMovesASecondMarkAndTheModelNeverPairsSuch)
+{
+    // (font, marks, whether HarfBuzz moves the second)
+    const struct {
+        const char* font;
+        char32_t first, second;
+        bool moves;
+    } cases[] = {
+        {"Noto Sans", 0x0301, 0x0301, true},  {"Noto Sans", 0x0301, 0x0302, true},
+        {"Noto Sans", 0x0301, 0x0327, false}, {"DejaVu Sans", 0x0301, 0x0300, false},
+        {"FreeSerif", 0x0336, 0x0338, false},
+    };
+    for (const auto& c : cases) {
+        auto model = Model(c.font);
+        ASSERT_TRUE(model) << c.font;
+        const Shaped alone = ShapeCluster(model->File(), {U'.', c.second});
+        const Shaped both = ShapeCluster(model->File(), {U'.', c.first, c.second});
+        ASSERT_EQ(both.info.size(), 3u);
+        const bool moved = both.pos[2].y_offset != alone.pos[1].y_offset || both.pos[2].x_offset != alone.pos[1].x_offset;
+        EXPECT_EQ(moved, c.moves) << c.font;
+        const std::size_t first = IndexOf(*model, c.first), second = IndexOf(*model, c.second);
+        ASSERT_TRUE(model->Usable(first) && model->Usable(second)) << c.font;
+        EXPECT_EQ(model->Clash(first, second), c.moves) << c.font;
+    }
+}
+
+TEST(FontModel, EveryChosenClusterIsDrawnWithEachMarkWhereItLiesAlone)
+{
+    // What the model adds up is what the font draws: in the full cluster,
+    // shaped as a whole, each mark's glyph sits as it does on the root alone.
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> tone(0.0f, 1.0f);
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        const int samples = model->SamplesWide() * model->SamplesTall();
+        for (int trial = 0; trial < 200; ++trial) {
+            std::vector<float> target(samples);
+            for (float& t : target) t = tone(random);
+            char16_t marks[kMaxClusterMarks];
+            float reached;
+            const int count = model->ChooseMarks(target.data(), marks, reached);
+            std::u32string cluster = U".";
+            for (int k = 0; k < count; ++k) cluster += marks[k];
+            const Shaped whole = ShapeCluster(model->File(), cluster);
+            for (std::size_t g = 0; g < whole.info.size(); ++g) {
+                const unsigned c = whole.info[g].cluster;
+                if (c == 0) continue;
+                const Shaped alone = ShapeCluster(model->File(), {U'.', cluster[c]});
+                ASSERT_GE(alone.info.size(), 2u);
+                EXPECT_EQ(whole.pos[g].x_offset, alone.pos[1].x_offset) << name << " U+" << std::hex << cluster[c];
+                EXPECT_EQ(whole.pos[g].y_offset, alone.pos[1].y_offset) << name << " U+" << std::hex << cluster[c];
+            }
+        }
+    }
+}
+
+TEST(FontModel, WhiteGetsTheRootAloneAndDarkerTonesMoreInk)
+{
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        const int samples = model->SamplesWide() * model->SamplesTall();
+        float last = -1;
+        for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            const std::vector<float> target(samples, t);
+            char16_t marks[kMaxClusterMarks];
+            float reached;
+            const int count = model->ChooseMarks(target.data(), marks, reached);
+            if (t == 0.0f) {
+                EXPECT_EQ(count, 0) << name;
+            }
+            EXPECT_GT(reached, last) << name << " at " << t;
+            EXPECT_NEAR(reached, t, 0.3) << name;
+            last = reached;
+            // Each mark once, each taken from the line's own marks.
+            for (int k = 0; k < count; ++k) {
+                const std::size_t index = IndexOf(*model, marks[k]);
+                ASSERT_LT(index, model->Marks().size());
+                EXPECT_TRUE(model->Usable(index));
+                EXPECT_EQ(model->Marks()[index].outOfLine, 0) << name << " U+" << std::hex << marks[k];
+                EXPECT_EQ(std::count(marks, marks + count, marks[k]), 1);
+            }
+        }
+    }
+}
+
+TEST(FontModel, ShapeWithinTheCellSurvives)
+{
+    // Dark above and light below gets ink above the root, and the reverse
+    // ink below it.
+    for (const char* name : kOverprinting) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        const int wide = model->SamplesWide(), tall = model->SamplesTall();
+        for (bool darkTop : {true, false}) {
+            std::vector<float> target(wide * tall, 0.0f);
+            for (int j = 0; j < tall / 2; ++j)
+                for (int i = 0; i < wide; ++i) target[(darkTop ? j : tall - 1 - j) * wide + i] = 1.0f;
+            char16_t marks[kMaxClusterMarks];
+            float reached;
+            const int count = model->ChooseMarks(target.data(), marks, reached);
+            ASSERT_GT(count, 0) << name;
+            int above = 0, below = 0;
+            for (int k = 0; k < count; ++k) {
+                const auto rows = InkRows(model->Marks()[IndexOf(*model, marks[k])].rows);
+                const int middle = (rows.first + rows.second) / 2;
+                (middle < model->FineHeight() / 2 ? above : below) += 1;
+            }
+            EXPECT_GT(darkTop ? above : below, darkTop ? below : above) << name << (darkTop ? " dark top" : " dark bottom");
+        }
+    }
+}
+
+TEST(FontModel, UnknownFontsAndFontsWithoutTheMarksAreRefusedByName)
+{
+    FontFile file;
+    std::string error;
+    EXPECT_FALSE(FindFontFile("No Such Font 23", file, error));
+    EXPECT_NE(error.find("No Such Font 23"), std::string::npos) << error;
+    // A Latin font: DejaVu Sans Mono has the marks up to U+033F but not
+    // U+0340 (and fewer after it).
+    ASSERT_TRUE(FindFontFile("DejaVu Sans Mono", file, error));
+    error.clear();
+    EXPECT_FALSE(FontModel::Measure(file, U'.', kTextSizePx, {0x0300, 0x0315, 0x0340, 0x0361}, error));
+    EXPECT_NE(error.find("U+0340"), std::string::npos) << error;
+    // The same file named by its path.
+    FontFile byPath;
+    ASSERT_TRUE(FindFontFile(file.path, byPath, error));
+    EXPECT_EQ(byPath.family, "DejaVu Sans Mono");
+}
+
+}  // namespace
