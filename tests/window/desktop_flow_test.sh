@@ -50,7 +50,13 @@ fi
 # Another program owns the clipboard now, offering a PNG.
 xclip -selection clipboard -t image/png -i "$work/shapes.png" &
 clip=$!
-sleep 1
+# Pasting before xclip owns the clipboard would paste nothing.
+for _ in $(seq 100); do
+  targets=$(xclip -o -selection clipboard -t TARGETS 2>/dev/null)
+  grep -qx image/png <<<"$targets" && break
+  sleep 0.1
+done
+grep -qx image/png <<<"$targets" || { echo "FAIL: xclip never offered the picture"; exit 1; }
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers ctrl+v
 if copies_as "$work/shapes.expected"; then
