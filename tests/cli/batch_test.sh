@@ -5,6 +5,7 @@
 # written side by side.
 #   batch_test.sh CONVERTER PRELOAD_LIBRARY
 set -uo pipefail
+shopt -s nullglob
 cli=$(realpath "$1")
 preload=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,6 +16,8 @@ cd "$work"
 passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed+1)); }
 check() { if eval "$2"; then passed=$((passed+1)); else fail "$1"; fi; }
+# Pictures the test cannot make leave nothing to compare: the test fails.
+give_up() { echo "FAIL: $*"; exit 1; }
 
 cp "$here/../../assets/sample.png" face.png
 cp "$here/../fixtures/photo.png" photo.png
@@ -26,6 +29,9 @@ head -c 300 photo.png > cut.png
 mkdir sub && cp face.png sub/face.gif
 cp face.png face.v2.png && cp white.png .plain  # NAME: all but the last extension
 : > plain-file
+for made in face.png photo.png lines.png white.png blocked.png text.png cut.png sub/face.gif face.v2.png .plain; do
+  [ -s "$made" ] || give_up "cannot make $made"
+done
 
 # expected status | standard error, one pattern a line joined by ";;" (in
 # this order, nothing else; empty: nothing) | arguments | what there must be
@@ -91,7 +97,9 @@ check "the options were applied (no-break spaces, not dots)" 'grep -q $'"'"'\xc2
 # alone: decoders that read memory they never set, or log and assert
 # through process-wide hooks, show here. Each file is linked under a name
 # of its own, as the corpus holds ref.png, ref.bmp and so on.
-python3 "$here/../hostile/make_corpus.py" corpus > /dev/null
+python3 "$here/../hostile/make_corpus.py" corpus > /dev/null || give_up "cannot make the hostile files"
+corpus=(corpus/*)
+[ ${#corpus[@]} -ge 100 ] || give_up "only ${#corpus[@]} hostile files made"
 mkdir linked
 for f in corpus/*; do ln -s "../$f" "linked/$(basename "$f").in"; done
 : > alone.err
@@ -117,8 +125,10 @@ check "-q silences the progress" '[ ! -s quiet.err ]'
 # Ctrl-C, kill and hang-up while several temporary files exist: the first
 # two pictures to be written wait in fsync, with their temporary files
 # there, and the third raises the signal.
-for i in 1 2 3 4 5 6; do convert -seed $i -size 900x700 plasma:fractal "big$i.png"; done
-for i in 1 2 3 4 5 6; do "$cli" -q "big$i.png" > "big$i.expected"; done
+for i in 1 2 3 4 5 6; do
+  convert -seed $i -size 900x700 plasma:fractal "big$i.png" || give_up "cannot make big$i.png"
+  "$cli" -q "big$i.png" > "big$i.expected" && [ -s "big$i.expected" ] || give_up "big$i.png is not converted"
+done
 only_complete() {
   local f
   [ -d "$1" ] || return 0

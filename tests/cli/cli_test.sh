@@ -7,6 +7,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 sample="$here/../../assets/sample.png"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A cut-short copy of a missing photograph would be an empty file, which a
+# row that takes any message would accept.
+for picture in "$sample" "$here/../fixtures/photo.png"; do
+  [ -s "$picture" ] || { echo "FAIL: no picture at $picture"; exit 1; }
+done
 
 : > "$work/empty.png"
 echo "this is no picture" > "$work/text.png"

@@ -34,8 +34,9 @@ done
 # Ctrl-C at any moment of a longer run: it ends with status 0 or 130 and
 # the file holds either its old content or the whole new text, never part
 # of it; nothing else is ever left.
-convert -seed 3 -size 1600x1200 plasma:fractal "$work/big.png"
-"$cli" -q --no-speed --blur "$work/big.png" > "$work/expected.txt"
+convert -seed 3 -size 1600x1200 plasma:fractal "$work/big.png" &&
+  "$cli" -q --no-speed --blur "$work/big.png" > "$work/expected.txt" && [ -s "$work/expected.txt" ] ||
+  { echo "FAIL: cannot make and convert big.png"; exit 1; }
 set -m  # background jobs get the default signal actions, as at a terminal
 for pause in 0 0.01 0.05 0.1 0.2 0.3 0.5 0.8 1.2; do
   printf 'keep me' > "$work/out/result.txt"

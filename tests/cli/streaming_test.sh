@@ -8,6 +8,7 @@
 # turns out damaged after its text has begun.
 #   streaming_test.sh CONVERTER
 set -uo pipefail
+shopt -s nullglob
 cli=$1
 here=$(cd "$(dirname "$0")" && pwd)
 photo="$here/../fixtures/photo.png"
@@ -15,15 +16,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
 check() { if eval "$2"; then passed=$((passed+1)); else echo "FAIL: $1"; failed=$((failed+1)); fi; }
+# A picture the test cannot make leaves nothing to compare: the test fails.
+give_up() { echo "FAIL: $*"; exit 1; }
+[ -s "$photo" ] || give_up "no photograph at $photo"
 
 # Pictures of every kind, made from the photograph by ImageMagick.
-make() { local name=$1; shift; convert "$photo" "$@" "$work/$name" 2>/dev/null || echo "cannot make $name"; }
+make() {
+  local name=$1; shift
+  convert "$photo" "$@" "$work/$name" 2> "$work/make.err" && [ -s "$work/$name" ] || give_up "cannot make $name: $(cat "$work/make.err")"
+}
 make grey1.png -resize 200x -colorspace Gray -depth 1 -define png:color-type=0
 make grey8.png -resize 301x -colorspace Gray -define png:color-type=0 -define png:bit-depth=8
 make grey16.png -resize 97x -colorspace Gray -depth 16 -define png:color-type=0
 make rgb16.png -resize 173x -depth 16 -define png:color-type=2
 make palette4.png -resize 150x -colors 16 -define png:bit-depth=4 -define png:color-type=3
-make palette-trns.png -resize 210x -colors 30 -transparent "$(convert "$photo" -resize 210x -colors 30 -format '%[pixel:p{5,5}]' info:)" -define png:color-type=3
+corner=$(convert "$photo" -resize 210x -colors 30 -format '%[pixel:p{5,5}]' info:) && [ -n "$corner" ] ||
+  give_up "cannot read a colour of the photograph"
+make palette-trns.png -resize 210x -colors 30 -transparent "$corner" -define png:color-type=3
 make grey-alpha.png -resize 130x -colorspace Gray -alpha set -channel A -fx 'i/w' -define png:color-type=4
 make rgba.png -resize 257x -alpha set -channel A -fx 'j/h>0.5?1:0.5' -define png:color-type=6
 make rgba-opaque.png -resize 190x -alpha opaque -define png:color-type=6
@@ -37,9 +46,10 @@ make progressive.jpg -resize 240x -interlace JPEG
 make cmyk.jpg -resize 150x -colorspace CMYK
 make restarts.jpg -resize 205x -define jpeg:restart-interval=2
 make exif-turned.jpg -resize 160x -orient RightTop
-head -c 3000 "$work/photo.jpg" > "$work/cut.jpg"
-head -c 20000 "$work/rgb16.png" > "$work/cut.png"
-cp "$work/photo.jpg" "$work/garbage-after.jpg" && printf 'trailing bytes' >> "$work/garbage-after.jpg"
+head -c 3000 "$work/photo.jpg" > "$work/cut.jpg" &&
+  head -c 20000 "$work/rgb16.png" > "$work/cut.png" &&
+  cp "$work/photo.jpg" "$work/garbage-after.jpg" && printf 'trailing bytes' >> "$work/garbage-after.jpg" ||
+  give_up "cannot cut the files short"
 # A chunk after the pixels whose checksum is wrong: the whole file is damaged.
 python3 - "$work/grey8.png" "$work/bad-crc-after.png" <<'EOF'
 import struct, sys, zlib
@@ -49,6 +59,7 @@ chunk = b'tEXt' + b'Comment\x00late'
 bad = struct.pack('>I', len(chunk) - 4) + chunk + struct.pack('>I', (zlib.crc32(chunk) + 1) & 0xffffffff)
 open(sys.argv[2], 'wb').write(data[:end] + bad + data[end:])
 EOF
+[ $? -eq 0 ] || give_up "cannot make bad-crc-after.png"
 
 # The same text, messages and status both ways, under several option sets.
 compare() {
@@ -61,7 +72,14 @@ compare() {
   # output; the toolkit's reader gives none.
   if [ $rows -eq 0 ]; then check "$(basename "$file") $*: text" 'cmp -s "$work/rows.out" "$work/whole.out"'; fi
 }
-for file in "$work"/*.png "$work"/*.jpg; do
+files=("$work"/*.png "$work"/*.jpg)
+[ ${#files[@]} -eq 23 ] || give_up "23 pictures to compare, ${#files[@]} made"
+for file in "${files[@]}"; do
+  # Only the files damaged on purpose may fail, so that texts are compared.
+  case $(basename "$file") in
+    cut.*|bad-crc-after.png) ;;
+    *) check "$(basename "$file") converts" '"$cli" -q "$file" > /dev/null 2>&1' ;;
+  esac
   compare "$file" -q
   compare "$file" -q --blur
   compare "$file" -q --no-border --width 120 --height 150
@@ -83,7 +101,7 @@ check "a JPEG on standard input does not load the GUI library" '! stdin="$work/p
 check "a GIF loads the GUI library" 'gui_loaded "$cli" -q "$here/../fixtures/transparent.gif"'
 
 # A reader that stops early ends the converter by SIGPIPE, as it does GNU tools.
-convert "$photo" -resize 4000x "$work/large.png"
+make large.png -resize 4000x
 "$cli" -q "$work/large.png" | head -c 100 > /dev/null
 status=${PIPESTATUS[0]}
 check "closed pipe: ended by SIGPIPE (status $status)" "[ $status -eq 141 ]"

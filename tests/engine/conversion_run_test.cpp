@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "conversion_run.h"
-#include "line_output.h"
 #include "test_images.h"
 
 namespace {
@@ -133,8 +132,19 @@ TEST(RunConversion, SplitErrorStopsAfterTheOffendingRow)
     host.split = true;
     host.splitSize = 50;
     const wxString text = Convert(FilledImage(100, 100, 0, 0, 0), Plain(), host, s);
+    // The first row: 14 solid cells of 29 characters each (the root, the 9
+    // stamps with more than 20 tested pixels, those 9 again and the 8 of them
+    // among the first 20 records in the second pass, two overlines); the 3
+    // cells that stick out are trimmed.
+    EXPECT_EQ(text.length(), 406u);
     ASSERT_EQ(host.splitErrors.size(), 1u);
-    EXPECT_EQ(host.splitErrors[0], SplitErrorMessage(50, text.length()));
+    EXPECT_EQ(host.splitErrors[0],
+              "While trying to split this Murgle-Image every 50 chars\n"
+              "an error occured. The current line is 406 long.\n"
+              "This is above the maximum set by the user.\n"
+              "Please adapt your setting to save 356 chars by setting\n"
+              "width/height or number of Murgles.\n"
+              "Conversion will be aborted.");
     EXPECT_EQ(CountOf(text, kBr), 0);
     EXPECT_TRUE(s.stopRequested);
 }

@@ -103,13 +103,12 @@ TEST(AreaScale, EachNewPixelIsTheWeightedMeanRoundedHalfUp)
     } cases[] = {
         {{{0, 1}, {0, 0}}, {1, 1}, {{0}}},                   // 0.25
         {{{0, 1}, {1, 0}}, {1, 1}, {{1}}},                   // 0.5 rounds up
-        {{{10, 20, 40}}, {2, 1}, {{13}}},                    // (10 + 20/2) / 1.5 = 13.3 and (20/2 + 40) / 1.5 = 33.3
+        {{{10, 20, 40}}, {2, 1}, {{13, 33}}},                // (10 + 20/2) / 1.5 = 13.3 and (20/2 + 40) / 1.5 = 33.3
         {{{0, 90}}, {3, 1}, {{0, 45, 90}}},                  // the middle pixel straddles both
         {{{200}}, {2, 2}, {{200, 200}, {200, 200}}},         // enlarging one pixel
         // Each new pixel covers 1.5 old ones: (0 + 255 / 2) / 1.5 = 85, (255 + 0 / 2) / 1.5 = 170.
         {{{0, 255, 0, 255, 0, 255}}, {4, 1}, {{85, 85, 170, 170}}},
     };
-    cases[2].want = {{13, 33}};
     for (const Case& c : cases) EXPECT_EQ(Reds(OverWhiteScaled(GreyPicture(c.source), c.size)), c.want);
 }
 

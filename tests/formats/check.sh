@@ -14,6 +14,8 @@ cd "$work" || exit 1
 passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed+1)); }
 pass() { passed=$((passed+1)); }
+# Without the pictures there is nothing to hold the converter against.
+give_up() { echo "FAIL: $*"; exit 1; }
 
 # Converts FILE and REFERENCE.png with the same options; their texts must
 # be equal and the run quiet.
@@ -32,6 +34,9 @@ convert drawing.png -type TrueColor PNG24:drawing-rgb.png  # heif-enc reads no g
 cp "$fixtures/photo.png" photo.png
 convert photo.png -depth 16 PNG48:photo-16.png  # heif-enc writes 10 bits only from 16
 cp "$fixtures/alpha.png" alpha.png
+for made in drawing.png drawing-rgb.png photo.png photo-16.png alpha.png; do
+  [ -s "$made" ] || give_up "cannot make $made"
+done
 
 # file made | its encoder, writing OUT | its decoder, OUT to the PNG held against it
 while IFS='|' read -r out encode decode; do
@@ -64,8 +69,12 @@ cp "$here/drawing.svg" drawing.svg
 sed 's/width="160" height="100" //' drawing.svg > viewbox.svg
 sed 's/<svg /<svg opacity="0.5" /' drawing.svg > faint.svg
 for svg in drawing.svg viewbox.svg faint.svg; do
-  rsvg-convert "$svg" -o "$svg.png" && same "$svg" "$svg" "$svg.png"
-  rsvg-convert "$svg" -o "$svg.png" && same "$svg --no-border --blur" "$svg" "$svg.png" --no-border --blur
+  if [ -s "$svg" ] && rsvg-convert "$svg" -o "$svg.png"; then
+    same "$svg" "$svg" "$svg.png"
+    same "$svg --no-border --blur" "$svg" "$svg.png" --no-border --blur
+  else
+    fail "cannot render $svg with rsvg-convert"
+  fi
 done
 
 # An animation gives its first frame, and says so.
@@ -107,10 +116,10 @@ for transform in "--irot 1" "--irot 3 --imir 0" "--imir 1" "--irot 2 --imir 1"; 
 done
 
 # The formats' libraries are opened only when such a picture comes.
-LD_DEBUG=files "$cli" photo.png > /dev/null 2> loaded.txt
+LD_DEBUG=files "$cli" photo.png > /dev/null 2> loaded.txt || fail "photo.png is not converted"
 grep -qE 'murgleimg-[a-z]+\.so|libavif|libheif|librsvg' loaded.txt && fail "a PNG loads a picture module: $(grep -oE '[^ /]*(murgleimg-[a-z]+\.so|libavif|libheif|librsvg)[^ ]*' loaded.txt | sort -u | tr '\n' ' ')" || pass
-LD_DEBUG=files "$cli" drawing.svg > /dev/null 2> loaded.txt
-grep -q 'librsvg' loaded.txt && ! grep -qE 'libavif|libheif' loaded.txt && pass || fail "an SVG does not load librsvg alone"
+LD_DEBUG=files "$cli" drawing.svg > /dev/null 2> loaded.txt &&
+  grep -q 'librsvg' loaded.txt && ! grep -qE 'libavif|libheif' loaded.txt && pass || fail "an SVG does not load librsvg alone"
 
 # A converter without its modules names what to install.
 mkdir alone && cp "$cli" alone/

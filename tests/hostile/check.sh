@@ -74,6 +74,9 @@ while IFS='|' read -r name options expected; do
   file="$corpus/$name"
   read -r outcome detail <<<"$expected"
   what="$name${options:+ $options}"
+  # A file the corpus never made would be refused as missing, which an
+  # error row could take for the answer it wants.
+  [ -f "$file" ] || { fail "$what: $file was never made"; continue; }
   # shellcheck disable=SC2086
   run "$file" $options
   case $outcome in

@@ -10,6 +10,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 export cli here logs
+# The corpus is made by the hostile_images test: every file of its table
+# must be here, or there would be nothing to look at.
+while IFS='|' read -r name _; do
+  name=$(sed 's/[[:space:]]*$//' <<<"$name")
+  case "$name" in ''|'#'*) continue ;; esac
+  [ -f "$dir/$name" ] || { echo "FAIL: $dir/$name was never made"; exit 1; }
+done < "$here/cases.txt"
 # Two at a time. Exit 99 is valgrind's report; the converter itself answers
 # every file with 0 (text) or 1 (one line), so any other status (a crash, a
 # time-out) fails too.

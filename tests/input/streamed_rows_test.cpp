@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "decoded_rows.h"
@@ -14,11 +16,11 @@ namespace {
 constexpr int kWidth = 5;
 
 // Row y holds y + x in every byte of pixel x; fails at `failAt` rows, or
-// after the last row when `failAtEnd`.
+// after the last row when `failAtEnd`, giving `reason` (none when empty).
 class CountingDecoder : public RowDecoder {
 public:
-    CountingDecoder(int height, int failAt, bool failAtEnd, int* decoded = nullptr)
-        : failAt_(failAt), failAtEnd_(failAtEnd), decoded_(decoded)
+    CountingDecoder(int height, int failAt, bool failAtEnd, std::string reason = "cut short", int* decoded = nullptr)
+        : failAt_(failAt), failAtEnd_(failAtEnd), reason_(std::move(reason)), decoded_(decoded)
     {
         width_ = kWidth;
         height_ = height;
@@ -27,7 +29,7 @@ public:
     bool NextRow(unsigned char* rgb, unsigned char* alpha) override
     {
         if (next_ == failAt_) {
-            error_ = "cut short";
+            error_ = reason_;
             return false;
         }
         for (int x = 0; x < kWidth; ++x) {
@@ -40,7 +42,7 @@ public:
     }
     bool Finish() override
     {
-        if (failAtEnd_) error_ = "bad end";
+        if (failAtEnd_) error_ = reason_;
         return !failAtEnd_;
     }
 
@@ -48,6 +50,7 @@ private:
     int next_ = 0;
     int failAt_;
     bool failAtEnd_;
+    std::string reason_;
     int* decoded_;
 };
 
@@ -79,20 +82,32 @@ TYPED_TEST(RowsFromADecoder, HeldRowsStayWhileMoreAreDecoded)
     EXPECT_TRUE(rows.ReadWell());
 }
 
+// A decoder that fails without saying why still gives the reader a reason.
+constexpr const char* kNoReason = "";
+constexpr const char* kGeneralReason = "the image data is damaged";
+
 TYPED_TEST(RowsFromADecoder, DamageIsToldAtTheRowWhereItIsFound)
 {
-    TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0), std::make_unique<CountingDecoder>(300, 150, false));
-    const unsigned char *rgb, *alpha;
-    rows.Row(149, rgb, alpha);
-    EXPECT_TRUE(RowIs(rgb, alpha, 149));
-    try {
-        rows.Row(150, rgb, alpha);
-        FAIL() << "row 150 was never decoded";
-    } catch (const PictureReadError& e) {
-        EXPECT_STREQ(e.what(), "cut short");
+    const struct {
+        const char* reason;
+        const char* told;
+    } cases[] = {{"cut short", "cut short"}, {kNoReason, kGeneralReason}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0),
+                       std::make_unique<CountingDecoder>(300, 150, false, c.reason));
+        const unsigned char *rgb, *alpha;
+        rows.Row(149, rgb, alpha);
+        EXPECT_TRUE(RowIs(rgb, alpha, 149));
+        try {
+            rows.Row(150, rgb, alpha);
+            ADD_FAILURE() << "row 150 was never decoded";
+        } catch (const PictureReadError& e) {
+            EXPECT_STREQ(e.what(), c.told);
+        }
+        EXPECT_EQ(rows.FinishReading(), c.told);
+        EXPECT_FALSE(rows.ReadWell());
     }
-    EXPECT_EQ(rows.FinishReading(), "cut short");
-    EXPECT_FALSE(rows.ReadWell());
 }
 
 TYPED_TEST(RowsFromADecoder, DamageBeyondTheRowsAskedForIsToldWhenTheReadingIsFinished)
@@ -101,12 +116,18 @@ TYPED_TEST(RowsFromADecoder, DamageBeyondTheRowsAskedForIsToldWhenTheReadingIsFi
         const char* where;
         int failAt;
         bool failAtEnd;
+        const char* reason;
         const char* error;
-    } cases[] = {{"after the last row", -1, true, "bad end"}, {"in a row no one asked for", 90, false, "cut short"}};
+    } cases[] = {
+        {"after the last row", -1, true, "bad end", "bad end"},
+        {"in a row no one asked for", 90, false, "cut short", "cut short"},
+        {"after the last row, without a reason", -1, true, kNoReason, kGeneralReason},
+        {"in a row no one asked for, without a reason", 90, false, kNoReason, kGeneralReason},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         TypeParam rows(std::make_unique<MemoryByteInput>(nullptr, 0),
-                       std::make_unique<CountingDecoder>(100, c.failAt, c.failAtEnd));
+                       std::make_unique<CountingDecoder>(100, c.failAt, c.failAtEnd, c.reason));
         const unsigned char *rgb, *alpha;
         rows.Row(40, rgb, alpha);  // a caller that needs only some of the rows
         EXPECT_TRUE(RowIs(rgb, alpha, 40));
@@ -121,7 +142,7 @@ TEST(StreamedRows, ACallerThatStopsEarlyDoesNotWaitForTheRest)
     // rather than decoding the rest (or keeping the caller waiting).
     int decoded = 0;
     auto rows = std::make_unique<StreamedRows>(std::make_unique<MemoryByteInput>(nullptr, 0),
-                                               std::make_unique<CountingDecoder>(100000, -1, false, &decoded));
+                                               std::make_unique<CountingDecoder>(100000, -1, false, "cut short", &decoded));
     const unsigned char *rgb, *alpha;
     rows->Row(2, rgb, alpha);
     rows.reset();

@@ -5,7 +5,7 @@
 # Ctrl+V, is converted, and its text copied the same way. Each copy must be
 # the converter's text with a line feed for each <br/>.
 #   desktop_flow_test.sh WINDOW_PROGRAM CLI_PROGRAM
-set -u
+set -uo pipefail
 window=$1 cli=$2
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (run under xvfb-run)"; exit 1; }
 work=$(mktemp -d)
@@ -13,10 +13,14 @@ pid= clip=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$clip" ] && kill "$clip" 2>/dev/null; rm -rf "$work"' EXIT
 export GSETTINGS_BACKEND=memory TMPDIR=$work
 
-convert rose: -resize 300% "$work/rose.png"
-convert -size 300x120 xc:white -fill black -draw "circle 60,60 60,20" -draw "rectangle 150,20 280,100" "$work/shapes.png"
-"$cli" -q "$work/rose.png" | sed 's|<br/>|\n|g' > "$work/rose.expected"
-"$cli" -q "$work/shapes.png" | sed 's|<br/>|\n|g' > "$work/shapes.expected"
+convert rose: -resize 300% "$work/rose.png" &&
+  convert -size 300x120 xc:white -fill black -draw "circle 60,60 60,20" -draw "rectangle 150,20 280,100" "$work/shapes.png" ||
+  { echo "FAIL: cannot make the pictures"; exit 1; }
+# The converter's texts are what the copies are held against: they must be there.
+for picture in rose shapes; do
+  "$cli" -q "$work/$picture.png" | sed 's|<br/>|\n|g' > "$work/$picture.expected" && grep -q '[^.]' "$work/$picture.expected" ||
+    { echo "FAIL: the converter gave no text for $picture.png"; exit 1; }
+done
 
 # Copies with Ctrl+Shift+C until the clipboard holds `expected` (a run may
 # still be going: copying then changes nothing).
@@ -46,7 +50,13 @@ fi
 # Another program owns the clipboard now, offering a PNG.
 xclip -selection clipboard -t image/png -i "$work/shapes.png" &
 clip=$!
-sleep 1
+# Pasting before xclip owns the clipboard would paste nothing.
+for _ in $(seq 100); do
+  targets=$(xclip -o -selection clipboard -t TARGETS 2>/dev/null)
+  grep -qx image/png <<<"$targets" && break
+  sleep 0.1
+done
+grep -qx image/png <<<"$targets" || { echo "FAIL: xclip never offered the picture"; exit 1; }
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers ctrl+v
 if copies_as "$work/shapes.expected"; then

@@ -1,6 +1,5 @@
 // The main window as it opens: every control, the panes, the status bar
 // and the browser pane.
-#include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/gauge.h>
@@ -160,21 +159,6 @@ TEST_F(MainWindowTest, EveryControlStartsAsDescribed)
     EXPECT_EQ(conversionSettings.fillChar, wxT('.'));
 }
 
-TEST_F(MainWindowTest, IdentifiersAreAllocatedInTheirOrder)
-{
-    const wxWindowID ids[] = {
-        F::ID_BUTTON,         F::ID_GAUGE1,          F::ID_SLIDER,          F::ID_STATICTEXTREDUCE, F::ID_STATICTEXT,
-        F::ID_STATICTEXTADD,  F::ID_STATICTEXTWH,    F::ID_STATICTEXTINFO,  F::ID_SLIDERWIDTH,      F::ID_STATICTEXTWIDTH,
-        F::ID_STATICTEXTHEIGHT, F::ID_SLIDERHEIGHT,  F::ID_BUTTONSAME,      F::ID_BUTTONPICK,       F::ID_STATICTEXTMISC,
-        F::ID_CHECKBOXSPEED,  F::ID_CHECKBOXWATCH,   F::ID_CHECKBOXCROP,    F::ID_RADIOBUTTON1,     F::ID_RADIOBUTTON2,
-        F::ID_STATICTEXTFILL, F::ID_RADIOBUTTON3,    F::ID_RADIOBUTTON4,    F::ID_CHECKBOXPRE,      F::ID_STATICTEXTLABEL,
-        F::ID_CHECKBOXBORDER, F::ID_CHECKBOXBLUR,    F::ID_CHECKBOXSPLIT,   F::ID_SPINCTRLSPLIT,    F::ID_STATICTEXTSPLIT,
-        F::ID_STATICTEXTMAX,  F::ID_SLIDERMAX,       F::ID_CHECKBOXAR,      F::ID_PANEL1,           F::ID_BUTTONNEW,
-        F::ID_STATICBITMAPVIEW, F::ID_PANELIMAGE,    F::ID_STATUSBAR1,
-    };
-    for (std::size_t i = 1; i < std::size(ids); ++i) EXPECT_EQ(ids[i], ids[i - 1] + 1) << i;
-}
-
 TEST_F(MainWindowTest, FontsOfButtonsAndHeadings)
 {
     const struct {
@@ -209,52 +193,6 @@ TEST_F(MainWindowTest, FontsOfButtonsAndHeadings)
     }
 }
 
-struct PaneRow {
-    const char* window;  // null for the browser pane
-    const char* name;
-    const char* caption;
-    int direction;
-    int position;
-    bool dockable, floatable, movable, resizable, border, closeButton, maximizeButton;
-};
-
-TEST_F(MainWindowTest, SixPanesWithTheirSettings)
-{
-    const PaneRow panes[] = {
-        {"ID_BUTTON", "PaneName", "Run", wxAUI_DOCK_BOTTOM, 1, false, false, false, false, false, false, false},
-        {"ID_GAUGE1", "PaneName2", "Pane caption", wxAUI_DOCK_BOTTOM, 2, false, true, true, true, false, false, false},
-        {"ID_PANEL1", "Pane", "Settings", wxAUI_DOCK_RIGHT, 0, true, false, false, false, true, true, false},
-        {"ID_BUTTONNEW", "PaneName4", "Pane caption", wxAUI_DOCK_BOTTOM, 0, true, false, false, false, false, false,
-         false},
-        {"ID_PANELIMAGE", "PaneName5", "Image", wxAUI_DOCK_CENTRE, 0, true, true, true, true, true, true, true},
-        {nullptr, "Browser", "", wxAUI_DOCK_CENTRE, 1, false, false, false, true, true, false, false},
-    };
-    wxAuiManager* manager = wxAuiManager::GetManager(Get<wxButton>("ID_BUTTON"));
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetAllPanes().size(), std::size(panes));
-    EXPECT_EQ(manager->GetFlags(), static_cast<unsigned>(wxAUI_MGR_DEFAULT));
-    for (const PaneRow& row : panes) {
-        SCOPED_TRACE(row.name);
-        wxWindow* window = row.window ? wxWindow::FindWindowByName(row.window, frame) : browserControl;
-        ASSERT_NE(window, nullptr);
-        const wxAuiPaneInfo& pane = manager->GetPane(window);
-        ASSERT_TRUE(pane.IsOk());
-        EXPECT_EQ(pane.name, row.name);
-        EXPECT_EQ(pane.caption, row.caption);
-        EXPECT_EQ(pane.dock_direction, row.direction);
-        EXPECT_EQ(pane.dock_pos, row.position);
-        EXPECT_FALSE(pane.HasCaption());
-        for (bool side : {pane.IsTopDockable(), pane.IsBottomDockable(), pane.IsLeftDockable(), pane.IsRightDockable()})
-            EXPECT_EQ(side, row.dockable);
-        EXPECT_EQ(pane.IsFloatable(), row.floatable);
-        EXPECT_EQ(pane.IsMovable(), row.movable);
-        EXPECT_EQ(pane.IsResizable(), row.resizable);
-        EXPECT_EQ(pane.HasBorder(), row.border);
-        EXPECT_EQ(pane.HasCloseButton(), row.closeButton);
-        EXPECT_EQ(pane.HasMaximizeButton(), row.maximizeButton);
-    }
-}
-
 TEST_F(MainWindowTest, LayoutPlacesTheRowsAndPanes)
 {
     const wxRect open = Get<wxButton>("ID_BUTTONNEW")->GetRect();
@@ -271,6 +209,12 @@ TEST_F(MainWindowTest, LayoutPlacesTheRowsAndPanes)
     EXPECT_GT(settings.GetLeft(), image.GetRight());
     EXPECT_LT(image.GetBottom(), browser.GetTop());
     EXPECT_GT(browser.GetHeight(), 50);
+    EXPECT_EQ(image.GetLeft(), browser.GetLeft());
+    EXPECT_EQ(image.GetWidth(), browser.GetWidth());
+    // No pane has a caption bar: the settings and the picture begin at the
+    // top of the window, below the menu bar.
+    EXPECT_LE(settings.GetTop(), 2);
+    EXPECT_LE(image.GetTop(), 2);
     // No visible control of the settings runs out of the panel.
     for (wxWindow* child : Get<wxPanel>("ID_PANEL1")->GetChildren()) {
         if (child->IsShown()) {

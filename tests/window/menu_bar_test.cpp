@@ -51,9 +51,11 @@ TEST_F(MenuBarTest, FourMenusWithTheUsualShortcuts)
 TEST_F(MenuBarTest, PasteInTheSplitSizeFieldPastesText)
 {
     wxSpinCtrl* split = Get<wxSpinCtrl>("ID_SPINCTRLSPLIT");
+    // Without a window manager the window has the keyboard only once it is
+    // raised; then the field takes the focus as a user's click gives it.
+    frame->Raise();
     split->SetFocus();
-    WaitUntil([&] { return wxWindow::FindFocus() == split; }, 5);
-    if (wxWindow::FindFocus() != split) GTEST_SKIP() << "the field took no focus on this display";
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == split; }, 5)) << "the field took no focus";
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject("42"));
     wxTheClipboard->Close();

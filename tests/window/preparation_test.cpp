@@ -120,7 +120,6 @@ TEST_F(PreparationTest, WindowTextEqualsTheConvertersForAPreparedPicture)
         }
         EXPECT_EQ(ShownSize(frame), set.shown);
         const std::string expected = CliText(path, set.cli);
-        ASSERT_FALSE(expected.empty());
         EXPECT_EQ(RunTextBytes(), expected);
         EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().EndsWith(
             wxString::Format(" - %zu characters", conversionSettings.runText.length())));

@@ -3,7 +3,6 @@
 // and its context menu offers copying and zoom, not Back or Reload.
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
 
@@ -25,15 +24,32 @@ wxString Lines(const wxString& text)
     return lines;
 }
 
-// Waits until `count` has grown, then a little longer for a navigation that
-// was let through to show.
-bool WaitForRefusal(const int& count, int before)
-{
-    const bool refused = WaitUntil([&] { return count > before; }, 10);
-    wxStopWatch settle;
-    WaitUntil([&] { return settle.Time() > 500; });
-    return refused;
-}
+// Every address the web view reports a load of (begun, finished or
+// failed) while it lives.
+class LoadsSeen {
+public:
+    explicit LoadsSeen(wxWebView* web) : web_(web)
+    {
+        web_->Bind(wxEVT_WEBVIEW_NAVIGATED, &LoadsSeen::Note, this);
+        web_->Bind(wxEVT_WEBVIEW_LOADED, &LoadsSeen::Note, this);
+        web_->Bind(wxEVT_WEBVIEW_ERROR, &LoadsSeen::Note, this);
+    }
+    ~LoadsSeen()
+    {
+        web_->Unbind(wxEVT_WEBVIEW_NAVIGATED, &LoadsSeen::Note, this);
+        web_->Unbind(wxEVT_WEBVIEW_LOADED, &LoadsSeen::Note, this);
+        web_->Unbind(wxEVT_WEBVIEW_ERROR, &LoadsSeen::Note, this);
+    }
+    std::vector<wxString> urls;
+
+private:
+    void Note(wxWebViewEvent& event)
+    {
+        urls.push_back(event.GetURL());
+        event.Skip();
+    }
+    wxWebView* web_;
+};
 
 TEST_F(PreviewPaneTest, NavigationAwayIsRefusedAndTheResultStays)
 {
@@ -42,7 +58,6 @@ TEST_F(PreviewPaneTest, NavigationAwayIsRefusedAndTheResultStays)
     OpenPicture(DrawnPicture(120, 60));  // a second page, so there is a history
     WaitForPreview();
     wxWebView* web = browserControl->WebView();
-    const wxString url = web->GetCurrentURL();
     const wxString result = Lines(conversionSettings.runText);
     ASSERT_EQ(Lines(PageText()), result);
 
@@ -66,10 +81,21 @@ TEST_F(PreviewPaneTest, NavigationAwayIsRefusedAndTheResultStays)
     };
     for (const auto& a : attempts) {
         SCOPED_TRACE(a.what);
+        const wxString url = web->GetCurrentURL();
         const int before = refusals;
+        LoadsSeen loads(web);
         a.go();
-        EXPECT_TRUE(WaitForRefusal(refusals, before)) << "no navigation was attempted";
+        EXPECT_TRUE(WaitUntil([&] { return refusals > before; }, 10)) << "no navigation was attempted";
         EXPECT_EQ(web->GetCurrentURL(), url);
+        // The program then shows its page anew. The web view reports loads
+        // in the order they were let through, so one that slipped past the
+        // refusal is reported before this page has loaded.
+        WritePreview(conversionSettings.runText, conversionSettings.previewFontSize);
+        WaitForPreview();
+        const wxString shown = web->GetCurrentURL();
+        EXPECT_NE(shown, url);
+        EXPECT_EQ(loads.urls, std::vector<wxString>(loads.urls.size(), shown));
+        EXPECT_FALSE(loads.urls.empty());
         EXPECT_EQ(Lines(PageText()), result);
     }
 }

@@ -4,7 +4,7 @@
 # the preview pane. The copied text must be the converter's, with a line
 # break for each <br/> (the last one may be left off).
 #   user_flow_test.sh WINDOW_PROGRAM CLI_PROGRAM
-set -u
+set -uo pipefail
 window=$1 cli=$2
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (run under xvfb-run)"; exit 1; }
 work=$(mktemp -d)
@@ -12,8 +12,11 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export GSETTINGS_BACKEND=memory TMPDIR=$work
 
-convert rose: -resize 400% "$work/rose.png"   # ImageMagick's built-in photograph
-"$cli" -q "$work/rose.png" | sed 's|<br/>|\n|g' > "$work/expected"
+convert rose: -resize 400% "$work/rose.png" ||   # ImageMagick's built-in photograph
+  { echo "FAIL: cannot make the photograph"; exit 1; }
+# The converter's text is what the copy is held against: it must be there.
+"$cli" -q "$work/rose.png" | sed 's|<br/>|\n|g' > "$work/expected" && grep -q '[^.]' "$work/expected" ||
+  { echo "FAIL: the converter gave no text for the photograph"; exit 1; }
 
 "$window" >"$work/log" 2>&1 &
 pid=$!

@@ -98,23 +98,32 @@ wxImage DrawnPicture(int width, int height)
     return picture;
 }
 
-std::string CliText(const wxString& image, const std::vector<wxString>& arguments)
+std::string CliText(const wxString& image, const std::vector<wxString>& arguments, int status)
 {
     const wxString output = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/cli-");
     std::vector<wxString> command{MURGLE_CLI_PATH, "-q", "-o", output};
     command.insert(command.end(), arguments.begin(), arguments.end());
     command.push_back(image);
     std::vector<const wchar_t*> argv;
-    for (const wxString& a : command) argv.push_back(a.wc_str());
+    wxString shown;
+    for (const wxString& a : command) {
+        argv.push_back(a.wc_str());
+        shown += " " + a;
+    }
     argv.push_back(nullptr);
-    wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    // The converter's text is what the window's text is held against: a
+    // converter that failed, or gave nothing, would make an empty window
+    // text look right.
+    const long exited = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    EXPECT_EQ(exited, status) << "the converter's exit status:" << shown.utf8_str();
     std::string text;
     wxFFile file(output, "rb");
-    EXPECT_TRUE(file.IsOpened());
     if (file.IsOpened()) {
         text.resize(static_cast<std::size_t>(file.Length()));
-        file.Read(text.data(), text.size());
+        if (file.Read(text.data(), text.size()) != text.size()) text.clear();
+        file.Close();
     }
+    EXPECT_FALSE(text.empty()) << "the converter wrote no text:" << shown.utf8_str();
     wxRemoveFile(output);
     return text;
 }

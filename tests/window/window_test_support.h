@@ -48,8 +48,9 @@ wxString SavePicture(const wxImage& picture, const wxString& name);
 /// A picture with every kind of cell: white, black, and edges and strokes.
 wxImage DrawnPicture(int width, int height);
 
-/// What murgleimg-cli prints for `image` with `arguments`.
-std::string CliText(const wxString& image, const std::vector<wxString>& arguments);
+/// What murgleimg-cli prints for `image` with `arguments`. The test fails
+/// unless the converter ends with `status` and gives some text.
+std::string CliText(const wxString& image, const std::vector<wxString>& arguments, int status = 0);
 
 /// The clipboard's text, empty when it holds none.
 wxString ClipboardText();
