@@ -76,12 +76,15 @@ void CliHost::StreamTo(TextSink* sink, bool keepBody, PictureRows* picture)
     held_.reserve(kMostTextHeld + kMostTextHeld / 2);
 }
 
-void CliHost::TakeText(const wxString& piece)
+void CliHost::TakeText(const wxChar* text, std::size_t length)
 {
     // Pieces end before a row terminator, so none is ever cut in two.
-    if (keepBody_) AppendUtf8(body_, piece);
+    if (keepBody_) AppendUtf8(body_, text, length);
     if (sinkFailed_) return;
-    AppendUtf8(held_, options_.plainLineBreaks ? WithPlainLineBreaks(piece) : piece);
+    if (options_.plainLineBreaks)
+        AppendUtf8(held_, WithPlainLineBreaks(wxString(text, length)));
+    else
+        AppendUtf8(held_, text, length);
     // The reader is mostly done long before the run; a large picture
     // damaged near its end may still have written the rows before.
     if (held_.size() >= kMostTextHeld || picture_->ReadWell()) FlushText();

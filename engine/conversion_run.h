@@ -2,6 +2,7 @@
 // windows, row by row, and builds the output text in settings.runText.
 #pragma once
 
+#include "cell_text.h"
 #include "conversion_settings.h"
 #include "prepared_source.h"
 #include "run_host.h"
@@ -13,9 +14,6 @@ struct RunOptions {
     int widthSlider = 180;   ///< 90..180, gives cellStepX
     int heightSlider = 180;  ///< 90..180, gives rowStep
 };
-
-/// Two double overlines, added after a stacked cell whose top row is mostly dark.
-extern const wxString kTopEdgeMarks;
 
 /// Runs a whole conversion of `picture` (the picture as shown). Resets the
 /// totals and runText, walks the grid, ends every row, splits into input

@@ -2,8 +2,11 @@
 
 void AppendUtf8(std::string& out, const wxString& text)
 {
-    const wxStringCharType* p = text.wx_str();
-    const std::size_t n = text.length();
+    AppendUtf8(out, text.wx_str(), text.length());
+}
+
+void AppendUtf8(std::string& out, const wxChar* p, std::size_t n)
+{
     // Size the output exactly first: growing it to the worst case would
     // write four times the memory the text needs. Counting without
     // branches lets the compiler do it many characters at a time.
