@@ -47,15 +47,23 @@ void CellBand::Load(PreparedSource& source, int top, unsigned char* scratch)
     }
 }
 
+// The cell's 20 bits of a row that starts in word w, `shift` bits in.
+std::uint32_t CellBand::WindowRow(const std::uint64_t* w, int shift)
+{
+    std::uint64_t v = w[0] >> shift;
+    if (shift > 64 - kCellSize) v |= w[1] << (64 - shift);
+    return static_cast<std::uint32_t>(v & ((1u << kCellSize) - 1));
+}
+
 CellRows CellBand::Window(const std::vector<std::uint64_t>& bits, int x) const
 {
     CellRows rows;
     const int word = x >> 6, shift = x & 63;
-    for (int r = 0; r < kCellSize; ++r) {
-        const std::uint64_t* w = &bits[static_cast<std::size_t>(r) * words_ + word];
-        std::uint64_t v = w[0] >> shift;
-        if (shift > 64 - kCellSize) v |= w[1] << (64 - shift);
-        rows[r] = static_cast<std::uint32_t>(v & ((1u << kCellSize) - 1));
-    }
+    for (int r = 0; r < kCellSize; ++r) rows[r] = WindowRow(&bits[static_cast<std::size_t>(r) * words_ + word], shift);
     return rows;
+}
+
+int CellBand::TopDark(int x) const
+{
+    return PopCount(WindowRow(&dark_[static_cast<std::size_t>(x >> 6)], x & 63));
 }

@@ -19,9 +19,12 @@ public:
 
     CellRows Ink(int x) const { return Window(ink_, x); }
     CellRows Dark(int x) const { return Window(dark_, x); }
+    /// Dark pixels in the top row of the cell at x.
+    int TopDark(int x) const;
 
 private:
     CellRows Window(const std::vector<std::uint64_t>& bits, int x) const;
+    static std::uint32_t WindowRow(const std::uint64_t* w, int shift);
 
     int words_;
     std::vector<std::uint64_t> ink_, dark_;

@@ -42,7 +42,7 @@ void AppendCellText(const CellBand& band, int x, bool inside, CellCoverage cover
         const std::size_t length =
             AppendStackedCellText(out, band.Ink(x), options.fillChar, options.tintThreshold, options.secondPass);
         counts.marks += static_cast<double>(length - 1);
-        AppendTopEdge(PopCount(band.Dark(x)[0]), true, length, out, counts);
+        AppendTopEdge(band.TopDark(x), true, length, out, counts);
         break;
     }
     case CellCoverage::Blank:

@@ -138,7 +138,7 @@ private:
                 if (coverage == CellCoverage::Mixed && inside && settings_.watchGrow) {
                     const wxString cellText = StackCellMarks(band.Ink(x), settings_, &host_);
                     text += cellText;
-                    AppendTopEdge(PopCount(band.Dark(x)[0]), true, cellText.length(), text, counts);
+                    AppendTopEdge(band.TopDark(x), true, cellText.length(), text, counts);
                 } else {
                     const wxString* solid = nullptr;
                     if (coverage == CellCoverage::Solid) solid = &SolidCellText(solidCellText, settings_, host_);
