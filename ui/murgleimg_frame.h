@@ -256,7 +256,11 @@ private:
     bool running_ = false;
     /// The window was asked to close during a run; it closes when the run ends.
     bool closeAfterRun_ = false;
-    /// The run pumps events at most this often, and last did so at lastPump_.
-    static constexpr std::chrono::milliseconds kPumpInterval{2};
+    /// The run pumps events once the last pump (at lastPump_) is a frame
+    /// old, and sooner when events are waiting, which it looks for at most
+    /// every kInputCheckInterval (last at lastInputCheck_).
+    static constexpr std::chrono::milliseconds kPumpInterval{16};
+    static constexpr std::chrono::milliseconds kInputCheckInterval{1};
     std::chrono::steady_clock::time_point lastPump_{};
+    std::chrono::steady_clock::time_point lastInputCheck_{};
 };
