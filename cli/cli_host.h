@@ -62,6 +62,7 @@ private:
     TextSink* sink_ = nullptr;
     PictureRows* picture_ = nullptr;
     std::string held_;
+    std::string* memory_ = nullptr;  // the sink's own text, written to directly
     bool keepBody_ = false;
     bool sinkFailed_ = false;
     std::string body_;
