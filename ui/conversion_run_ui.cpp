@@ -4,9 +4,11 @@
 #include <chrono>
 #include <climits>
 #include <new>
+#include <utility>
 
 #ifdef __WXGTK__
 #include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
 #endif
 
 #include <wx/app.h>
@@ -183,13 +185,50 @@ int MurgleImgFrame::SplitSize()
 
 namespace {
 
-// Input from the display waits to be handled. On X a look at the display's
-// connection; elsewhere whatever the event loop has waiting.
+#ifdef __WXGTK__
+// Looks at an event waiting on the X display, leaving it there: sets the
+// flag `found` points to for a key or a button pressed or released, in the
+// core protocol or as the toolkit receives them (XInput 2, whose extension
+// number `found` is followed by). Repaints and the like are no input.
+Bool NoteInput(Display*, XEvent* event, XPointer found)
+{
+    auto* seen = reinterpret_cast<std::pair<bool, int>*>(found);
+    switch (event->type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+        seen->first = true;
+        break;
+    case GenericEvent:
+        if (event->xcookie.extension == seen->second && event->xcookie.evtype >= XI_KeyPress &&
+            event->xcookie.evtype <= XI_ButtonRelease)
+            seen->first = true;
+        break;
+    default:
+        break;
+    }
+    return False;
+}
+#endif
+
+// A key or a button waits to be handled. On X a look at the events on the
+// display's connection; elsewhere whatever the event loop has waiting.
 bool DisplayInputWaiting()
 {
 #ifdef __WXGTK__
     const wxDisplayInfo display = wxGetDisplayInfo();
-    if (display.type == wxDisplayX11) return XPending(static_cast<Display*>(display.dpy)) > 0;
+    if (display.type == wxDisplayX11) {
+        Display* x = static_cast<Display*>(display.dpy);
+        static const int inputExtension = [x] {
+            int opcode = -1, event, error;
+            return XQueryExtension(x, "XInputExtension", &opcode, &event, &error) ? opcode : -1;
+        }();
+        std::pair<bool, int> seen{false, inputExtension};
+        XEvent event;
+        XCheckIfEvent(x, &event, NoteInput, reinterpret_cast<XPointer>(&seen));
+        return seen.first;
+    }
 #endif
     const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     return loop && loop->Pending();
@@ -216,6 +255,7 @@ void MurgleImgFrame::Yield()
         if (!DisplayInputWaiting()) return;
     }
     wxYieldIfNeeded();
+    ++pumpsDone_;
     lastPump_ = lastInputCheck_ = std::chrono::steady_clock::now();
 }
 

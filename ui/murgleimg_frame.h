@@ -72,6 +72,8 @@ public:
     bool SplitEnabled() override;
     int SplitSize() override;
     void Yield() override;
+    /// Events pumped by runs so far (a Yield that found nothing due is none).
+    long PumpsDone() const { return pumpsDone_; }
     void RunStarted(const RunGeometry& geometry) override;
     void CellDone(const RunProgress& progress) override;
     void ShowPreview(const wxString& body, int fontSize) override;
@@ -263,4 +265,5 @@ private:
     static constexpr std::chrono::milliseconds kInputCheckInterval{1};
     std::chrono::steady_clock::time_point lastPump_{};
     std::chrono::steady_clock::time_point lastInputCheck_{};
+    long pumpsDone_ = 0;
 };
