@@ -31,6 +31,25 @@ bench_photo_24mp_jpg() {
   echo "$image"
 }
 
+# A camera's picture: a real photograph (ImageMagick's built-in rose:, 70 x 46)
+# enlarged to SIZE with light noise, as a sensor gives, so that hardly a cell
+# is pure white and every cell is classified and stacked. Not interlaced.
+bench_noisy_png() {  # WIDTHxHEIGHT
+  local image="$bench_out/noisy-$1.png"
+  mkdir -p "$bench_out"
+  [ -f "$image" ] || convert rose: -filter Lanczos -resize "$1!" -seed 5 -attenuate 0.3 +noise Gaussian \
+    -depth 8 "$image"
+  echo "$image"
+}
+
+# The same as a baseline JPEG of quality 90 with 4:2:0 chroma, as cameras write.
+bench_noisy_jpg() {  # WIDTHxHEIGHT
+  local png image="$bench_out/noisy-$1.jpg"
+  png=$(bench_noisy_png "$1")
+  [ -f "$image" ] || convert "$png" -interlace none -sampling-factor 2x2 -quality 90 "$image"
+  echo "$image"
+}
+
 # A 16 x 16 icon: a dark ring on white, so that a few cells get marks.
 bench_icon_png() {
   local image="$bench_out/icon-16x16.png"
@@ -45,3 +64,15 @@ ms() { local s e; s=$(date +%s%N); "$@" > /dev/null; e=$(date +%s%N); echo $(( (
 
 # The middle of the numbers given (the lower middle of an even count).
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+
+# The commands a timing script runs in interleaved rounds, each kept under a
+# short id with its picture's and its own label: job ID PICTURE LABEL COMMAND...
+# puts COMMAND in the array cmd_ID.
+jobs=()
+declare -A picture_of label_of
+job() {
+  local id=$1
+  jobs+=("$id"); picture_of[$id]=$2; label_of[$id]=$3
+  shift 3
+  eval "cmd_$id=(\"\$@\")"
+}

@@ -36,15 +36,7 @@ icon=$(bench_icon_png)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each command is kept under a short id, the picture's and its own label beside.
-jobs=()
-declare -A picture_of label_of walls rss failed
-job() {
-  local id=$1
-  jobs+=("$id"); picture_of[$id]=$2; label_of[$id]=$3
-  shift 3
-  eval "cmd_$id=(\"\$@\")"
-}
+declare -A walls rss failed
 for pic in png jpg big; do
   case $pic in
     png) file=$png; name="3840x2160 PNG" ;;

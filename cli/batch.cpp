@@ -90,12 +90,14 @@ wxString OneLine(wxString message)
     return message;
 }
 
-Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int>& percent, ReadingThreads threads)
+Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int>& percent, ReadingThreads threads,
+                   int workers)
 {
     Outcome outcome;
     const wxString& input = options.inputs[index];
     try {
         CliHost host(options, false, &percent);
+        host.SetWorkers(workers);
         StringSink text;
         PictureResult result = ConvertPicture(input, options, host, options.previews, &text, threads);
         if (result.HasText()) result.text = std::move(text.text);
@@ -217,6 +219,8 @@ int ConvertBatch(const CliOptions& options)
     // With a picture a core, a picture's own reading threads would only
     // take turns with the other pictures'.
     const ReadingThreads threads = jobs >= cores ? ReadingThreads::CallerOnly : ReadingThreads::Own;
+    // Cores left over convert each picture's cell rows on threads of their own.
+    const int runWorkers = static_cast<int>(std::max<std::size_t>(1, cores / jobs));
     std::vector<Outcome> outcomes(total);
     std::unique_ptr<std::atomic<int>[]> percent(new std::atomic<int>[jobs]);
     std::unique_ptr<std::atomic<std::size_t>[]> current(new std::atomic<std::size_t>[jobs]);
@@ -229,7 +233,7 @@ int ConvertBatch(const CliOptions& options)
         for (std::size_t i; (i = next++) < total;) {
             percent[worker] = 0;
             current[worker] = i;
-            Outcome outcome = ConvertOne(options, i, percent[worker], threads);
+            Outcome outcome = ConvertOne(options, i, percent[worker], threads, runWorkers);
             outcome.done = true;
             std::lock_guard<std::mutex> held(lock);
             outcomes[i] = std::move(outcome);

@@ -71,17 +71,23 @@ void CliHost::StreamTo(TextSink* sink, bool keepBody, PictureRows* picture)
     sink_ = sink;
     keepBody_ = keepBody;
     picture_ = picture;
+    memory_ = sink->Memory();
     // Room for the most ever held and the row that passes it, so that the
-    // buffer never grows by doubling.
-    held_.reserve(kMostTextHeld + kMostTextHeld / 2);
+    // buffer never grows by doubling. A text kept in memory starts as large.
+    (memory_ ? memory_ : &held_)->reserve(kMostTextHeld + kMostTextHeld / 2);
 }
 
-void CliHost::TakeText(const wxString& piece)
+void CliHost::TakeText(const wxChar* text, std::size_t length)
 {
     // Pieces end before a row terminator, so none is ever cut in two.
-    if (keepBody_) AppendUtf8(body_, piece);
+    if (keepBody_) AppendUtf8(body_, text, length);
     if (sinkFailed_) return;
-    AppendUtf8(held_, options_.plainLineBreaks ? WithPlainLineBreaks(piece) : piece);
+    std::string& to = memory_ ? *memory_ : held_;
+    if (options_.plainLineBreaks)
+        AppendUtf8(to, WithPlainLineBreaks(wxString(text, length)));
+    else
+        AppendUtf8(to, text, length);
+    if (memory_) return;
     // The reader is mostly done long before the run; a large picture
     // damaged near its end may still have written the rows before.
     if (held_.size() >= kMostTextHeld || picture_->ReadWell()) FlushText();

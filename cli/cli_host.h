@@ -28,7 +28,10 @@ public:
     void ShowPreview(const wxString& body, int fontSize) override;
     void SplitError(const wxString& message) override { splitError_ = message; }
     bool TakesRows() override { return sink_ != nullptr; }
-    void TakeText(const wxString& piece) override;
+    void TakeText(const wxChar* text, std::size_t length) override;
+    int Workers() override { return workers_; }
+    /// Threads the run may convert cell rows on (one by default).
+    void SetWorkers(int workers) { workers_ = workers; }
 
     /// Makes the run hand its rows on as they are finished, to be written to
     /// `sink` as the text file has them; with `keepBody`, they are also kept
@@ -59,7 +62,9 @@ private:
     TextSink* sink_ = nullptr;
     PictureRows* picture_ = nullptr;
     std::string held_;
+    std::string* memory_ = nullptr;  // the sink's own text, written to directly
     bool keepBody_ = false;
     bool sinkFailed_ = false;
     std::string body_;
+    int workers_ = 1;
 };

@@ -1,6 +1,8 @@
 // murgleimg-cli: the window's conversion without the window, for scripts,
 // batch work and tests. Prints exactly the text the window would show.
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -71,12 +73,19 @@ int WriteTextPicture(const std::string& text, const CliOptions& options, std::ve
     return kOk;
 }
 
+// One picture's cell rows are converted on every core.
+int RunWorkers()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int Convert(const CliOptions& options)
 {
     RemoveTemporaryFileOnSignals();
     const wxString input = options.inputs.front();
     const bool showProgress = !options.quiet && (options.progress || isatty(fileno(stderr)));
     CliHost host(options, showProgress);
+    host.SetWorkers(RunWorkers());
 
     // The text goes out as it is made: to standard output, or to a new file
     // that takes the output's place only once the whole text is in it.

@@ -9,6 +9,10 @@ public:
     virtual ~TextSink() = default;
     /// Writes the next bytes; false when they could not be written.
     virtual bool Write(const std::string& bytes) = 0;
+    /// A sink that keeps the text in memory, and is thrown away with it when
+    /// the picture turns out damaged, gives the string the text is to be
+    /// appended to: the text then goes straight there, never held back.
+    virtual std::string* Memory() { return nullptr; }
 };
 
 /// The text kept in memory as UTF-8, for a caller that writes it whole
@@ -20,5 +24,6 @@ public:
         text.append(bytes);
         return true;
     }
+    std::string* Memory() override { return &text; }
     std::string text;
 };

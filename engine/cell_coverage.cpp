@@ -55,6 +55,14 @@ CellCoverage ClassifyPixels(const unsigned char* rgb, long count)
 
 CellCoverage ClassifyCellCoverage(const CellRows& dark)
 {
+    // With no more than kMinOfEachKind pixels of one kind a cell is never
+    // Mixed, and the other kind passes the limit: the order does not matter.
+    // Most cells of a photograph are all dark.
+    int darkCount = 0;
+    for (std::uint32_t row : dark) darkCount += PopCount(row);
+    if (kCellSize * kCellSize - darkCount <= kMinOfEachKind) return CellCoverage::Solid;
+    if (darkCount <= kMinOfEachKind) return CellCoverage::Blank;
+
     CoverageScan scan(kCellSize * kCellSize);
     for (int y = 0; y < kCellSize; ++y) {
         const long darkInRow = PopCount(dark[y]);

@@ -95,13 +95,18 @@ std::uint32_t QualifyingStamps(const CellRows& ink, int threshold)
     return Qualify(Pack(ink), threshold);
 }
 
+std::size_t AppendStackedCellText(wxString& out, const CellRows& ink, wxChar fill, int threshold, bool secondPass)
+{
+    wchar_t buffer[kMaxCellText];
+    const std::size_t n = BuildCellText(buffer, fill, QualifyingStamps(ink, threshold), secondPass);
+    out.append(buffer, n);
+    return n;
+}
+
 std::size_t AppendStackedCell(wxString& out, const CellRows& ink, ConversionSettings& settings)
 {
-    const wxChar fill = settings.fillChar;
-    const std::uint32_t qualifying = QualifyingStamps(ink, settings.tintThreshold);
-    wchar_t buffer[kMaxCellText];
-    const std::size_t n = BuildCellText(buffer, fill, qualifying, !settings.stopRequested);
-    out.append(buffer, n);
+    const std::size_t n =
+        AppendStackedCellText(out, ink, settings.fillChar, settings.tintThreshold, !settings.stopRequested);
     settings.markTotal += static_cast<double>(n - 1);
     return n;
 }

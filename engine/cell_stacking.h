@@ -40,5 +40,10 @@ wxString WalkStampTexts(InkTest inked, const void* cell, int width, int height, 
 std::uint32_t QualifyingStamps(const CellRows& ink, int threshold);
 
 /// The fast path on a cell given as ink bits (for a full 20 x 20 cell).
-/// Appends the cell's text to `out` and returns its length.
+/// Appends the cell's text to `out`, adds its marks to markTotal and
+/// returns its length.
 std::size_t AppendStackedCell(wxString& out, const CellRows& ink, ConversionSettings& settings);
+
+/// The same with the settings it reads given: `fill` and the marks of the
+/// first pass, and with `secondPass` those of the second too. Counts nothing.
+std::size_t AppendStackedCellText(wxString& out, const CellRows& ink, wxChar fill, int threshold, bool secondPass);

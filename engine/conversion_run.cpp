@@ -1,212 +1,200 @@
 #include "conversion_run.h"
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <vector>
 
+#include "cell_band.h"
 #include "cell_coverage.h"
 #include "cell_geometry.h"
 #include "cell_mask.h"
 #include "cell_stacking.h"
+#include "cell_text.h"
 #include "font_run.h"
 #include "line_output.h"
-
-const wxString kTopEdgeMarks = wxString(wxS("\u033F\u033F"));
+#include "parallel_bands.h"
 
 namespace {
 
 // The longest text of one cell: fill character, 64 marks, two overlines.
 constexpr std::size_t kMaxCellText = 1 + 64 + 2;
 
-// A cell gets the top-edge marks when more of its top row than this share
-// of its width is dark.
-constexpr double kTopEdgeDivisor = 2.3;
+// The text of every Solid cell of the run: stacked once, the first time one
+// is met. Computing it emits nothing, so its marks are not counted.
+const wxString& SolidCellText(wxString& solidCellText, ConversionSettings& settings, RunHost& host)
+{
+    if (settings.solidCellStale) {
+        settings.solidCellStale = false;
+        const double marksBefore = settings.markTotal;
+        solidCellText = StackCellMarks(FullRows(), settings, &host) + kTopEdgeMarks;
+        settings.markTotal = marksBefore;
+    }
+    return solidCellText;
+}
 
-// The 20 rows of one cell row, as ink and dark bits over the whole width,
-// so that each cell is read in place rather than cut out as a copy.
-class Band {
+class Run {
 public:
-    explicit Band(int width)
-        : width_(width),
-          words_((width + 63) / 64 + 1),
-          ink_(static_cast<std::size_t>(kCellSize) * words_),
-          dark_(static_cast<std::size_t>(kCellSize) * words_),
-          scratch_(static_cast<std::size_t>(kCellSize) * width * 3),
-          rows_(kCellSize),
-          spanInk_(words_),
-          spanDark_(words_)
+    Run(PictureRows& picture, const RunOptions& options, ConversionSettings& settings, RunHost& host)
+        : settings_(settings), host_(host), source_(picture, options.prepare)
     {
+        const int width = source_.Width(), height = source_.Height();
+        const int cellStepX = CellStepX(options.widthSlider);
+        const int rowStep = RowStep(options.heightSlider);
+        geometry_ = RunGeometry{width,     height,
+                                cellStepX, rowStep,
+                                (height + rowStep - 1) / rowStep,
+                                (width + cellStepX - 1) / cellStepX};
+        range_ = static_cast<std::int64_t>(width) * height;
+        scratch_.resize(static_cast<std::size_t>(width) * 3);
     }
 
-    void Load(PreparedSource& source, int top)
+    void Walk()
     {
-        for (int r = 0; r < kCellSize; ++r) {
-            unsigned char* scratch = scratch_.data() + static_cast<std::size_t>(r) * width_ * 3;
-            rows_[r] = source.Row(top + r, scratch);
-            std::uint64_t* ink = &ink_[static_cast<std::size_t>(r) * words_];
-            std::uint64_t* dark = &dark_[static_cast<std::size_t>(r) * words_];
-            std::fill(ink, ink + words_, 0);
-            std::fill(dark, dark + words_, 0);
-            const PreparedRow& row = rows_[r];
-            if (row.pixels == 0) continue;
-            if (row.offset == 0) {
-                PixelRowBits(row.rgb, row.pixels, ink, dark);
-                continue;
-            }
-            // The white border has no ink and is not dark: the row's own
-            // bits, moved right by the border's width.
-            PixelRowBits(row.rgb, row.pixels, spanInk_.data(), spanDark_.data());
-            ShiftInto(spanInk_.data(), row.pixels, row.offset, ink);
-            ShiftInto(spanDark_.data(), row.pixels, row.offset, dark);
+        host_.RunStarted(geometry_);
+        // Room for the longest possible text (every cell a fill character,
+        // 64 marks and the two overlines), so the text is never copied as it
+        // grows. Only the pages written to are ever used. A host that takes
+        // the rows as they are finished needs room for one.
+        handOnRows_ = host_.TakesRows();
+        try {
+            const std::size_t rows = handOnRows_ ? 2 : static_cast<std::size_t>(geometry_.rowCount);
+            settings_.runText.reserve(rows * (RowTextRoom() + kRowTerminator.length()));
+        } catch (const std::bad_alloc&) {
+            // Only a hint: the text then grows as it goes.
         }
-    }
+        const int workers = host_.Workers();
+        if (workers > 1 && !settings_.watchGrow && !host_.PreviewEachCell() && geometry_.rowCount > 1)
+            WalkOnThreads(workers);
+        else
+            WalkOnThisThread();
 
-    CellRows Ink(int x) const { return Window(ink_, x); }
-    CellRows Dark(int x) const { return Window(dark_, x); }
+        FinishRunText(settings_, host_, handOnRows_);
+    }
 
 private:
-    static void ShiftInto(const std::uint64_t* bits, int count, int offset, std::uint64_t* out)
+    std::size_t RowTextRoom() const { return static_cast<std::size_t>(geometry_.cellsPerRow) * kMaxCellText; }
+
+    bool BandInside(int y) const { return y + kCellSize <= geometry_.height; }
+    bool CellInside(bool bandInside, int x) const { return bandInside && x + kCellSize <= geometry_.width; }
+
+    RunProgress Progress(std::int64_t progressUnits, int rowIndex) const
     {
-        const int shift = offset & 63;
-        for (int k = 0, words = (count + 63) / 64; k < words; ++k) {
-            const int to = k + (offset >> 6);
-            out[to] |= bits[k] << shift;
-            if (shift) out[to + 1] |= bits[k] >> (64 - shift);
+        return RunProgress{progressUnits,
+                           range_,
+                           range_ > 0 ? static_cast<int>(progressUnits * 100 / range_) : 0,
+                           rowIndex,
+                           geometry_.rowCount,
+                           settings_.markTotal,
+                           settings_.charTotal};
+    }
+
+    // The row ends (trim, split check, terminator) and is handed on; false
+    // when the run must stop.
+    bool EndOfRow(std::size_t rowStart)
+    {
+        if (!EndRow(settings_, rowStart, host_)) return false;
+        if (handOnRows_) HandOnFinishedRows(settings_.runText, host_);
+        return true;
+    }
+
+    // Cell by cell, reading the options the window lets change at each use,
+    // and letting the host handle events before each cell.
+    void WalkOnThisThread()
+    {
+        CellBand band(geometry_.width);
+        wxString solidCellText;
+        std::int64_t progressUnits = 0;
+        int rowIndex = 0;
+        for (int y = 0; y < geometry_.height; y += geometry_.rowStep, ++rowIndex) {
+            const std::size_t rowStart = settings_.runText.length();
+            const bool bandInside = BandInside(y);
+            if (bandInside) band.Load(source_, y, scratch_.data());
+
+            for (int x = 0; x < geometry_.width; x += geometry_.cellStepX) {
+                progressUnits += static_cast<std::int64_t>(geometry_.rowStep) * geometry_.cellStepX;
+                // A window that sticks out of the image is an empty cell: no ink.
+                const bool inside = CellInside(bandInside, x);
+                host_.Yield();
+
+                const CellCoverage coverage = CellCoverageAt(band, x, inside, host_.SpeedMode());
+                wxString& text = settings_.runText;
+                CellTextCounts counts;
+                if (coverage == CellCoverage::Mixed && inside && settings_.watchGrow) {
+                    const wxString cellText = StackCellMarks(band.Ink(x), settings_, &host_);
+                    text += cellText;
+                    AppendTopEdge(band.TopDark(x), true, cellText.length(), text, counts);
+                } else {
+                    const wxString* solid = nullptr;
+                    if (coverage == CellCoverage::Solid) solid = &SolidCellText(solidCellText, settings_, host_);
+                    const CellTextOptions options{settings_.fillChar, settings_.tintThreshold,
+                                                  !settings_.stopRequested, solid};
+                    AppendCellText(band, x, inside, coverage, options, text, counts);
+                }
+                settings_.markTotal += counts.marks;
+                settings_.charTotal += counts.chars;
+
+                if (host_.PreviewEachCell()) host_.ShowPreview(settings_.runText, settings_.previewFontSize);
+                host_.CellDone(Progress(progressUnits, rowIndex));
+                if (settings_.stopRequested) break;
+            }
+
+            if (!EndOfRow(rowStart)) break;
         }
     }
 
-    CellRows Window(const std::vector<std::uint64_t>& bits, int x) const
+    // Cell rows converted on `workers` threads with the options as they are
+    // now, ended in order on this one: the same text as above when nothing
+    // changes during the run. The host hears of each row's last cell.
+    void WalkOnThreads(int workers)
     {
-        CellRows rows;
-        const int word = x >> 6, shift = x & 63;
-        for (int r = 0; r < kCellSize; ++r) {
-            const std::uint64_t* w = &bits[static_cast<std::size_t>(r) * words_ + word];
-            std::uint64_t v = w[0] >> shift;
-            if (shift > 64 - kCellSize) v |= w[1] << (64 - shift);
-            rows[r] = static_cast<std::uint32_t>(v & ((1u << kCellSize) - 1));
-        }
-        return rows;
+        const bool speed = host_.SpeedMode();
+        wxString solidCellText;
+        if (speed) SolidCellText(solidCellText, settings_, host_);
+        const CellTextOptions options{settings_.fillChar, settings_.tintThreshold, true, &solidCellText};
+        const std::int64_t unitsPerRow =
+            static_cast<std::int64_t>(geometry_.rowStep) * geometry_.cellStepX * geometry_.cellsPerRow;
+
+        const LoadBand load = [&](int index, CellBand& band) {
+            const int y = index * geometry_.rowStep;
+            if (BandInside(y)) band.Load(source_, y, scratch_.data());
+        };
+        const ConvertBand convert = [&](int index, const CellBand& band, BandText& out) {
+            out.text.reserve(RowTextRoom());
+            const bool bandInside = BandInside(index * geometry_.rowStep);
+            for (int x = 0; x < geometry_.width; x += geometry_.cellStepX) {
+                const bool inside = CellInside(bandInside, x);
+                AppendCellText(band, x, inside, CellCoverageAt(band, x, inside, speed), options, out.text, out.counts);
+            }
+        };
+        const EndBand end = [&](int index, BandText& band) {
+            const std::size_t rowStart = settings_.runText.length();
+            settings_.runText += band.text;
+            settings_.markTotal += band.counts.marks;
+            settings_.charTotal += band.counts.chars;
+            host_.CellDone(Progress(unitsPerRow * (index + 1), index));
+            return EndOfRow(rowStart);
+        };
+        RunBands(geometry_.rowCount, geometry_.width, workers, load, convert, end);
     }
 
-    int width_;
-    int words_;
-    std::vector<std::uint64_t> ink_, dark_;
-    std::vector<unsigned char> scratch_;
-    std::vector<PreparedRow> rows_;
-    std::vector<std::uint64_t> spanInk_, spanDark_;
+    ConversionSettings& settings_;
+    RunHost& host_;
+    PreparedSource source_;
+    RunGeometry geometry_{};
+    std::int64_t range_ = 0;
+    std::vector<unsigned char> scratch_;  // one prepared row
+    bool handOnRows_ = false;
 };
 
 }  // namespace
 
-void RunConversion(PictureRows& picture, const RunOptions& options, ConversionSettings& settings,
-                   RunHost& host)
+void RunConversion(PictureRows& picture, const RunOptions& options, ConversionSettings& settings, RunHost& host)
 {
     if (options.font) {
         RunFontConversion(picture, options.prepare, *options.font, settings, host);
         return;
     }
     StartRunText(settings);
-    wxString solidCellText;
-
-    PreparedSource source(picture, options.prepare);
-    const int width = source.Width(), height = source.Height();
-    const std::int64_t range = static_cast<std::int64_t>(width) * height;
-    const int cellStepX = CellStepX(options.widthSlider);
-    const int rowStep = RowStep(options.heightSlider);
-    const RunGeometry geometry{width,     height,
-                               cellStepX, rowStep,
-                               (height + rowStep - 1) / rowStep,
-                               (width + cellStepX - 1) / cellStepX};
-    host.RunStarted(geometry);
-    // Room for the longest possible text (every cell a fill character, 64
-    // marks and the two overlines), so the text is never copied as it grows.
-    // Only the pages written to are ever used. A host that takes the rows
-    // as they are finished needs room for one.
-    const bool handOnRows = host.TakesRows();
-    try {
-        const std::size_t rows = handOnRows ? 2 : static_cast<std::size_t>(geometry.rowCount);
-        settings.runText.reserve(rows * (static_cast<std::size_t>(geometry.cellsPerRow) * kMaxCellText +
-                                         kRowTerminator.length()));
-    } catch (const std::bad_alloc&) {
-        // Only a hint: the text then grows as it goes.
-    }
-
-    Band band(width);
-    std::int64_t progressUnits = 0;
-    int rowIndex = 0;
-    for (int y = 0; y < height; y += rowStep, ++rowIndex) {
-        const std::size_t rowStart = settings.runText.length();
-        const bool bandInside = y + kCellSize <= height;
-        if (bandInside) band.Load(source, y);
-
-        for (int x = 0; x < width; x += cellStepX) {
-            progressUnits += static_cast<std::int64_t>(rowStep) * cellStepX;
-            // A window that sticks out of the image is an empty cell: no ink.
-            const bool inside = bandInside && x + kCellSize <= width;
-            host.Yield();
-
-            CellCoverage coverage = CellCoverage::Mixed;
-            if (host.SpeedMode() && inside) coverage = ClassifyCellCoverage(band.Dark(x));
-
-            wxString& text = settings.runText;
-            switch (coverage) {
-            case CellCoverage::Mixed: {
-                std::size_t length;
-                if (!inside) {
-                    text += settings.fillChar;
-                    length = 1;
-                } else if (settings.watchGrow) {
-                    const wxString cellText = StackCellMarks(band.Ink(x), settings, &host);
-                    text += cellText;
-                    length = cellText.length();
-                } else {
-                    length = AppendStackedCell(text, band.Ink(x), settings);
-                }
-                const int topDark = inside ? PopCount(band.Dark(x)[0]) : 0;
-                const int cellWidth = inside ? kCellSize : 0;
-                if (topDark > cellWidth / kTopEdgeDivisor) {
-                    text += kTopEdgeMarks;
-                    settings.charTotal += static_cast<double>(length + 2);
-                    settings.markTotal += 2;
-                } else {
-                    settings.charTotal += static_cast<double>(length);
-                }
-                break;
-            }
-            case CellCoverage::Blank:
-                text += settings.fillChar;
-                settings.charTotal += 1;
-                break;
-            case CellCoverage::Solid:
-                if (settings.solidCellStale) {
-                    settings.solidCellStale = false;
-                    // Computing the text emits nothing, so its marks are not counted.
-                    const double marksBefore = settings.markTotal;
-                    solidCellText = StackCellMarks(FullRows(), settings, &host) + kTopEdgeMarks;
-                    settings.markTotal = marksBefore;
-                }
-                text += solidCellText;
-                settings.charTotal += static_cast<double>(solidCellText.length());
-                settings.markTotal += static_cast<double>(solidCellText.length() - 1);
-                break;
-            }
-
-            if (host.PreviewEachCell()) host.ShowPreview(settings.runText, settings.previewFontSize);
-            const RunProgress progress{progressUnits,
-                                       range,
-                                       range > 0 ? static_cast<int>(progressUnits * 100 / range) : 0,
-                                       rowIndex,
-                                       geometry.rowCount,
-                                       settings.markTotal,
-                                       settings.charTotal};
-            host.CellDone(progress);
-            if (settings.stopRequested) break;
-        }
-
-        if (!EndRow(settings, rowStart, host)) break;
-        if (handOnRows) HandOnFinishedRows(settings.runText, host);
-    }
-
-    FinishRunText(settings, host, handOnRows);
+    Run run(picture, options, settings, host);
+    run.Walk();
 }

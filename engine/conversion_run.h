@@ -2,6 +2,7 @@
 // windows, row by row, and builds the output text in settings.runText.
 #pragma once
 
+#include "cell_text.h"
 #include "conversion_settings.h"
 #include "font_cells.h"
 #include "prepared_source.h"
@@ -18,9 +19,6 @@ struct RunOptions {
     /// the stamps do not apply). Not owned.
     const FontCells* font = nullptr;
 };
-
-/// Two double overlines, added after a stacked cell whose top row is mostly dark.
-extern const wxString kTopEdgeMarks;
 
 /// Runs a whole conversion of `picture` (the picture as shown). Resets the
 /// totals and runText, walks the grid, ends every row, splits into input

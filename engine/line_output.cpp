@@ -20,7 +20,7 @@ void HandOnFinishedRows(wxString& text, RunHost& host)
 {
     const std::size_t keep = kRowTerminator.length();
     if (text.length() <= keep) return;
-    host.TakeText(text.substr(0, text.length() - keep));
+    host.TakeText(text.wx_str(), text.length() - keep);
     text.erase(0, text.length() - keep);
 }
 
@@ -29,7 +29,7 @@ void FinishRunText(ConversionSettings& settings, RunHost& host, bool handOnRows)
     if (!settings.stopRequested && host.SplitEnabled())
         SplitIntoInputBoxes(settings.runText, host.SplitSize());
     if (handOnRows) {
-        host.TakeText(settings.runText);
+        host.TakeText(settings.runText.wx_str(), settings.runText.length());
         settings.runText.clear();
     }
     host.ShowPreview(settings.runText, settings.previewFontSize);

@@ -4,6 +4,7 @@
 // use, and reports through the same interface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <wx/string.h>
@@ -61,6 +62,15 @@ public:
     /// joined, are the whole text; ShowPreview then gets only what was
     /// not yet handed on.
     virtual bool TakesRows() { return false; }
-    /// The next piece of the text, when TakesRows().
-    virtual void TakeText(const wxString& /*piece*/) {}
+    /// The next piece of the text, `length` characters at `text`, when
+    /// TakesRows(); valid only during the call.
+    virtual void TakeText(const wxChar* /*text*/, std::size_t /*length*/) {}
+
+    /// Read once at the start: how many threads may convert cell rows at
+    /// once. Above one (and without watch mode or a preview after each
+    /// cell), the run reads the options once at the start, never calls
+    /// Yield, and calls CellDone once a cell row, for its last cell; the
+    /// text is the same as on one thread with those options. For a host
+    /// whose options cannot change during a run.
+    virtual int Workers() { return 1; }
 };

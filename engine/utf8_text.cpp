@@ -1,23 +1,30 @@
 #include "utf8_text.h"
 
-void AppendUtf8(std::string& out, const wxString& text)
+#include <algorithm>
+
+namespace {
+
+// Characters encoded into the buffer on the stack before it is appended.
+constexpr std::size_t kBlock = 4096;
+
+// Bytes of `n` characters at `p` as UTF-8. Counting without branches lets
+// the compiler do it many characters at a time.
+std::size_t Utf8Length(const wxChar* p, std::size_t n)
 {
-    const wxStringCharType* p = text.wx_str();
-    const std::size_t n = text.length();
-    // Size the output exactly first: growing it to the worst case would
-    // write four times the memory the text needs. Counting without
-    // branches lets the compiler do it many characters at a time.
     std::size_t bytes = n;
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(p[i]);
         bytes += (c >= 0x80) + (c >= 0x800) + (c >= 0x10000);
     }
-    const std::size_t start = out.size();
-    // One byte more than needed, cut off at the end: a character below
-    // U+0800 (the root characters and every combining mark) is written as
-    // two bytes whatever its length, without a branch on which it is.
-    out.resize(start + bytes + 1);
-    char* o = &out[start];
+    return bytes;
+}
+
+// Encodes `n` characters at `p` from `o` on; returns the end. A character
+// below U+0800 (the root characters and every combining mark) is written as
+// two bytes whatever its length, without a branch on which it is, so `o`
+// needs one byte of room more than the text takes.
+char* Encode(const wxChar* p, std::size_t n, char* o)
+{
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(p[i]);
         if (c < 0x800) {
@@ -36,7 +43,29 @@ void AppendUtf8(std::string& out, const wxString& text)
             *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    out.resize(start + bytes);
+    return o;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, const wxString& text)
+{
+    AppendUtf8(out, text.wx_str(), text.length());
+}
+
+void AppendUtf8(std::string& out, const wxChar* p, std::size_t n)
+{
+    // Without room for the worst case, the output is sized exactly first:
+    // growing it by doubling would take up to twice the memory the text
+    // needs. With room (a buffer kept for the pieces of a text), one pass.
+    if (out.capacity() - out.size() < 4 * n) out.reserve(out.size() + Utf8Length(p, n));
+    // Encoded a block at a time on the stack and appended from there, so
+    // that the output is never filled with zeros first.
+    char buffer[4 * kBlock + 1];
+    for (std::size_t i = 0; i < n; i += kBlock) {
+        const std::size_t count = std::min(kBlock, n - i);
+        out.append(buffer, static_cast<std::size_t>(Encode(p + i, count, buffer) - buffer));
+    }
 }
 
 std::string ToUtf8(const wxString& text)

@@ -1,5 +1,6 @@
 #include "streamed_rows.h"
 
+#include <algorithm>
 #include <climits>
 
 StreamedRows::StreamedRows(std::unique_ptr<ByteInput> input, std::unique_ptr<RowDecoder> decoder)
@@ -26,7 +27,8 @@ void StreamedRows::Decode()
             std::unique_lock<std::mutex> hold(lock_);
             if (!(stopping_ || y - kSlots < released_)) {
                 readerWaiting_ = true;
-                changed_.wait(hold, [&] { return stopping_ || y - kSlots < released_; });
+                readerWaitsFor_ = y - kSlots + kWakeBatch;
+                changed_.wait(hold, [&] { return stopping_ || released_ >= readerWaitsFor_; });
                 readerWaiting_ = false;
             }
             if (stopping_) break;
@@ -41,7 +43,7 @@ void StreamedRows::Decode()
                 failed_ = true;
                 error_ = DecoderError();
             }
-            wake = runWaiting_;
+            wake = runWaiting_ && (!ok || decoded_ > runWaitsFor_);
         }
         // Waking the other side only when it waits saves a system call a row.
         if (wake) changed_.notify_all();
@@ -70,11 +72,12 @@ void StreamedRows::Row(int y, const unsigned char*& rgb, const unsigned char*& a
     const int release = y - kRowsHeld + 1;
     if (release > released_) {
         released_ = release;
-        if (readerWaiting_) changed_.notify_all();
+        if (readerWaiting_ && released_ >= readerWaitsFor_) changed_.notify_all();
     }
     if (!(decoded_ > y || failed_ || finished_)) {
         runWaiting_ = true;
-        changed_.wait(hold, [&] { return decoded_ > y || failed_ || finished_; });
+        runWaitsFor_ = std::min(y + kWakeBatch, height_ - 1);
+        changed_.wait(hold, [&] { return decoded_ > runWaitsFor_ || failed_ || finished_; });
         runWaiting_ = false;
     }
     if (decoded_ <= y) throw PictureReadError(error_);

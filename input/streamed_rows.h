@@ -30,6 +30,12 @@ private:
     // other's uneven pace, few enough to stay small for wide pictures.
     static constexpr int kSlots = 64;
     static_assert(kSlots > kRowsHeld, "the thread must have a slot free beyond the rows held");
+    // A side that waits is woken once the other has gone this many rows on,
+    // not after every row: each wake-up is a switch between threads, which
+    // costs more than a row. Both batches fit in the slots beyond the rows
+    // held, so neither side can wait for the other at once.
+    static constexpr int kWakeBatch = 16;
+    static_assert(kRowsHeld + 2 * kWakeBatch < kSlots, "the batches must fit in the slots beyond the rows held");
 
     std::mutex lock_;
     std::condition_variable changed_;
@@ -40,6 +46,8 @@ private:
     bool stopping_ = false;
     bool readerWaiting_ = false;  // each side wakes the other only when it waits
     bool runWaiting_ = false;
+    int readerWaitsFor_ = 0;  // the reader waits until released_ reaches this
+    int runWaitsFor_ = 0;     // the run waits until decoded_ passes this
     std::string error_;
     std::thread reader_;
 };

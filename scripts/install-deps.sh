@@ -10,6 +10,8 @@ PACKAGES=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   # GObject signals of the web view (the preview pane's context menu)
   libglib2.0-dev
+  # the run's event pump looks at the X display for input waiting
+  libx11-dev
   # WebP, AVIF, HEIF and SVG pictures (each read by a module of ours linked
   # against its library: libwebp7 libwebpdemux2, libavif15, libheif1, librsvg2-2)
   libwebp-dev libavif-dev libheif-dev librsvg2-dev

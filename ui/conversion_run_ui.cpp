@@ -4,10 +4,17 @@
 #include <chrono>
 #include <climits>
 #include <new>
+#include <utility>
+
+#ifdef __WXGTK__
+#include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
+#endif
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -176,18 +183,80 @@ int MurgleImgFrame::SplitSize()
     return spinCtrlSplit->GetValue();
 }
 
+namespace {
+
+#ifdef __WXGTK__
+// Looks at an event waiting on the X display, leaving it there: sets the
+// flag `found` points to for a key or a button pressed or released, in the
+// core protocol or as the toolkit receives them (XInput 2, whose extension
+// number `found` is followed by). Repaints and the like are no input.
+Bool NoteInput(Display*, XEvent* event, XPointer found)
+{
+    auto* seen = reinterpret_cast<std::pair<bool, int>*>(found);
+    switch (event->type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+        seen->first = true;
+        break;
+    case GenericEvent:
+        if (event->xcookie.extension == seen->second && event->xcookie.evtype >= XI_KeyPress &&
+            event->xcookie.evtype <= XI_ButtonRelease)
+            seen->first = true;
+        break;
+    default:
+        break;
+    }
+    return False;
+}
+#endif
+
+// A key or a button waits to be handled. On X a look at the events on the
+// display's connection; elsewhere whatever the event loop has waiting.
+bool DisplayInputWaiting()
+{
+#ifdef __WXGTK__
+    const wxDisplayInfo display = wxGetDisplayInfo();
+    if (display.type == wxDisplayX11) {
+        Display* x = static_cast<Display*>(display.dpy);
+        static const int inputExtension = [x] {
+            int opcode = -1, event, error;
+            return XQueryExtension(x, "XInputExtension", &opcode, &event, &error) ? opcode : -1;
+        }();
+        std::pair<bool, int> seen{false, inputExtension};
+        XEvent event;
+        XCheckIfEvent(x, &event, NoteInput, reinterpret_cast<XPointer>(&seen));
+        return seen.first;
+    }
+#endif
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    return loop && loop->Pending();
+}
+
+}  // namespace
+
 void MurgleImgFrame::Yield()
 {
     // A full pump costs 10 to 20 us even with nothing pending (idle and
-    // update-UI events for every window, a poll of the display), far more
-    // than most cells. Pumping at most every kPumpInterval keeps every
-    // behaviour of the pump (a click on Cancel, the options that stay
-    // enabled, repaints) at a small fraction of its cost. Events the program
-    // queued for itself are cheap to see and are handled at the next cell.
+    // update-UI events for every window, a poll of the display), and about
+    // 2 ms when the gauge and the status bar repaint in it: far more than a
+    // cell. Pumping once a frame (kPumpInterval) keeps every behaviour of
+    // the pump (a click on Cancel, the options that stay enabled, repaints)
+    // at a small fraction of the run. Events waiting are handled sooner:
+    // those the program queued for itself are cheap to see and handled at
+    // the next cell; the display's input (a click, a key) costs a look at
+    // the display, so it is looked for once a millisecond. Timers and the
+    // web view's own work wait for the next frame.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastPump_ < kPumpInterval && !wxTheApp->HasPendingEvents()) return;
+    if (now - lastPump_ < kPumpInterval && !wxTheApp->HasPendingEvents()) {
+        if (now - lastInputCheck_ < kInputCheckInterval) return;
+        lastInputCheck_ = now;
+        if (!DisplayInputWaiting()) return;
+    }
     wxYieldIfNeeded();
-    lastPump_ = std::chrono::steady_clock::now();
+    ++pumpsDone_;
+    lastPump_ = lastInputCheck_ = std::chrono::steady_clock::now();
 }
 
 void MurgleImgFrame::RunStarted(const RunGeometry& geometry)

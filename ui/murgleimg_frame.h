@@ -72,6 +72,8 @@ public:
     bool SplitEnabled() override;
     int SplitSize() override;
     void Yield() override;
+    /// Events pumped by runs so far (a Yield that found nothing due is none).
+    long PumpsDone() const { return pumpsDone_; }
     void RunStarted(const RunGeometry& geometry) override;
     void CellDone(const RunProgress& progress) override;
     void ShowPreview(const wxString& body, int fontSize) override;
@@ -256,7 +258,12 @@ private:
     bool running_ = false;
     /// The window was asked to close during a run; it closes when the run ends.
     bool closeAfterRun_ = false;
-    /// The run pumps events at most this often, and last did so at lastPump_.
-    static constexpr std::chrono::milliseconds kPumpInterval{2};
+    /// The run pumps events once the last pump (at lastPump_) is a frame
+    /// old, and sooner when events are waiting, which it looks for at most
+    /// every kInputCheckInterval (last at lastInputCheck_).
+    static constexpr std::chrono::milliseconds kPumpInterval{16};
+    static constexpr std::chrono::milliseconds kInputCheckInterval{1};
     std::chrono::steady_clock::time_point lastPump_{};
+    std::chrono::steady_clock::time_point lastInputCheck_{};
+    long pumpsDone_ = 0;
 };

@@ -59,10 +59,11 @@ public:
 
     void Yield() override
     {
+        const long before = PumpsDone();
         const auto start = Clock::now();
         MurgleImgFrame::Yield();
-        // A pump that ran costs microseconds; a skipped one nanoseconds.
-        if (Clock::now() - start > std::chrono::microseconds(1)) {
+        // Only a Yield that pumped counts, not one that only looked for input.
+        if (PumpsDone() != before) {
             inPumps_ += Clock::now() - start;
             longestPump_ = std::max(longestPump_, Clock::now() - start);
             if (lastPump_ != Clock::time_point()) longestGap_ = std::max(longestGap_, Clock::now() - lastPump_);

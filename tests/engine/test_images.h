@@ -23,13 +23,19 @@ class ScriptedHost : public RunHost {
 public:
     bool speed = true, previewEachCell = false, block = false, split = false;
     int splitSize = 1501;
+    int workers = 1;
+    /// Takes the finished rows as they come, into `taken`.
+    bool takesRows = false;
     /// Called on every Yield with the number of yields so far.
     std::function<void(int)> onYield;
+    /// Called after every CellDone with the number of calls so far.
+    std::function<void(int)> onCellDone;
 
     RunGeometry geometry{};
     std::vector<RunProgress> progress;
     std::vector<wxString> previews;
     std::vector<wxString> splitErrors;
+    wxString taken;
     int yields = 0;
 
     bool SpeedMode() override { return speed; }
@@ -43,7 +49,14 @@ public:
         if (onYield) onYield(yields);
     }
     void RunStarted(const RunGeometry& g) override { geometry = g; }
-    void CellDone(const RunProgress& p) override { progress.push_back(p); }
+    void CellDone(const RunProgress& p) override
+    {
+        progress.push_back(p);
+        if (onCellDone) onCellDone(static_cast<int>(progress.size()));
+    }
     void ShowPreview(const wxString& body, int) override { previews.push_back(body); }
     void SplitError(const wxString& message) override { splitErrors.push_back(message); }
+    bool TakesRows() override { return takesRows; }
+    void TakeText(const wxChar* text, std::size_t length) override { taken.append(text, length); }
+    int Workers() override { return workers; }
 };

@@ -1,0 +1,255 @@
+// Cell rows converted on several threads give the text one thread gives:
+// the same bytes, totals, split error and stop, whatever the options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <wx/image.h>
+
+#include "conversion_run.h"
+#include "image_rows.h"
+#include "line_output.h"
+#include "parallel_bands.h"
+#include "picture_rows.h"
+#include "test_images.h"
+
+namespace {
+
+struct Outcome {
+    wxString text;  // runText, or the rows taken and what was left
+    double marks, chars;
+    std::vector<wxString> splitErrors;
+    std::vector<RunProgress> progress;
+    bool stopped;
+};
+
+Outcome Convert(const wxImage& picture, const RunOptions& options, ScriptedHost host, ConversionSettings s = {})
+{
+    RunConversion(picture, options, s, host);
+    return {host.taken + s.runText, s.markTotal, s.charTotal, host.splitErrors, host.progress, s.stopRequested};
+}
+
+void ExpectSame(const Outcome& one, const Outcome& many, const std::string& what)
+{
+    EXPECT_EQ(many.text, one.text) << what;
+    EXPECT_EQ(many.marks, one.marks) << what;
+    EXPECT_EQ(many.chars, one.chars) << what;
+    EXPECT_EQ(many.splitErrors, one.splitErrors) << what;
+    EXPECT_EQ(many.stopped, one.stopped) << what;
+}
+
+wxImage Fixture(const char* name)
+{
+    wxImage image;
+    EXPECT_TRUE(image.LoadFile(wxString(MURGLE_FIXTURE_DIR) + "/" + name)) << name;
+    return image;
+}
+
+TEST(ThreadedRun, SameTextAsOneThreadForEveryOption)
+{
+    wxImage holed = DrawnPicture(333, 207, 5);
+    holed.SetAlpha();
+    for (int i = 0; i < 333 * 207; i += 7) holed.GetAlpha()[i] = 0;
+    const struct {
+        const char* name;
+        wxImage picture;
+    } pictures[] = {
+        {"photo.png", Fixture("photo.png")},
+        {"thin-lines.png", Fixture("thin-lines.png")},
+        {"alpha.png", Fixture("alpha.png")},
+        {"drawn 641x389", DrawnPicture(641, 389, 2)},
+        {"holed 333x207", holed},
+        {"black 130x45", FilledImage(130, 45, 0, 0, 0)},
+        {"white 90x400", FilledImage(90, 400, 255, 255, 255)},
+    };
+    struct Case {
+        const char* name;
+        RunOptions options;
+        bool speed, block, takesRows;
+        wxChar fill;
+        int tint;
+    };
+    const Case cases[] = {
+        {"defaults", {{true, false}, 180, 180}, true, false, false, '.', 20},
+        {"rows taken", {{true, false}, 180, 180}, true, false, true, '.', 20},
+        {"no speed, no border", {{false, false}, 180, 180}, false, false, true, '.', 20},
+        {"block, nbsp", {{true, false}, 180, 180}, true, true, false, 0xA0, 20},
+        {"blur, coarse grid", {{true, true}, 90, 97}, true, false, true, '-', 20},
+        {"tint 35, odd steps", {{true, false}, 133, 151}, true, false, false, ',', 55 - 35},
+    };
+    for (const auto& p : pictures) {
+        for (const Case& c : cases) {
+            ScriptedHost host;
+            host.speed = c.speed;
+            host.block = c.block;
+            host.takesRows = c.takesRows;
+            ConversionSettings s;
+            s.fillChar = c.fill;
+            s.tintThreshold = c.tint;
+            const Outcome one = Convert(p.picture, c.options, host, s);
+            for (int workers : {2, 3}) {
+                host.workers = workers;
+                ExpectSame(one, Convert(p.picture, c.options, host, s),
+                           std::string(p.name) + ", " + c.name + ", " + std::to_string(workers) + " threads");
+            }
+        }
+    }
+}
+
+TEST(ThreadedRun, ProgressOnceARowAsAtTheRowsLastCell)
+{
+    ScriptedHost host;
+    const wxImage picture = DrawnPicture(200, 130, 4);
+    const Outcome one = Convert(picture, RunOptions{}, host);
+    host.workers = 2;
+    const Outcome many = Convert(picture, RunOptions{}, host);
+    const std::size_t cellsPerRow = one.progress.size() / many.progress.size();
+    ASSERT_EQ(many.progress.size() * cellsPerRow, one.progress.size());
+    for (std::size_t row = 0; row < many.progress.size(); ++row) {
+        const RunProgress& a = one.progress[(row + 1) * cellsPerRow - 1];
+        const RunProgress& b = many.progress[row];
+        EXPECT_EQ(b.progressUnits, a.progressUnits) << row;
+        EXPECT_EQ(b.percent, a.percent) << row;
+        EXPECT_EQ(b.rowsDone, a.rowsDone) << row;
+        EXPECT_EQ(b.markTotal, a.markTotal) << row;
+        EXPECT_EQ(b.charTotal, a.charTotal) << row;
+    }
+}
+
+TEST(ThreadedRun, SplitErrorAtTheSameRowWithTheSameText)
+{
+    // The longest of the first rows lets them through; a longer row after
+    // them stops the run there.
+    const wxImage picture = DrawnPicture(400, 300, 8);
+    ScriptedHost plain;
+    const wxArrayString rows = wxSplit(Convert(picture, RunOptions{}, plain).text, '<');
+    int longestEarly = 0, longest = 0;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        const int length = static_cast<int>(rows[i].length()) - (i ? 4 : 0);  // less "br/>"
+        if (i < rows.size() / 3) longestEarly = std::max(longestEarly, length);
+        longest = std::max(longest, length);
+    }
+    ASSERT_LT(longestEarly, longest);
+    for (int splitSize : {1, longestEarly, longest}) {
+        for (bool takesRows : {false, true}) {
+            ScriptedHost host;
+            host.split = true;
+            host.splitSize = splitSize;
+            host.takesRows = takesRows;
+            const Outcome one = Convert(picture, RunOptions{}, host);
+            host.workers = 2;
+            const Outcome many = Convert(picture, RunOptions{}, host);
+            ExpectSame(one, many, "split " + std::to_string(splitSize));
+            EXPECT_EQ(many.splitErrors.size(), splitSize < longest ? 1u : 0u) << splitSize;
+            EXPECT_EQ(many.text.find(kRowTerminator) != wxString::npos, splitSize > 1) << splitSize;
+        }
+    }
+}
+
+TEST(ThreadedRun, CancelAfterARowKeepsItWithoutTerminator)
+{
+    // One thread told to stop at a row's last cell, several at that row's
+    // report: the same text, cut at the same place.
+    const wxImage picture = DrawnPicture(300, 200, 6);
+    for (int row : {1, 4, 9}) {
+        ScriptedHost host;
+        ConversionSettings one, many;
+        ScriptedHost first = host;
+        first.onCellDone = [&](int n) {
+            if (n == row * first.geometry.cellsPerRow) one.stopRequested = true;
+        };
+        RunConversion(picture, RunOptions{}, one, first);
+        ScriptedHost threaded = host;
+        threaded.workers = 2;
+        threaded.onCellDone = [&](int n) {
+            if (n == row) many.stopRequested = true;
+        };
+        RunConversion(picture, RunOptions{}, many, threaded);
+        EXPECT_EQ(many.runText, one.runText) << row;
+        EXPECT_EQ(many.charTotal, one.charTotal) << row;
+        EXPECT_EQ(threaded.progress.size(), static_cast<std::size_t>(row));
+        int terminators = 0;
+        for (std::size_t at = many.runText.find(kRowTerminator); at != wxString::npos;
+             at = many.runText.find(kRowTerminator, at + 1))
+            ++terminators;
+        EXPECT_EQ(terminators, row - 1) << row;
+    }
+}
+
+// Rows of a picture that turns out damaged at row `badRow`.
+class DamagedRows : public PictureRows {
+public:
+    DamagedRows(const wxImage& image, int badRow) : whole_(image), badRow_(badRow)
+    {
+        width_ = whole_.Width();
+        height_ = whole_.Height();
+    }
+    void Row(int y, const unsigned char*& rgb, const unsigned char*& alpha) override
+    {
+        if (y >= badRow_) throw PictureReadError("damaged at " + std::to_string(y));
+        whole_.Row(y, rgb, alpha);
+    }
+
+private:
+    ImageRows whole_;
+    int badRow_;
+};
+
+TEST(ThreadedRun, DamageFoundPartWayStopsEveryThread)
+{
+    const wxImage picture = DrawnPicture(500, 400, 1);
+    for (int badRow : {0, 19, 213, 399}) {
+        DamagedRows rows(picture, badRow);
+        ConversionSettings s;
+        ScriptedHost host;
+        host.workers = 3;
+        host.takesRows = true;
+        EXPECT_THROW(RunConversion(rows, RunOptions{}, s, host), PictureReadError) << badRow;
+        // The rows before the damage were ended in order.
+        EXPECT_LE(host.progress.size(), static_cast<std::size_t>(badRow / 20 + 1)) << badRow;
+    }
+}
+
+TEST(ThreadedRun, AFailureOnAHelperIsThrownOnTheCallersThread)
+{
+    for (int threads : {2, 4}) {
+        int ended = 0;
+        const LoadBand load = [](int, CellBand&) {};
+        const ConvertBand convert = [](int index, const CellBand&, BandText& out) {
+            if (index == 7) throw std::runtime_error("band 7");
+            out.text = wxString::Format("%d;", index);
+        };
+        const EndBand end = [&](int index, BandText& band) {
+            EXPECT_EQ(band.text, wxString::Format("%d;", index));
+            EXPECT_EQ(index, ended++);
+            return true;
+        };
+        EXPECT_THROW(RunBands(40, 64, threads, load, convert, end), std::runtime_error);
+        EXPECT_LE(ended, 7);
+    }
+}
+
+TEST(ThreadedRun, BandsEndInOrderAndStopWhenAsked)
+{
+    for (int threads : {1, 2, 5}) {
+        std::vector<int> loaded, ended;
+        const LoadBand load = [&](int index, CellBand&) { loaded.push_back(index); };
+        const ConvertBand convert = [](int index, const CellBand&, BandText& out) {
+            out.text = wxString::Format("%d", index);
+        };
+        const EndBand end = [&](int index, BandText& band) {
+            EXPECT_EQ(band.text, wxString::Format("%d", index));
+            ended.push_back(index);
+            return index < 30;
+        };
+        RunBands(100, 64, threads, load, convert, end);
+        ASSERT_EQ(ended.size(), 31u) << threads;
+        for (int i = 0; i < 31; ++i) EXPECT_EQ(ended[i], i);
+        for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], static_cast<int>(i));
+        // A few bands are read ahead, not the whole picture.
+        EXPECT_LT(loaded.size(), 31u + 2 * threads + 2) << threads;
+    }
+}
+
+}  // namespace
