@@ -120,15 +120,15 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
 }
 
 int WritePictureOutputs(const PictureResult& result, const wxString& textPath, const wxString& previewPath,
-                        std::vector<wxString>& errors)
+                        std::vector<wxString>& errors, AtPath at)
 {
     int status = kOk;
     wxString why;
-    if (!textPath.empty() && !ReplaceFile(textPath, result.text.data(), result.text.size(), &why)) {
+    if (!textPath.empty() && !ReplaceFile(textPath, result.text.data(), result.text.size(), &why, at)) {
         errors.push_back("cannot write " + textPath + ": " + why);
         status = kWriteError;
     }
-    if (!previewPath.empty() && !ReplaceFile(previewPath, result.preview.data(), result.preview.size(), &why)) {
+    if (!previewPath.empty() && !ReplaceFile(previewPath, result.preview.data(), result.preview.size(), &why, at)) {
         errors.push_back("cannot write " + previewPath + ": " + why);
         status = kWriteError;
     }

@@ -87,7 +87,7 @@ int Convert(const CliOptions& options)
         status = kWriteError;
     }
     std::vector<wxString> errors;
-    status = WorseStatus(status, WritePictureOutputs(result, wxString(), options.preview, errors));
+    status = WorseStatus(status, WritePictureOutputs(result, wxString(), options.preview, errors, AtPath::Followed));
     for (const wxString& e : errors) PrintError(e);
     if (status != kOk) return status;
 

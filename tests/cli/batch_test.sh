@@ -114,6 +114,32 @@ check "--progress counts files and ends with a summary" 'grep -q "2/2 files" pro
 "$cli" -q --progress --output-dir outq face.png photo.png 2> quiet.err
 check "-q silences the progress" '[ ! -s quiet.err ]'
 
+# Names planted in the output folder before the batch: each is replaced by
+# the new file, a link as a link, and nothing is written through it (a
+# link's target elsewhere keeps its content; a pipe is not opened, so
+# nothing waits for a reader).
+"$cli" -q face.png > face.expected
+"$cli" -q --preview face.expected.xhtml face.png > /dev/null
+while IFS='|' read -r planted make; do
+  rm -rf outl elsewhere && mkdir outl elsewhere
+  printf 'keep me' > elsewhere/victim
+  eval "$make"
+  timeout 20 "$cli" -q --previews --output-dir outl face.png > /dev/null 2> planted.err
+  status=$?
+  check "planted $planted: exit 0 (got $status: $(cat planted.err))" "[ $status -eq 0 ]"
+  check "planted $planted: the file elsewhere keeps its content" '[ "$(cat elsewhere/victim)" = "keep me" ] && [ "$(ls elsewhere)" = victim ]'
+  check "planted $planted: NAME.txt and NAME.xhtml are new plain files with the text and page" \
+    '[ -f outl/face.txt ] && [ ! -L outl/face.txt ] && [ ! -L outl/face.xhtml ] && cmp -s outl/face.txt face.expected && cmp -s outl/face.xhtml face.expected.xhtml'
+  check "planted $planted: nothing else left in the folder" '[ "$(ls -A outl | tr "\n" " ")" = "face.txt face.xhtml " ]'
+done <<'EOF_PLANTED'
+links to a file elsewhere | ln -s ../elsewhere/victim outl/face.txt; ln -s "$work/elsewhere/victim" outl/face.xhtml
+dangling links | ln -s ../elsewhere/new outl/face.txt; ln -s ../elsewhere/new2 outl/face.xhtml
+a link to a folder | ln -s ../elsewhere outl/face.txt
+named pipes | mkfifo outl/face.txt outl/face.xhtml
+a file only the owner may read | printf old > outl/face.txt; chmod 600 outl/face.txt; ln -s ../elsewhere/victim outl/face.xhtml
+EOF_PLANTED
+check "a file already under the name keeps its mode" '[ "$(stat -c %a outl/face.txt)" = 600 ]'
+
 # Ctrl-C, kill and hang-up while several temporary files exist: the first
 # two pictures to be written wait in fsync, with their temporary files
 # there, and the third raises the signal.
@@ -125,7 +151,7 @@ only_complete() {
   [ -z "$(find "$1" -name '.*')" ] || { find "$1" -name '.*'; return 1; }
   for f in "$1"/*.txt; do [ -e "$f" ] || continue; cmp -s "$f" "$(basename "$f" .txt).expected" || return 1; done
 }
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP PIPE; do
   number=$(kill -l $signal)
   rm -rf outs
   { (MURGLE_RAISE_IN_FSYNC=$number MURGLE_RAISE_AT_FSYNC=3 MURGLE_FSYNC_WAIT_MS=3000 LD_PRELOAD=$preload \
@@ -133,6 +159,16 @@ for signal in INT TERM HUP; do
   status=$?
   check "SIG$signal in a batch: killed by it (status $status)" "[ $status -eq $((128 + number)) ]"
   check "SIG$signal in a batch: no temporary file, no partial text" 'only_complete outs'
+done
+# A reader of standard error that goes away mid-batch: the next progress
+# line ends the batch by SIGPIPE, with its temporary files removed, however
+# far the batch has gone.
+for bytes in 1 60 150 300 600; do
+  rm -rf outp
+  { "$cli" --progress -j 2 --output-dir outp big?.png 2>&1 > /dev/null | head -c $bytes > /dev/null; } 2> /dev/null
+  status=${PIPESTATUS[0]}
+  check "standard error closed after $bytes bytes: ended by SIGPIPE (status $status)" "[ $status -eq 141 ]"
+  check "standard error closed after $bytes bytes: no temporary file, every text whole" 'only_complete outp'
 done
 set -m  # background jobs get the default signal actions, as at a terminal
 for pause in 0.05 0.2 0.4 0.7 1 1.5; do
