@@ -40,6 +40,7 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
     if (!loaded.rows) {
         result.status = kBadImage;
         result.error = loaded.error;
+        if (loaded.overLimit) result.error += " (raise it with --max-pixels)";
         return result;
     }
     result.note = loaded.note;

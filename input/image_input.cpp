@@ -18,6 +18,7 @@
 #include "image_rows.h"
 #include "image_size.h"
 #include "input_file.h"
+#include "jpeg_end.h"
 #include "orientation.h"
 
 namespace {
@@ -85,7 +86,8 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         ExtraPicture picture = DecodeExtraFormat(extra, original, std::min(maxPixels, kToolkitMaxPixels),
                                                  orientation == Orientation::Upright);
         if (picture.tooLarge) picture.error = OverLimitMessage(picture.width, picture.height, maxPixels);
-        return {ImageFromPicture(picture.picture), picture.error, picture.note};
+        return {ImageFromPicture(picture.picture), picture.error, picture.note,
+                picture.tooLarge && OverCallersLimit(maxPixels)};
     }
     FirstPicture first = FirstPictureOnly(originalFile);
     if (!first.problem.empty()) {
@@ -99,7 +101,10 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
     const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
     ByteReader file(source);
     result.error = DeclaredSizeError(file, maxPixels);
-    if (!result.error.empty()) return result;
+    if (!result.error.empty()) {
+        result.overLimit = OverCallersLimit(maxPixels);
+        return result;
+    }
     // The decoder the toolkit would pick: the first whose check accepts the file.
     wxImageHandler* handler = nullptr;
     for (auto node = wxImage::GetHandlers().GetFirst(); node && !handler; node = node->GetNext()) {
@@ -135,9 +140,11 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
             const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
             if (w * h <= limit) {
                 if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, handler->GetType()));
+                if (handler->GetType() == wxBITMAP_TYPE_JPEG && JpegEndsEarly(file)) result.note = kJpegEndsEarlyNote;
                 return result;
             }
             result.error = OverLimitMessage(w, h, maxPixels);
+            result.overLimit = OverCallersLimit(maxPixels);
         } else {
             result.error = log.lastError.empty() ? wxString("the image data is damaged") : log.lastError;
         }

@@ -79,8 +79,7 @@ wxString InputDisplayName(const wxString& path)
 
 wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
 {
-    return wxString::Format("the image is %llu x %llu pixels, more than the limit of %llu pixels "
-                            "(raise it with --max-pixels)",
+    return wxString::Format("the image is %llu x %llu pixels, more than the limit of %llu pixels",
                             static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
                             static_cast<unsigned long long>(maxPixels));
 }
