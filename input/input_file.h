@@ -37,6 +37,11 @@ InputFile OpenInputFile(const wxString& path);
 /// Reads a stream whole.
 InputFile ReadWholeInput(std::FILE* stream);
 
+class wxInputStream;
+
+/// Reads a toolkit stream whole, from its start; throws std::bad_alloc.
+std::vector<unsigned char> ReadWholeStream(wxInputStream& stream);
+
 class ByteReader;
 
 /// The message for a file whose header declares more than `maxPixels`

@@ -26,6 +26,10 @@ head -c 300 photo.png > cut.png
 mkdir sub && cp face.png sub/face.gif
 cp face.png face.v2.png && cp white.png .plain  # NAME: all but the last extension
 : > plain-file
+# A drawing whose text makes the SVG renderer panic, and a GIF (read by the
+# toolkit's reader, in a process of its own too).
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"><text y="100" font-size="1e9">W</text></svg>' > crash.svg
+convert face.png face.gif
 
 # expected status | standard error, one pattern a line joined by ";;" (in
 # this order, nothing else; empty: nothing) | arguments | what there must be
@@ -59,6 +63,7 @@ done <<'EOF_CASES'
 3 | : text\.png: not an image ;; : face\.png: Error during Conversion | --split 40 --output-dir out text.png face.png white.png | face.txt white.txt
 4 | : text\.png: not an image ;; : face\.png: Error during Conversion ;; : blocked\.png: cannot write out/blocked\.txt: is a directory | --split 40 --output-dir out text.png face.png blocked.png | face.txt
 4 | cannot make the output directory plain-file/out: Not a directory | --output-dir plain-file/out face.png |
+1 | : crash\.svg: the SVG renderer failed$ | -j 2 --output-dir out face.gif crash.svg photo.png lines.png | face.txt photo.txt lines.txt
 0 |  | -q --previews --output-dir out/new/deeper face.png | new new/deeper new/deeper/face.txt new/deeper/face.xhtml
 0 |  | -q --output-dir out/ face.v2.png .plain | face.v2.txt .plain.txt
 2 | face\.png and sub/face\.gif would both be written as out/face\.txt | --output-dir out face.png photo.png sub/face.gif |
@@ -92,8 +97,15 @@ check "the options were applied (no-break spaces, not dots)" 'grep -q $'"'"'\xc2
 # through process-wide hooks, show here. Each file is linked under a name
 # of its own, as the corpus holds ref.png, ref.bmp and so on.
 python3 "$here/../hostile/make_corpus.py" corpus > /dev/null
+# Files whose decoder runs into its limits end by time or by memory,
+# whichever comes first on a busy machine, so their messages may differ:
+# they are left out here (the hostile tests check each).
+costly=" $(awk -F'|' '$3 ~ /error decoder/ { gsub(/ /, "", $1); printf "%s ", $1 }' "$here/../hostile/cases.txt")"
 mkdir linked
-for f in corpus/*; do ln -s "../$f" "linked/$(basename "$f").in"; done
+for f in corpus/*; do
+  case "$costly" in *" $(basename "$f") "*) continue ;; esac
+  ln -s "../$f" "linked/$(basename "$f").in"
+done
 : > alone.err
 for f in linked/*.in; do
   "$cli" -q "$f" > "$f.alone" 2>> alone.err < /dev/null || rm -f "$f.alone"

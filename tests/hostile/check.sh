@@ -20,13 +20,20 @@ trim() { sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1"; }
 # the text in $work/out and standard error in $work/err.
 run() {
   local file=$1; shift
-  timeout 300 "$cli" "$@" "$file" > "$work/out" 2> "$work/err" < /dev/null
+  timeout 300 /usr/bin/time -f '%e %M' -o "$work/usage" "$cli" "$@" "$file" > "$work/out" 2> "$work/err" < /dev/null
   status=$?
+  # GNU time reports a command that ended by a signal as it reports one
+  # that exited, so the status comes from the shell's view of it.
+  read -r seconds kilobytes < <(tail -n 1 "$work/usage")
 }
 
 # Checks the last run against an outcome: ok, or error with a message pattern.
 judge() {
   local what=$1 file=$2 outcome=$3 pattern=${4:-}
+  # Whatever the file, the answer comes within 20 s and 1.5 GiB (the
+  # decoders' processes included).
+  awk -v s="${seconds:-0}" 'BEGIN { exit !(s <= 20) }' || { fail "$what: took $seconds s"; return 1; }
+  [ "${kilobytes:-0}" -le 1572864 ] || { fail "$what: took $kilobytes KiB"; return 1; }
   case $status in
     124) fail "$what: still running after 300 s"; return 1 ;;
     0|1) ;;
@@ -73,6 +80,7 @@ declare -A pattern=(
   [svg]='the SVG drawing cannot be (converted|rendered): '
   [any]='.+'
   [jpeg-ends]='the JPEG ends early: its last rows are grey$'
+  [decoder]="the (SVG renderer|WebP decoder|AVIF decoder|HEIF decoder|toolkit's image reader) (failed|needed more than [0-9]+ [GM]iB|took longer than [0-9]+ s)$"
 )
 
 while IFS='|' read -r name options expected; do

@@ -126,6 +126,9 @@ TEST_F(OpeningTest, WhatCannotBeOpenedGivesOneBoxAndKeepsThePicture)
 {
     const wxString notAnImage = wxFileName::GetTempDir() + "/words.txt";
     wxFFile(notAnImage, "w").Write("no picture here\n");
+    const wxString crash = wxFileName::GetTempDir() + "/crash.svg";
+    wxFFile(crash, "w").Write("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+                              "<text y='100' font-size='1e9'>W</text></svg>");
     // A PNG whose header claims 100000 x 100000 pixels: refused before decoding.
     const wxString huge = wxFileName::GetTempDir() + "/huge.png";
     {
@@ -145,6 +148,8 @@ TEST_F(OpeningTest, WhatCannotBeOpenedGivesOneBoxAndKeepsThePicture)
         {"a picture over the window's limit of pixels, named at start",
          [&](MurgleImgFrame* f) { f->OpenPictureFile(huge); }, "Open Image",
          "100000 x 100000 pixels, more than the limit of 200000000 pixels.\nMake a smaller copy"},
+        {"a drawing that crashes its renderer, named at start",
+         [&](MurgleImgFrame* f) { f->OpenPictureFile(crash); }, "Open Image", "the SVG renderer failed"},
         {"a missing file dropped",
          [&](MurgleImgFrame* f) { f->OpenDroppedFiles(List({wxFileName::GetTempDir() + "/gone.png"})); },
          "Open Image", "no such file"},
