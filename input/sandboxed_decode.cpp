@@ -84,6 +84,7 @@ void AllowOnlyFontsAndLibraries()
     const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
     if (abi < 1) return;
     std::uint64_t handled = (LANDLOCK_ACCESS_FS_MAKE_SYM << 1) - 1;
+    if (kSanitizerBuild) handled &= ~static_cast<std::uint64_t>(LANDLOCK_ACCESS_FS_EXECUTE);
     if (abi >= 2) handled |= 1ULL << 13;  // refer
     if (abi >= 3) handled |= 1ULL << 14;  // truncate
     struct landlock_ruleset_attr attributes = {};
@@ -136,7 +137,11 @@ std::vector<sock_filter> CompileFilter()
         SCMP_SYS(perf_event_open), SCMP_SYS(io_uring_setup), SCMP_SYS(userfaultfd), SCMP_SYS(keyctl),
         SCMP_SYS(add_key), SCMP_SYS(request_key),
     };
-    for (int call : refused) seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), call, 0);
+    for (int call : refused) {
+        const bool startsSomething = call == SCMP_SYS(execve) || call == SCMP_SYS(execveat) ||
+                                     call == SCMP_SYS(fork) || call == SCMP_SYS(vfork);
+        if (!(kSanitizerBuild && startsSomething)) seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), call, 0);
+    }
     // Calls whose arguments cannot be looked at: refused as unknown, so
     // that the C library falls back on the ones that can.
     seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(openat2), 0);
@@ -149,7 +154,8 @@ std::vector<sock_filter> CompileFilter()
     seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, O_CREAT, O_CREAT));
     seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, O_CREAT, O_CREAT));
     // Threads, but no new process.
-    seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(clone), 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
+    if (!kSanitizerBuild)
+        seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(clone), 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
     // No signal for the program that started it (a decoder raises its own
     // signals with tgkill, as abort does).
     const scmp_datum_t parent = static_cast<scmp_datum_t>(::getpid());

@@ -20,6 +20,22 @@ struct DecoderLimits {
     unsigned seconds;           ///< processor time, and (with a margin) time on the clock
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MURGLE_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MURGLE_SANITIZER_BUILD 1
+#endif
+#endif
+#ifndef MURGLE_SANITIZER_BUILD
+#define MURGLE_SANITIZER_BUILD 0
+#endif
+
+/// In a sanitizer build the decoder's process may start programs and
+/// processes: the sanitizer starts its symbolizer to match its
+/// suppressions and to write a report. Every other wall stands.
+constexpr bool kSanitizerBuild = MURGLE_SANITIZER_BUILD;
+
 /// 1 GiB and 10 s, or what MURGLE_DECODER_MEMORY_MIB and
 /// MURGLE_DECODER_SECONDS say.
 DecoderLimits DefaultDecoderLimits();

@@ -79,6 +79,7 @@ declare -A pattern=(
   [not-image]='not an image in a format this program reads$'
   [svg]='the SVG drawing cannot be (converted|rendered): '
   [any]='.+'
+  [svg-or-time]='(the SVG drawing cannot be (converted|rendered): |the SVG renderer took longer than [0-9]+ s$)'
   [jpeg-ends]='the JPEG ends early: its last rows are grey$'
   [decoder]="the (SVG renderer|WebP decoder|AVIF decoder|HEIF decoder|toolkit's image reader) (failed|needed more than [0-9]+ [GM]iB|took longer than [0-9]+ s)$"
 )

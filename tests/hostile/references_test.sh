@@ -9,6 +9,9 @@ set -uo pipefail
 cli=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# LeakSanitizer cannot stop the program's threads to look for leaks while
+# strace holds it: leaks are looked for by the other tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed+1)); }
 convert -size 8x8 xc:black "$work/secret.png"

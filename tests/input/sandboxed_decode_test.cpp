@@ -40,6 +40,7 @@ TEST(SandboxedDecode, EachWayADecoderEndsIsToldInOneLine)
         const char* what;
         std::function<std::uint64_t()> child;
         const char* failure;
+        bool evenSanitized = true;  // a sanitizer's allocator never returns null: it reports and ends
     } cases[] = {
         {"it hands back its result", [] { return 42; }, ""},
         {"it crashes", [&]() -> std::uint64_t { return *nowhere; }, "the test decoder failed"},
@@ -67,9 +68,10 @@ TEST(SandboxedDecode, EachWayADecoderEndsIsToldInOneLine)
              if (!std::malloc(256u << 20)) std::fputs("memory allocation of 268435456 bytes failed\n", stderr);
              std::abort();
          },
-         "the test decoder needed more than 64 MiB"},
+         "the test decoder needed more than 64 MiB", false},
     };
     for (const auto& c : cases) {
+        if (kSanitizerBuild && !c.evenSanitized) continue;
         SCOPED_TRACE(c.what);
         std::uint64_t got;
         EXPECT_EQ(RunChild(c.child, got), c.failure);
@@ -93,6 +95,7 @@ TEST(SandboxedDecode, TheChildReachesNoFileSocketProgramOrParent)
     const struct {
         const char* what;
         std::function<std::uint64_t()> child;
+        bool evenSanitized = true;  // refused in a sanitizer build too (see kSanitizerBuild)
     } cases[] = {
         {"a socket", [&] { return errorOf(::socket(AF_INET, SOCK_STREAM, 0)); }},
         {"a local socket", [&] { return errorOf(::socket(AF_UNIX, SOCK_STREAM, 0)); }},
@@ -103,15 +106,16 @@ TEST(SandboxedDecode, TheChildReachesNoFileSocketProgramOrParent)
         {"a program started", [&] {
              char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
              return errorOf(::execv("/bin/true", argv));
-         }},
+         }, false},
         {"a process made", [&] {
              const pid_t child = ::fork();
              if (child == 0) ::_exit(0);
              return errorOf(child);
-         }},
+         }, false},
         {"a signal to the program", [&] { return errorOf(::kill(parent, SIGTERM)); }},
     };
     for (const auto& c : cases) {
+        if (kSanitizerBuild && !c.evenSanitized) continue;
         SCOPED_TRACE(c.what);
         std::uint64_t got;
         ASSERT_EQ(RunChild(c.child, got), "");
