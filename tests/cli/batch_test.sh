@@ -179,7 +179,9 @@ for bytes in 1 60 150 300 600; do
   rm -rf outp
   { "$cli" --progress -j 2 --output-dir outp big?.png 2>&1 > /dev/null | head -c $bytes > /dev/null; } 2> /dev/null
   status=${PIPESTATUS[0]}
-  check "standard error closed after $bytes bytes: ended by SIGPIPE (status $status)" "[ $status -eq 141 ]"
+  # (A batch quicker than the reader's patience ends as usual.)
+  check "standard error closed after $bytes bytes: ended by SIGPIPE or done (status $status)" \
+    "[ $status -eq 141 ] || { [ $status -eq 0 ] && [ \$(ls outp | wc -l) -eq 6 ]; }"
   check "standard error closed after $bytes bytes: no temporary file, every text whole" 'only_complete outp'
 done
 set -m  # background jobs get the default signal actions, as at a terminal
