@@ -111,7 +111,7 @@ Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int
         std::vector<wxString> errors;
         outcome.status = WritePictureOutputs(result, OutputPath(options.outputDir, name, ".txt"),
                                              options.previews ? OutputPath(options.outputDir, name, ".xhtml") : wxString(),
-                                             errors);
+                                             errors, AtPath::Replaced);
         for (const wxString& e : errors) outcome.messages.push_back(input + ": " + e);
         if (result.status == kSplitError) {
             outcome.status = WorseStatus(outcome.status, kSplitError);

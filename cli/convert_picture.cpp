@@ -40,6 +40,7 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
     if (!loaded.rows) {
         result.status = kBadImage;
         result.error = loaded.error;
+        if (loaded.overLimit) result.error += " (raise it with --max-pixels)";
         return result;
     }
     result.note = loaded.note;
@@ -124,15 +125,15 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
 }
 
 int WritePictureOutputs(const PictureResult& result, const wxString& textPath, const wxString& previewPath,
-                        std::vector<wxString>& errors)
+                        std::vector<wxString>& errors, AtPath at)
 {
     int status = kOk;
     wxString why;
-    if (!textPath.empty() && !ReplaceFile(textPath, result.text.data(), result.text.size(), &why)) {
+    if (!textPath.empty() && !ReplaceFile(textPath, result.text.data(), result.text.size(), &why, at)) {
         errors.push_back("cannot write " + textPath + ": " + why);
         status = kWriteError;
     }
-    if (!previewPath.empty() && !ReplaceFile(previewPath, result.preview.data(), result.preview.size(), &why)) {
+    if (!previewPath.empty() && !ReplaceFile(previewPath, result.preview.data(), result.preview.size(), &why, at)) {
         errors.push_back("cannot write " + previewPath + ": " + why);
         status = kWriteError;
     }

@@ -11,6 +11,7 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "exit_status.h"
+#include "output_file.h"
 #include "picture_input.h"
 #include "text_sink.h"
 
@@ -49,6 +50,7 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& options, C
 
 /// Writes the text to `textPath` and the preview document to `previewPath`
 /// (each skipped when empty), each whole or not at all. Returns kOk or
-/// kWriteError; each failure adds one line to `errors`.
+/// kWriteError; each failure adds one line to `errors`. `at`: what becomes
+/// of a link or other non-file already at either path.
 int WritePictureOutputs(const PictureResult& result, const wxString& textPath, const wxString& previewPath,
-                        std::vector<wxString>& errors);
+                        std::vector<wxString>& errors, AtPath at);

@@ -117,7 +117,7 @@ int Convert(const CliOptions& options)
         status = kWriteError;
     }
     std::vector<wxString> errors;
-    status = WorseStatus(status, WritePictureOutputs(result, wxString(), options.preview, errors));
+    status = WorseStatus(status, WritePictureOutputs(result, wxString(), options.preview, errors, AtPath::Followed));
     if (!options.png.empty()) status = WorseStatus(status, WriteTextPicture(result.text, options, errors));
     for (const wxString& e : errors) PrintError(e);
     if (status != kOk) return status;

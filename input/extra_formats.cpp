@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,13 +10,17 @@
 #include <wx/stream.h>
 
 #include "image_size.h"
+#include "input_file.h"
 #include "picture_module.h"
+#include "picture_module_support.h"
 #include "program_module.h"
+#include "sandboxed_decode.h"
 
 namespace {
 
 struct FormatModule {
     const char* name;        ///< as messages name the format
+    const char* decoder;     ///< as messages name its decoder
     const char* file;        ///< our module, installed beside the programs
     const char* packages;    ///< the Debian packages of the libraries it is linked against
     const char* extensions;  ///< space separated
@@ -24,10 +29,10 @@ struct FormatModule {
 const FormatModule& ModuleOf(ExtraFormat format)
 {
     static const FormatModule modules[] = {
-        {"WebP", "murgleimg-webp.so", "libwebp7 libwebpdemux2", "webp"},
-        {"AVIF", "murgleimg-avif.so", "libavif15", "avif"},
-        {"HEIF", "murgleimg-heif.so", "libheif1", "heic heif"},
-        {"SVG", "murgleimg-svg.so", "librsvg2-2", "svg"},
+        {"WebP", "the WebP decoder", "murgleimg-webp.so", "libwebp7 libwebpdemux2", "webp"},
+        {"AVIF", "the AVIF decoder", "murgleimg-avif.so", "libavif15", "avif"},
+        {"HEIF", "the HEIF decoder", "murgleimg-heif.so", "libheif1", "heic heif"},
+        {"SVG", "the SVG renderer", "murgleimg-svg.so", "librsvg2-2", "svg"},
     };
     return modules[static_cast<int>(format) - 1];
 }
@@ -66,12 +71,22 @@ bool LooksLikeSvg(const unsigned char* head, std::size_t got)
     return text.find("<svg") != std::string::npos;
 }
 
-// The module's decoding function, or why it cannot be had.
+// The module's decoding function, or why it cannot be had. The module's
+// warm-up, when it has one, is run once.
 MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why)
 {
     const FormatModule& module = ModuleOf(format);
-    return reinterpret_cast<MurgleDecodePictureFn>(
+    const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
         OpenProgramModule(module.file, MURGLE_DECODE_PICTURE_SYMBOL, module.name, module.packages, why));
+    static std::once_flag warmed[4];
+    if (decode)
+        std::call_once(warmed[static_cast<int>(format) - 1], [&] {
+            wxString none;
+            if (const auto warmUp = reinterpret_cast<MurgleWarmUpFn>(
+                    OpenProgramModule(module.file, MURGLE_WARM_UP_SYMBOL, module.name, module.packages, none)))
+                warmUp();
+        });
+    return decode;
 }
 
 // Takes the module's RGBA buffer apart into colour and opacity planes;
@@ -92,6 +107,52 @@ bool ToPicture(const MurglePicture& decoded, Picture& picture)
         if (decoded.hasAlpha) picture.alpha[i] = from[3];
     }
     return true;
+}
+
+// Runs the module's decoding in a process of its own (see
+// sandboxed_decode.h) and takes its result back as the module gave it.
+// Returns the module's status, or -1 with `failure` saying why there is none.
+int DecodeInOwnProcess(MurgleDecodePictureFn decode, const MurglePictureRequest& request, const char* decoder,
+                       MurglePicture& picture, std::string& failure)
+{
+    std::uint64_t status = kMurglePictureFailed;
+    bool noMemory = false;
+    failure = DecodeInChild(
+        decoder,
+        [&](ResultWriter& out) {
+            MurglePicture decoded = {};
+            const std::uint64_t got = static_cast<std::uint64_t>(decode(&request, &decoded));
+            const bool pixels = got == kMurglePictureOk && decoded.rgba;
+            out.Number(got) && out.Number(decoded.width) && out.Number(decoded.height) &&
+                out.Number(decoded.hasAlpha) && out.Bytes(decoded.message, sizeof decoded.message) &&
+                (!pixels || out.Bytes(decoded.rgba, static_cast<std::size_t>(decoded.width) * decoded.height * 4));
+        },
+        [&](ResultReader& in) {
+            std::uint64_t width, height, alpha;
+            if (!in.Number(status) || !in.Number(width) || !in.Number(height) || !in.Number(alpha) ||
+                !in.Bytes(picture.message, sizeof picture.message))
+                return false;
+            picture.message[sizeof picture.message - 1] = '\0';
+            if (status > kMurglePictureTooLarge || width > 0xFFFFFFFFu || height > 0xFFFFFFFFu) return false;
+            picture.width = static_cast<std::uint32_t>(width);
+            picture.height = static_cast<std::uint32_t>(height);
+            picture.hasAlpha = alpha != 0;
+            if (status != kMurglePictureOk) return true;
+            // The child is not trusted with the size either.
+            if (width == 0 || height == 0 || width * height > request.maxPixels) return false;
+            const std::size_t bytes = static_cast<std::size_t>(width * height * 4);
+            picture.rgba = static_cast<unsigned char*>(std::malloc(bytes));
+            if (!picture.rgba) {
+                noMemory = true;
+                return false;
+            }
+            return in.Bytes(picture.rgba, bytes);
+        });
+    if (noMemory) failure = picture_module::kNoMemory;
+    if (!failure.empty()) return -1;
+    // Short of memory inside its limit, the decoder ran into the limit.
+    if (status == kMurglePictureFailed && SaysOutOfMemory(picture.message)) failure = OverMemoryMessage(decoder);
+    return failure.empty() ? static_cast<int>(status) : -1;
 }
 
 }  // namespace
@@ -123,8 +184,11 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
     if (!decode) return result;
     const MurglePictureRequest request = {bytes, size, maxPixels, upright ? 0 : 1, width, height};
     MurglePicture picture = {};
-    const int status = decode(&request, &picture);
-    if (status == kMurglePictureOk) {
+    std::string failure;
+    const int status = DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure);
+    if (status < 0) {
+        result.error = wxString::FromUTF8(failure);
+    } else if (status == kMurglePictureOk) {
         if (ToPicture(picture, result.picture)) result.note = wxString::FromUTF8(picture.message);
         else result.error = "not enough memory to load this image";
     } else if (status == kMurglePictureTooLarge) {
@@ -146,11 +210,7 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, wxInputStream& stream, std::u
 {
     std::vector<unsigned char> bytes;
     try {
-        unsigned char chunk[1 << 16];
-        stream.Reset();
-        stream.SeekI(0);
-        while (stream.Read(chunk, sizeof chunk).LastRead() > 0)
-            bytes.insert(bytes.end(), chunk, chunk + stream.LastRead());
+        bytes = ReadWholeStream(stream);
     } catch (const std::bad_alloc&) {
         ExtraPicture failed;
         failed.error = "not enough memory to read this input";

@@ -18,7 +18,9 @@
 #include "image_rows.h"
 #include "image_size.h"
 #include "input_file.h"
+#include "jpeg_end.h"
 #include "orientation.h"
+#include "sandboxed_decode.h"
 
 namespace {
 
@@ -77,6 +79,113 @@ public:
     }
 };
 
+// Decodes with the toolkit's reader `handler`, after the checks.
+LoadedImage DecodeWith(wxImageHandler& handler, wxInputStream& source, ByteReader& file, std::uint64_t maxPixels,
+                       Orientation orientation)
+{
+    LoadedImage result;
+    const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
+    CollectingLog log;
+    ScopedLog scoped(&log);
+    ScopedAssertHandler asserts;
+    try {
+        // A mended file is held whole beside the picture decoded from it.
+        const std::vector<unsigned char> mended = MendedForDecoder(file, handler.GetType(), limit);
+        std::unique_ptr<wxMemoryInputStream> mendedStream;
+        if (!mended.empty()) mendedStream.reset(new wxMemoryInputStream(mended.data(), mended.size()));
+        wxInputStream& decoded = mendedStream ? *mendedStream : source;
+        decoded.Reset();
+        decoded.SeekI(0);
+        // Quiet: some decoders write their complaints straight to standard
+        // error when verbose; the reason is told here in one line instead.
+        result.image.SetLoadFlags(result.image.GetLoadFlags() & ~wxImage::Load_Verbose);
+        if (result.image.LoadFile(decoded, handler.GetType()) && result.image.IsOk() && !decoderAsserted) {
+            const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
+            if (w * h <= limit) {
+                if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, handler.GetType()));
+                if (handler.GetType() == wxBITMAP_TYPE_JPEG && JpegEndsEarly(file)) result.note = kJpegEndsEarlyNote;
+                return result;
+            }
+            result.error = OverLimitMessage(w, h, maxPixels);
+            result.overLimit = OverCallersLimit(maxPixels);
+        } else {
+            result.error = log.lastError.empty() ? wxString("the image data is damaged") : log.lastError;
+        }
+    } catch (const std::bad_alloc&) {
+        result.error = "not enough memory to load this image";
+    }
+    result.image = wxImage();
+    return result;
+}
+
+// The same in a process of its own (see sandboxed_decode.h): the picture
+// comes back as its colours, opacity and mask colour, with the messages.
+LoadedImage DecodeInOwnProcess(wxImageHandler& handler, wxInputStream& source, std::uint64_t maxPixels,
+                               Orientation orientation)
+{
+    LoadedImage result;
+    // The child has only what is in memory: no file stays open in it.
+    std::vector<unsigned char> bytes;
+    try {
+        bytes = ReadWholeStream(source);
+    } catch (const std::bad_alloc&) {
+        result.error = "not enough memory to load this image";
+        return result;
+    }
+    static const char kDecoder[] = "the toolkit's image reader";
+    bool noMemory = false;
+    std::string failure = DecodeInChild(
+        kDecoder,
+        [&](ResultWriter& out) {
+            wxMemoryInputStream stream(bytes.data(), bytes.size());
+            ByteReader file(stream);
+            const LoadedImage loaded = DecodeWith(handler, stream, file, maxPixels, orientation);
+            const wxImage& image = loaded.image;
+            const bool ok = image.IsOk();
+            const std::uint64_t w = ok ? image.GetWidth() : 0, h = ok ? image.GetHeight() : 0;
+            unsigned char mask[3] = {0, 0, 0};
+            if (image.HasMask()) image.GetOrFindMaskColour(&mask[0], &mask[1], &mask[2]);
+            out.Text(std::string(loaded.error.utf8_str())) && out.Text(std::string(loaded.note.utf8_str())) &&
+                out.Number(loaded.overLimit) && out.Number(w) && out.Number(h) &&
+                (!ok || (out.Bytes(image.GetData(), w * h * 3) && out.Number(image.HasAlpha()) &&
+                         (!image.HasAlpha() || out.Bytes(image.GetAlpha(), w * h)) && out.Number(image.HasMask()) &&
+                         out.Bytes(mask, sizeof mask)));
+        },
+        [&](ResultReader& in) {
+            std::string error, note;
+            std::uint64_t overLimit, w, h, hasAlpha, hasMask;
+            if (!in.Text(error) || !in.Text(note) || !in.Number(overLimit) || !in.Number(w) || !in.Number(h)) return false;
+            result.error = wxString::FromUTF8(error);
+            result.note = wxString::FromUTF8(note);
+            result.overLimit = overLimit != 0;
+            if (w == 0 && h == 0) return !result.error.empty();
+            // The child is not trusted with the size either.
+            if (w == 0 || h == 0 || w * h > std::min(maxPixels, kToolkitMaxPixels)) return false;
+            try {
+                result.image.Create(static_cast<int>(w), static_cast<int>(h), false);
+            } catch (const std::bad_alloc&) {
+            }
+            if (!result.image.IsOk()) {
+                noMemory = true;
+                return false;
+            }
+            if (!in.Bytes(result.image.GetData(), w * h * 3) || !in.Number(hasAlpha)) return false;
+            if (hasAlpha) {
+                result.image.SetAlpha();
+                if (!in.Bytes(result.image.GetAlpha(), w * h)) return false;
+            }
+            unsigned char mask[3];
+            if (!in.Number(hasMask) || !in.Bytes(mask, sizeof mask)) return false;
+            if (hasMask) result.image.SetMaskColour(mask[0], mask[1], mask[2]);
+            return true;
+        });
+    if (failure.empty() && !SaysOutOfMemory(std::string(result.error.utf8_str()))) return result;
+    if (failure.empty()) failure = OverMemoryMessage(kDecoder);
+    result = LoadedImage();
+    result.error = noMemory ? wxString("not enough memory to load this image") : wxString::FromUTF8(failure);
+    return result;
+}
+
 LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation orientation)
 {
     LoadedImage result;
@@ -85,7 +194,8 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         ExtraPicture picture = DecodeExtraFormat(extra, original, std::min(maxPixels, kToolkitMaxPixels),
                                                  orientation == Orientation::Upright);
         if (picture.tooLarge) picture.error = OverLimitMessage(picture.width, picture.height, maxPixels);
-        return {ImageFromPicture(picture.picture), picture.error, picture.note};
+        return {ImageFromPicture(picture.picture), picture.error, picture.note,
+                picture.tooLarge && OverCallersLimit(maxPixels)};
     }
     FirstPicture first = FirstPictureOnly(originalFile);
     if (!first.problem.empty()) {
@@ -96,10 +206,12 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
     if (!first.bytes.empty()) firstStream.reset(new wxMemoryInputStream(first.bytes.data(), first.bytes.size()));
     wxInputStream& source = firstStream ? *firstStream : original;
 
-    const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
     ByteReader file(source);
     result.error = DeclaredSizeError(file, maxPixels);
-    if (!result.error.empty()) return result;
+    if (!result.error.empty()) {
+        result.overLimit = OverCallersLimit(maxPixels);
+        return result;
+    }
     // The decoder the toolkit would pick: the first whose check accepts the file.
     wxImageHandler* handler = nullptr;
     for (auto node = wxImage::GetHandlers().GetFirst(); node && !handler; node = node->GetNext()) {
@@ -117,35 +229,9 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         result.error = "the image data is damaged: " + hazard;
         return result;
     }
-    CollectingLog log;
-    ScopedLog scoped(&log);
-    ScopedAssertHandler asserts;
-    try {
-        // A mended file is held whole beside the picture decoded from it.
-        const std::vector<unsigned char> mended = MendedForDecoder(file, handler->GetType(), limit);
-        std::unique_ptr<wxMemoryInputStream> mendedStream;
-        if (!mended.empty()) mendedStream.reset(new wxMemoryInputStream(mended.data(), mended.size()));
-        wxInputStream& decoded = mendedStream ? *mendedStream : source;
-        decoded.Reset();
-        decoded.SeekI(0);
-        // Quiet: some decoders write their complaints straight to standard
-        // error when verbose; the reason is told here in one line instead.
-        result.image.SetLoadFlags(result.image.GetLoadFlags() & ~wxImage::Load_Verbose);
-        if (result.image.LoadFile(decoded, handler->GetType()) && result.image.IsOk() && !decoderAsserted) {
-            const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
-            if (w * h <= limit) {
-                if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, handler->GetType()));
-                return result;
-            }
-            result.error = OverLimitMessage(w, h, maxPixels);
-        } else {
-            result.error = log.lastError.empty() ? wxString("the image data is damaged") : log.lastError;
-        }
-    } catch (const std::bad_alloc&) {
-        result.error = "not enough memory to load this image";
-    }
-    result.image = wxImage();
-    return result;
+    const wxBitmapType type = handler->GetType();
+    if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) return DecodeWith(*handler, source, file, maxPixels, orientation);
+    return DecodeInOwnProcess(*handler, source, maxPixels, orientation);
 }
 
 }  // namespace

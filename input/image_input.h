@@ -14,6 +14,7 @@ struct LoadedImage {
     wxImage image;   ///< valid on success
     wxString error;  ///< on failure: why, without the file's name
     wxString note = wxString();  ///< on success: what the user should know (only the first frame was read), or empty
+    bool overLimit = false;      ///< on failure: larger than the caller's limit, which each program words its own way to change
 };
 
 /// Loads `path` ("-" for standard input, read whole) with format detection.

@@ -1,5 +1,7 @@
 #include "input_file.h"
 
+#include <wx/stream.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -79,8 +81,7 @@ wxString InputDisplayName(const wxString& path)
 
 wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
 {
-    return wxString::Format("the image is %llu x %llu pixels, more than the limit of %llu pixels "
-                            "(raise it with --max-pixels)",
+    return wxString::Format("the image is %llu x %llu pixels, more than the limit of %llu pixels",
                             static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
                             static_cast<unsigned long long>(maxPixels));
 }
@@ -100,4 +101,14 @@ wxString OverLimitMessage(std::uint64_t width, std::uint64_t height, std::uint64
     return wxString::Format("the image is %llu x %llu pixels, more than the %llu pixels this program can load",
                             static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
                             static_cast<unsigned long long>(kToolkitMaxPixels));
+}
+
+std::vector<unsigned char> ReadWholeStream(wxInputStream& stream)
+{
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[1 << 16];
+    stream.Reset();
+    stream.SeekI(0);
+    while (stream.Read(chunk, sizeof chunk).LastRead() > 0) bytes.insert(bytes.end(), chunk, chunk + stream.LastRead());
+    return bytes;
 }

@@ -37,6 +37,11 @@ InputFile OpenInputFile(const wxString& path);
 /// Reads a stream whole.
 InputFile ReadWholeInput(std::FILE* stream);
 
+class wxInputStream;
+
+/// Reads a toolkit stream whole, from its start; throws std::bad_alloc.
+std::vector<unsigned char> ReadWholeStream(wxInputStream& stream);
+
 class ByteReader;
 
 /// The message for a file whose header declares more than `maxPixels`
@@ -48,8 +53,17 @@ wxString DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels);
 /// what this program can load at all, when the limit is higher).
 wxString OverLimitMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);
 
-/// The message for an image over the limit.
+/// The message for an image over the limit, without a word on how to
+/// change the limit: each program adds its own.
 wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);
+
+/// Whether a picture refused by a size check over `maxPixels` was refused
+/// by the caller's own limit, which the caller could raise, rather than by
+/// what this program can load at all.
+inline bool OverCallersLimit(std::uint64_t maxPixels)
+{
+    return maxPixels <= kToolkitMaxPixels;
+}
 
 /// How messages name the input: the path, or "standard input".
 wxString InputDisplayName(const wxString& path);

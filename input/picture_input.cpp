@@ -14,6 +14,7 @@
 
 #include "extra_formats.h"
 #include "image_size.h"
+#include "jpeg_end.h"
 #include "orientation.h"
 #include "program_module.h"
 #include "row_decoder.h"
@@ -83,6 +84,7 @@ InputPicture ReadWithToolkit(const unsigned char* bytes, std::size_t size, std::
     read(bytes, size, maxPixels, orientation == Orientation::Upright, out);
     if (!out.picture.IsOk()) {
         result.error = out.error;
+        result.overLimit = out.overLimit;
         return result;
     }
     result.note = out.note;
@@ -101,6 +103,7 @@ InputPicture ReadWhole(const unsigned char* bytes, std::size_t size, std::uint64
         InputPicture result;
         if (picture.tooLarge) result.error = OverLimitMessage(picture.width, picture.height, maxPixels);
         else result.error = picture.error;
+        result.overLimit = picture.tooLarge && OverCallersLimit(maxPixels);
         if (!picture.picture.IsOk()) return result;
         result.error.clear();
         result.note = picture.note;
@@ -119,9 +122,13 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
     InputPicture result;
     ByteReader file(stream);
     result.error = DeclaredSizeError(file, maxPixels);
-    if (!result.error.empty()) return result;
+    if (!result.error.empty()) {
+        result.overLimit = OverCallersLimit(maxPixels);
+        return result;
+    }
     const wxBitmapType type = format == RowFormat::Png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
     const int stored = orientation == Orientation::Upright ? StoredOrientation(file, type) : 1;
+    if (format == RowFormat::Jpeg && JpegEndsEarly(file)) result.note = kJpegEndsEarlyNote;
 
     const bool ownThreads = threads == ReadingThreads::Own;
     OpenedRows opened = format != RowFormat::Png ? OpenJpegRows(*input)
@@ -139,6 +146,7 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
     const std::uint64_t w = opened.decoder->Width(), h = opened.decoder->Height();
     if (w * h > std::min(maxPixels, kToolkitMaxPixels)) {
         result.error = OverLimitMessage(w, h, maxPixels);
+        result.overLimit = OverCallersLimit(maxPixels);
         return result;
     }
     std::unique_ptr<PictureRows> rows;

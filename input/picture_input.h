@@ -14,6 +14,7 @@ struct InputPicture {
     std::unique_ptr<PictureRows> rows;  ///< set on success
     wxString error;                     ///< on failure: why, without the file's name
     wxString note;                      ///< on success: what the user should know, or empty
+    bool overLimit = false;             ///< on failure: larger than the caller's limit, which the caller words how to raise
 };
 
 /// Whether reading a picture may start threads of its own to decode ahead

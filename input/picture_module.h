@@ -32,3 +32,10 @@ typedef int (*MurgleDecodePictureFn)(const MurglePictureRequest* request, Murgle
 }
 
 #define MURGLE_DECODE_PICTURE_SYMBOL "MurgleDecodePicture"
+
+/// A module may also export this function under the name below: it is
+/// called once, in the program itself, before the first picture is decoded
+/// (each in a process of its own), to do there the work every decoding
+/// would repeat, such as reading the font configuration.
+typedef void (*MurgleWarmUpFn)(void);
+#define MURGLE_WARM_UP_SYMBOL "MurgleWarmUp"

@@ -2,8 +2,10 @@
 // the size asked for, so that lines stay sharp. A drawing may only use what
 // it carries itself: any reference to another file or to the network is
 // refused before librsvg sees the text.
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include <cairo.h>
@@ -47,8 +49,29 @@ bool InLink(std::string_view text, std::size_t at)
     return name == "a" || (name.size() > 2 && name.substr(name.size() - 2) == ":a");
 }
 
-// What an href, a CSS url() or import, or an external entity would load
-// from outside the drawing; empty when it names nothing outside.
+// The document types of SVG's own specifications, which name W3C's DTDs:
+// librsvg never reads a DTD, and editors write these into most drawings.
+bool W3cSvgDoctype(std::string_view doctype)
+{
+    for (const char* version : {"\"-//w3c//dtd svg 1.0//en\"", "\"-//w3c//dtd svg 1.1//en\"",
+                                "\"-//w3c//dtd svg 1.1 basic//en\"", "\"-//w3c//dtd svg 1.1 tiny//en\""}) {
+        const std::size_t at = doctype.find(version);
+        if (at == std::string_view::npos) continue;
+        const std::string_view rest = doctype.substr(at + std::strlen(version));
+        const std::size_t open = rest.find_first_of("\"'");
+        if (open == std::string_view::npos) return false;
+        const std::size_t close = rest.find(rest[open], open + 1);
+        if (close == std::string_view::npos) return false;
+        const std::string_view system = rest.substr(open + 1, close - open - 1);
+        return system.compare(0, 18, "http://www.w3.org/") == 0 &&
+               rest.find_first_not_of(" \t\r\n", close + 1) == std::string_view::npos;
+    }
+    return false;
+}
+
+// What an href, a CSS url() or import, an external entity or document type
+// would load from outside the drawing; empty when it names nothing outside.
+// `text` is the drawing as parsed (see AsParsed).
 const char* OutsideReference(std::string_view text)
 {
     for (std::size_t at = text.find("href"); at != std::string_view::npos; at = text.find("href", at + 4)) {
@@ -64,13 +87,233 @@ const char* OutsideReference(std::string_view text)
         if (!InsideReference(text, value)) return "it refers to another file (url)";
     }
     if (text.find("@import") != std::string_view::npos) return "it imports another style sheet";
-    for (std::size_t at = text.find("<!ENTITY"); at != std::string_view::npos; at = text.find("<!ENTITY", at + 8)) {
+    for (std::size_t at = text.find("<!entity"); at != std::string_view::npos; at = text.find("<!entity", at + 8)) {
         const std::size_t end = text.find('>', at);
         const std::string_view entity = text.substr(at, end == std::string_view::npos ? end : end - at);
-        if (entity.find("SYSTEM") != std::string_view::npos || entity.find("PUBLIC") != std::string_view::npos)
+        if (entity.find("system") != std::string_view::npos || entity.find("public") != std::string_view::npos)
             return "it declares an entity from another file";
     }
+    for (std::size_t at = text.find("<!doctype"); at != std::string_view::npos; at = text.find("<!doctype", at + 9)) {
+        const std::size_t end = text.find_first_of("[>", at);
+        const std::string_view doctype = text.substr(at, end == std::string_view::npos ? end : end - at);
+        if ((doctype.find("system") != std::string_view::npos || doctype.find("public") != std::string_view::npos) &&
+            !W3cSvgDoctype(doctype))
+            return "its document type is read from another file";
+    }
     return nullptr;
+}
+
+// A character reference's code point as UTF-8.
+void AppendUtf8(std::string& out, unsigned long c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | ((c >> 18) & 0x07)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// XML's character references and predefined entities decoded, once.
+std::string DecodeXmlReferences(std::string_view text)
+{
+    static const struct {
+        std::string_view name;
+        char c;
+    } predefined[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] != '&') {
+            out.push_back(text[at++]);
+            continue;
+        }
+        if (at + 2 < text.size() && text[at + 1] == '#') {
+            const bool hex = text[at + 2] == 'x' || text[at + 2] == 'X';
+            std::size_t end = at + (hex ? 3 : 2);
+            unsigned long code = 0;
+            while (end < text.size() && end - at < 16 && std::isxdigit(static_cast<unsigned char>(text[end])) &&
+                   (hex || std::isdigit(static_cast<unsigned char>(text[end])))) {
+                const char d = text[end++];
+                code = code * (hex ? 16 : 10) +
+                       static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : (d | 0x20) - 'a' + 10);
+            }
+            if (end < text.size() && text[end] == ';' && code <= 0x10FFFF) {
+                AppendUtf8(out, code);
+                at = end + 1;
+                continue;
+            }
+        }
+        bool named = false;
+        for (const auto& p : predefined)
+            if (text.compare(at, p.name.size(), p.name) == 0) {
+                out.push_back(p.c);
+                at += p.name.size();
+                named = true;
+                break;
+            }
+        if (!named) out.push_back(text[at++]);
+    }
+    return out;
+}
+
+// CSS escapes (a backslash and up to six hex digits, or a backslash and a
+// character) decoded and comments taken out, as a style sheet reads.
+std::string DecodeCss(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 2, "/*") == 0) {
+            const std::size_t end = text.find("*/", at + 2);
+            at = end == std::string_view::npos ? text.size() : end + 2;
+            continue;
+        }
+        if (text[at] != '\\' || at + 1 >= text.size()) {
+            out.push_back(text[at++]);
+            continue;
+        }
+        std::size_t end = at + 1;
+        unsigned long code = 0;
+        while (end < text.size() && end - at <= 6 && std::isxdigit(static_cast<unsigned char>(text[end]))) {
+            const char d = text[end++];
+            code = code * 16 + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : (d | 0x20) - 'a' + 10);
+        }
+        if (end > at + 1) {
+            if (end < text.size() && std::strchr(" \t\r\n", text[end])) ++end;
+            AppendUtf8(out, code);
+        } else if (text[end] != '\n') {
+            out.push_back(text[end]);
+        }
+        at = end + (end > at + 1 ? 0 : 1);
+    }
+    return out;
+}
+
+// The text as the parser and the style sheets read it, in lower case, for
+// the search for references: references decoded until none is left (an
+// entity's value is decoded again where it is used), CSS unescaped.
+std::string AsParsed(std::string_view text)
+{
+    std::string decoded(text);
+    for (int pass = 0; pass < 4; ++pass) {
+        std::string again = DecodeXmlReferences(decoded);
+        if (again == decoded) break;
+        decoded.swap(again);
+    }
+    std::string plain = DecodeCss(decoded);
+    for (char& c : plain) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return plain;
+}
+
+// ---- Pictures the drawing carries as data: URLs -----------------------------
+
+// The first bytes of a data: URL's base64 text, decoded: enough to hold any
+// of the headers below.
+std::string DecodedStart(std::string_view text, std::size_t at, std::size_t most)
+{
+    static const std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0, held = 0;
+    for (; at < text.size() && bytes.size() < most; ++at) {
+        const char c = text[at];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        const std::size_t value = digits.find(c);
+        if (value == std::string_view::npos) break;  // '=', a quote or a parenthesis ends it
+        held = (held << 6) | static_cast<unsigned>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<char>((held >> bits) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+std::uint32_t Big(const std::string& b, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < size; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+std::uint32_t Little(const std::string& b, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// The size a PNG, GIF, JPEG or WebP file declares; false for others.
+bool DeclaredPictureSize(const std::string& b, std::uint64_t& width, std::uint64_t& height)
+{
+    if (b.size() >= 24 && b.compare(0, 4, "\x89PNG") == 0) {
+        width = Big(b, 16, 4);
+        height = Big(b, 20, 4);
+        return true;
+    }
+    if (b.size() >= 10 && b.compare(0, 4, "GIF8") == 0) {
+        width = Little(b, 6, 2);
+        height = Little(b, 8, 2);
+        return true;
+    }
+    if (b.size() >= 30 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WEBP") == 0) {
+        if (b.compare(12, 4, "VP8X") == 0) {
+            width = Little(b, 24, 3) + 1ULL;
+            height = Little(b, 27, 3) + 1ULL;
+        } else if (b.compare(12, 4, "VP8L") == 0) {
+            const std::uint32_t bits = Little(b, 21, 4);
+            width = (bits & 0x3FFF) + 1ULL;
+            height = ((bits >> 14) & 0x3FFF) + 1ULL;
+        } else {
+            width = Little(b, 26, 2) & 0x3FFF;
+            height = Little(b, 28, 2) & 0x3FFF;
+        }
+        return true;
+    }
+    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8) {
+        for (std::size_t at = 2; at + 9 <= b.size();) {
+            if (static_cast<unsigned char>(b[at]) != 0xFF) return false;
+            const int marker = static_cast<unsigned char>(b[at + 1]);
+            if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                height = Big(b, at + 5, 2);
+                width = Big(b, at + 7, 2);
+                return true;
+            }
+            at += 2 + Big(b, at + 2, 2);
+        }
+    }
+    return false;
+}
+
+// The declared sizes of the pictures the drawing carries in base64 data:
+// URLs, which librsvg decodes whole to draw them, whatever size they are
+// drawn at: the largest, and their pixels together.
+void EmbeddedPictures(std::string_view text, std::uint64_t& largestWidth, std::uint64_t& largestHeight,
+                      std::uint64_t& total)
+{
+    largestWidth = largestHeight = total = 0;
+    for (std::size_t at = text.find("data:"); at != std::string_view::npos; at = text.find("data:", at + 5)) {
+        const std::size_t comma = text.find(',', at);
+        if (comma == std::string_view::npos || comma - at > 200) continue;
+        if (text.substr(at, comma - at).find(";base64") == std::string_view::npos) continue;
+        std::uint64_t w = 0, h = 0;
+        if (!DeclaredPictureSize(DecodedStart(text, comma + 1, 1 << 16), w, h)) continue;
+        total += w * h;
+        if (w * h > largestWidth * largestHeight) {
+            largestWidth = w;
+            largestHeight = h;
+        }
+    }
 }
 
 template <typename T>
@@ -127,11 +370,33 @@ void CopyUnpremultiplied(cairo_surface_t* surface, MurglePicture* out)
 
 }  // namespace
 
+// Drawing a little text once makes fontconfig and Pango read their
+// configuration and font lists, which each decoding process then finds
+// done.
+extern "C" __attribute__((visibility("default"))) void MurgleWarmUp()
+{
+    static const char drawing[] =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><text y='8' font-size='8'>a</text></svg>";
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(drawing), sizeof drawing - 1, &error);
+    if (!handle) {
+        if (error) g_error_free(error);
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport = {0, 0, 8, 8};
+    if (!rsvg_handle_render_document(handle, cr, &viewport, &error) && error) g_error_free(error);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+}
+
 extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
                                                                            MurglePicture* out)
 {
     const std::string_view text(reinterpret_cast<const char*>(request->bytes), request->size);
-    if (const char* why = OutsideReference(text)) {
+    if (const char* why = OutsideReference(AsParsed(text))) {
         std::snprintf(out->message, sizeof out->message, "the SVG drawing cannot be converted: %s", why);
         return kMurglePictureFailed;
     }
@@ -153,6 +418,21 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     const std::uint64_t w = static_cast<std::uint64_t>(std::ceil(width)), h = static_cast<std::uint64_t>(std::ceil(height));
     const int size = CheckDeclaredSize(request, out, w, h);
     if (size != kMurglePictureOk) return size;
+    // Drawn at its own size, a drawing costs its pictures' pixels too.
+    if (request->width == 0) {
+        std::uint64_t largestWidth, largestHeight, embedded;
+        EmbeddedPictures(text, largestWidth, largestHeight, embedded);
+        if (embedded > 0 && w * h + embedded > request->maxPixels) {
+            if (CheckDeclaredSize(request, out, largestWidth, largestHeight) != kMurglePictureOk)
+                return kMurglePictureTooLarge;  // with the size of the largest picture it carries
+            std::snprintf(out->message, sizeof out->message,
+                          "the SVG drawing cannot be converted: with the pictures it carries it comes to %llu pixels, "
+                          "more than the limit of %llu",
+                          static_cast<unsigned long long>(w * h + embedded),
+                          static_cast<unsigned long long>(request->maxPixels));
+            return kMurglePictureFailed;
+        }
+    }
     if (w > kCairoMaxSide || h > kCairoMaxSide) {
         std::snprintf(out->message, sizeof out->message,
                       "the SVG drawing cannot be converted: %llu x %llu pixels, more than %d a side",

@@ -14,6 +14,7 @@
 struct ToolkitRead {
     Picture picture;  ///< valid on success, mask and all
     wxString error;   ///< on failure: why
+    bool overLimit = false;  ///< on failure: larger than the caller's limit
     wxString note;    ///< on success: what the user should know, or empty
 };
 

@@ -28,6 +28,7 @@ extern "C" __attribute__((visibility("default"))) void MurgleReadWithToolkit(con
         LoadImageData(bytes, size, maxPixels, upright ? Orientation::Upright : Orientation::AsStored);
     if (!loaded.image.IsOk()) {
         out.error = loaded.error;
+        out.overLimit = loaded.overLimit;
         return;
     }
     out.note = loaded.note;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // The temporary files being written, for the signal handler. Several
 // pictures of a batch are written at once, so each writer takes a slot of
@@ -157,12 +157,18 @@ bool ReplacingFile::Fail(const wxString& why)
     return false;
 }
 
-bool ReplacingFile::Open(const wxString& path)
+bool ReplacingFile::Open(const wxString& path, AtPath at)
 {
     target_ = std::string(path.fn_str());
     struct stat existing;
-    exists_ = ::stat(target_.c_str(), &existing) == 0;
+    const bool followed = at == AtPath::Followed;
+    exists_ = (followed ? ::stat(target_.c_str(), &existing) : ::lstat(target_.c_str(), &existing)) == 0;
     if (exists_ && S_ISDIR(existing.st_mode)) return Fail("is a directory");
+    if (!followed && exists_ && !S_ISREG(existing.st_mode)) {
+        // A link, a pipe or a device planted under the name: the new file
+        // takes its place with the mode a new file gets.
+        exists_ = false;
+    }
     if (exists_ && !S_ISREG(existing.st_mode)) {
         // A device or a pipe: renaming over it would put a plain file in its place.
         inPlace_ = true;
@@ -211,10 +217,10 @@ bool ReplacingFile::Commit()
     return true;
 }
 
-bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error)
+bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error, AtPath at)
 {
     ReplacingFile file;
-    const bool done = file.Open(path) && file.Write(data, size) && file.Commit();
+    const bool done = file.Open(path, at) && file.Write(data, size) && file.Commit();
     if (!done && error) *error = file.Error();
     return done;
 }

@@ -7,11 +7,23 @@
 
 #include <wx/string.h>
 
+/// What becomes of whatever already stands at the path written.
+enum class AtPath {
+    /// The path the user named: a symbolic link is followed and its file
+    /// replaced, and what is not a regular file (a device such as
+    /// /dev/null, a pipe) is written in place.
+    Followed,
+    /// A name the program chose inside a folder others may write to: the
+    /// name itself is replaced, a link as a link, and nothing is written
+    /// through it.
+    Replaced,
+};
+
 /// Writes `size` bytes to a new file beside `path` and renames it into place.
 /// On failure nothing at `path` changes, the new file is removed, and
-/// `error` (when given) says why. A symbolic link is followed, and what is
-/// not a regular file (a device such as /dev/null, a pipe) is written in place.
-bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error);
+/// `error` (when given) says why.
+bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error,
+                 AtPath at = AtPath::Followed);
 
 /// The same written piece by piece: the new file is made by Open, filled
 /// by Write and renamed into place by Commit. Until Commit succeeds,
@@ -24,7 +36,7 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    bool Open(const wxString& path);
+    bool Open(const wxString& path, AtPath at = AtPath::Followed);
     bool Write(const char* data, std::size_t size);
     bool Commit();
     /// Why the last step failed.
@@ -43,7 +55,8 @@ private:
     wxString error_;
 };
 
-/// Makes SIGINT, SIGTERM and SIGHUP remove the temporary file being written
-/// before they end the program as they would have. Signals that are ignored
-/// (as for a job started with nohup) stay ignored.
+/// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE (a closed standard output or
+/// error) remove the temporary files being written before they end the
+/// program as they would have. Signals that are ignored (as for a job
+/// started with nohup) stay ignored.
 void RemoveTemporaryFileOnSignals();

@@ -18,6 +18,10 @@ PACKAGES=(
   # PNG and JPEG read row by row without the toolkit (libpng16-16, libjpeg62-turbo,
   # the libraries the toolkit's own readers use)
   libpng-dev libjpeg62-turbo-dev
+  # the system-call filter around the decoders of the other formats (libseccomp2)
+  libseccomp-dev
+  # watching what a decoder reaches, in the hostile tests
+  strace
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3 python3-numpy python3-pil
   # the picture formats' own encoders and decoders, held against the converter

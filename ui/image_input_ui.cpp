@@ -28,8 +28,10 @@ bool MurgleImgFrame::ShowPictureFile(const wxString& path)
 {
     const LoadedImage loaded = LoadInputImage(path);
     if (!loaded.image.IsOk()) {
-        wxMessageBox(wxString::Format(wxS("Could not open \"%s\":\n%s."), path, loaded.error), wxS("Open Image"),
-                     wxOK | wxICON_ERROR, this);
+        wxString message = wxString::Format(wxS("Could not open \"%s\":\n%s."), path, loaded.error);
+        // The window keeps its limit; what the user can do is open less.
+        if (loaded.overLimit) message += wxS("\nMake a smaller copy of it in an image editor and open that.");
+        wxMessageBox(message, wxS("Open Image"), wxOK | wxICON_ERROR, this);
         return false;
     }
     TakePicture(loaded.image);

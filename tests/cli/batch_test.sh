@@ -29,7 +29,11 @@ head -c 300 photo.png > cut.png
 mkdir sub && cp face.png sub/face.gif
 cp face.png face.v2.png && cp white.png .plain  # NAME: all but the last extension
 : > plain-file
-for made in face.png photo.png lines.png white.png blocked.png text.png cut.png sub/face.gif face.v2.png .plain; do
+# A drawing whose text makes the SVG renderer panic, and a GIF (read by the
+# toolkit's reader, in a process of its own too).
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"><text y="100" font-size="1e9">W</text></svg>' > crash.svg
+convert face.png face.gif
+for made in face.png photo.png lines.png white.png blocked.png text.png cut.png sub/face.gif face.v2.png .plain crash.svg face.gif; do
   [ -s "$made" ] || give_up "cannot make $made"
 done
 
@@ -65,6 +69,7 @@ done <<'EOF_CASES'
 3 | : text\.png: not an image ;; : face\.png: Error during Conversion | --split 40 --output-dir out text.png face.png white.png | face.txt white.txt
 4 | : text\.png: not an image ;; : face\.png: Error during Conversion ;; : blocked\.png: cannot write out/blocked\.txt: is a directory | --split 40 --output-dir out text.png face.png blocked.png | face.txt
 4 | cannot make the output directory plain-file/out: Not a directory | --output-dir plain-file/out face.png |
+1 | : crash\.svg: the SVG renderer failed$ | -j 2 --output-dir out face.gif crash.svg photo.png lines.png | face.txt photo.txt lines.txt
 0 |  | -q --previews --output-dir out/new/deeper face.png | new new/deeper new/deeper/face.txt new/deeper/face.xhtml
 0 |  | -q --output-dir out/ face.v2.png .plain | face.v2.txt .plain.txt
 2 | face\.png and sub/face\.gif would both be written as out/face\.txt | --output-dir out face.png photo.png sub/face.gif |
@@ -100,8 +105,15 @@ check "the options were applied (no-break spaces, not dots)" 'grep -q $'"'"'\xc2
 python3 "$here/../hostile/make_corpus.py" corpus > /dev/null || give_up "cannot make the hostile files"
 corpus=(corpus/*)
 [ ${#corpus[@]} -ge 100 ] || give_up "only ${#corpus[@]} hostile files made"
+# Files whose decoder runs into its limits end by time or by memory,
+# whichever comes first on a busy machine, so their messages may differ:
+# they are left out here (the hostile tests check each).
+costly=" $(awk -F'|' '$3 ~ /error decoder/ { gsub(/ /, "", $1); printf "%s ", $1 }' "$here/../hostile/cases.txt")"
 mkdir linked
-for f in corpus/*; do ln -s "../$f" "linked/$(basename "$f").in"; done
+for f in corpus/*; do
+  case "$costly" in *" $(basename "$f") "*) continue ;; esac
+  ln -s "../$f" "linked/$(basename "$f").in"
+done
 : > alone.err
 for f in linked/*.in; do
   "$cli" -q "$f" > "$f.alone" 2>> alone.err < /dev/null || rm -f "$f.alone"
@@ -122,6 +134,32 @@ check "--progress counts files and ends with a summary" 'grep -q "2/2 files" pro
 "$cli" -q --progress --output-dir outq face.png photo.png 2> quiet.err
 check "-q silences the progress" '[ ! -s quiet.err ]'
 
+# Names planted in the output folder before the batch: each is replaced by
+# the new file, a link as a link, and nothing is written through it (a
+# link's target elsewhere keeps its content; a pipe is not opened, so
+# nothing waits for a reader).
+"$cli" -q face.png > face.expected
+"$cli" -q --preview face.expected.xhtml face.png > /dev/null
+while IFS='|' read -r planted make; do
+  rm -rf outl elsewhere && mkdir outl elsewhere
+  printf 'keep me' > elsewhere/victim
+  eval "$make"
+  timeout 20 "$cli" -q --previews --output-dir outl face.png > /dev/null 2> planted.err
+  status=$?
+  check "planted $planted: exit 0 (got $status: $(cat planted.err))" "[ $status -eq 0 ]"
+  check "planted $planted: the file elsewhere keeps its content" '[ "$(cat elsewhere/victim)" = "keep me" ] && [ "$(ls elsewhere)" = victim ]'
+  check "planted $planted: NAME.txt and NAME.xhtml are new plain files with the text and page" \
+    '[ -f outl/face.txt ] && [ ! -L outl/face.txt ] && [ ! -L outl/face.xhtml ] && cmp -s outl/face.txt face.expected && cmp -s outl/face.xhtml face.expected.xhtml'
+  check "planted $planted: nothing else left in the folder" '[ "$(ls -A outl | tr "\n" " ")" = "face.txt face.xhtml " ]'
+done <<'EOF_PLANTED'
+links to a file elsewhere | ln -s ../elsewhere/victim outl/face.txt; ln -s "$work/elsewhere/victim" outl/face.xhtml
+dangling links | ln -s ../elsewhere/new outl/face.txt; ln -s ../elsewhere/new2 outl/face.xhtml
+a link to a folder | ln -s ../elsewhere outl/face.txt
+named pipes | mkfifo outl/face.txt outl/face.xhtml
+a file only the owner may read | printf old > outl/face.txt; chmod 600 outl/face.txt; ln -s ../elsewhere/victim outl/face.xhtml
+EOF_PLANTED
+check "a file already under the name keeps its mode" '[ "$(stat -c %a outl/face.txt)" = 600 ]'
+
 # Ctrl-C, kill and hang-up while several temporary files exist: the first
 # two pictures to be written wait in fsync, with their temporary files
 # there, and the third raises the signal.
@@ -135,7 +173,7 @@ only_complete() {
   [ -z "$(find "$1" -name '.*')" ] || { find "$1" -name '.*'; return 1; }
   for f in "$1"/*.txt; do [ -e "$f" ] || continue; cmp -s "$f" "$(basename "$f" .txt).expected" || return 1; done
 }
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP PIPE; do
   number=$(kill -l $signal)
   rm -rf outs
   { (MURGLE_RAISE_IN_FSYNC=$number MURGLE_RAISE_AT_FSYNC=3 MURGLE_FSYNC_WAIT_MS=3000 LD_PRELOAD=$preload \
@@ -143,6 +181,18 @@ for signal in INT TERM HUP; do
   status=$?
   check "SIG$signal in a batch: killed by it (status $status)" "[ $status -eq $((128 + number)) ]"
   check "SIG$signal in a batch: no temporary file, no partial text" 'only_complete outs'
+done
+# A reader of standard error that goes away mid-batch: the next progress
+# line ends the batch by SIGPIPE, with its temporary files removed, however
+# far the batch has gone.
+for bytes in 1 60 150 300 600; do
+  rm -rf outp
+  { "$cli" --progress -j 2 --output-dir outp big?.png 2>&1 > /dev/null | head -c $bytes > /dev/null; } 2> /dev/null
+  status=${PIPESTATUS[0]}
+  # (A batch quicker than the reader's patience ends as usual.)
+  check "standard error closed after $bytes bytes: ended by SIGPIPE or done (status $status)" \
+    "[ $status -eq 141 ] || { [ $status -eq 0 ] && [ \$(ls outp | wc -l) -eq 6 ]; }"
+  check "standard error closed after $bytes bytes: no temporary file, every text whole" 'only_complete outp'
 done
 set -m  # background jobs get the default signal actions, as at a terminal
 for pause in 0.05 0.2 0.4 0.7 1 1.5; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Where the converter writes its files: Ctrl-C, kill and hang-up while it
-# works end it as the signal says, a file already at -o or --preview keeps
-# its old content, and no temporary file is left beside it; a pipe or a
-# device is written into, not replaced; a symbolic link is followed.
+# Where the converter writes its files: Ctrl-C, kill, hang-up and a closed
+# pipe while it works end it as the signal says, a file already at -o or
+# --preview keeps its old content, and no temporary file is left beside it;
+# a pipe or a device is written into, not replaced; a symbolic link is
+# followed (the user named it).
 #   output_safety_test.sh CONVERTER PRELOAD_LIBRARY
 set -uo pipefail
 cli=$1
@@ -19,7 +20,7 @@ check() { if eval "$2"; then passed=$((passed+1)); else echo "FAIL: $1"; failed=
 only_result() { [ "$(ls -A "$work/out")" = result.txt ] || { ls -A "$work/out"; false; }; }
 
 # The signal while the temporary file is being written.
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP PIPE; do
   number=$(kill -l $signal)
   for target in -o --preview; do
     printf 'keep me' > "$work/out/result.txt"

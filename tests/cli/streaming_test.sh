@@ -88,6 +88,13 @@ for file in "${files[@]}"; do
 done
 compare "$work/photo.jpg" -q --max-length 3000
 compare "$work/rgba.png" -q --split 900 --block
+# A JPEG cut short keeps its grey rows and exit 0, and says so in one line
+# both ways; a whole one says nothing, whatever follows its end.
+compare "$work/cut.jpg"
+check "a JPEG cut short is told in one line" \
+  '[ "$(cat "$work/rows.err")" = "murgleimg-cli: $work/cut.jpg: the JPEG ends early: its last rows are grey" ]'
+compare "$work/garbage-after.jpg"
+check "a whole JPEG with bytes after its end says nothing" '[ ! -s "$work/rows.err" ]'
 
 # The toolkit's GUI library (and with it GTK) only for the toolkit's readers.
 gui_loaded() { LD_DEBUG=files "$@" > /dev/null 2> "$work/loaded.log" < "${stdin:-/dev/null}"; grep -q 'libwx_gtk3u_core' "$work/loaded.log"; }

@@ -4,8 +4,9 @@
 #   check.sh CONVERTER [DIR]     make the files (into DIR, else a temporary
 #                                folder) and check every row of cases.txt
 #   check.sh CONVERTER --any DIR answer every file in DIR with exit 0 and
-#                                text, or exit 1 and one line (for sets of
-#                                files made elsewhere)
+#                                text (and at most one line, a note), or
+#                                exit 1 and one line (for sets of files
+#                                made elsewhere)
 set -uo pipefail
 cli=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,26 +20,36 @@ trim() { sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1"; }
 # the text in $work/out and standard error in $work/err.
 run() {
   local file=$1; shift
-  timeout 300 "$cli" "$@" "$file" > "$work/out" 2> "$work/err" < /dev/null
+  timeout 300 /usr/bin/time -f '%e %M' -o "$work/usage" "$cli" "$@" "$file" > "$work/out" 2> "$work/err" < /dev/null
   status=$?
+  # GNU time reports a command that ended by a signal as it reports one
+  # that exited, so the status comes from the shell's view of it.
+  read -r seconds kilobytes < <(tail -n 1 "$work/usage")
 }
 
 # Checks the last run against an outcome: ok, or error with a message pattern.
 judge() {
   local what=$1 file=$2 outcome=$3 pattern=${4:-}
+  # Whatever the file, the answer comes within 20 s and 1.5 GiB (the
+  # decoders' processes included).
+  awk -v s="${seconds:-0}" 'BEGIN { exit !(s <= 20) }' || { fail "$what: took $seconds s"; return 1; }
+  [ "${kilobytes:-0}" -le 1572864 ] || { fail "$what: took $kilobytes KiB"; return 1; }
   case $status in
     124) fail "$what: still running after 300 s"; return 1 ;;
     0|1) ;;
     *) fail "$what: exit status $status: $(head -c 2000 "$work/err")"; return 1 ;;
   esac
-  if [ "$outcome" = ok ]; then
+  if [ "$outcome" = ok ] || [ "$outcome" = note ]; then
     [ $status -eq 0 ] || { fail "$what: exit $status, expected 0: $(cat "$work/err")"; return 1; }
-    [ -s "$work/err" ] && { fail "$what: standard error not empty: $(head -c 2000 "$work/err")"; return 1; }
     [ "$(tail -c 5 "$work/out")" = "<br/>" ] || { fail "$what: the text does not end a row"; return 1; }
-    return 0
+    if [ "$outcome" = ok ]; then
+      [ -s "$work/err" ] && { fail "$what: standard error not empty: $(head -c 2000 "$work/err")"; return 1; }
+      return 0
+    fi
+  else
+    [ $status -eq 1 ] || { fail "$what: exit $status, expected 1"; return 1; }
+    [ -s "$work/out" ] && { fail "$what: wrote text although it failed"; return 1; }
   fi
-  [ $status -eq 1 ] || { fail "$what: exit $status, expected 1"; return 1; }
-  [ -s "$work/out" ] && { fail "$what: wrote text although it failed"; return 1; }
   [ "$(wc -l < "$work/err")" -eq 1 ] || { fail "$what: not one line on standard error: $(head -c 2000 "$work/err")"; return 1; }
   grep -qE -- "^murgleimg-cli: $(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$file"): ${pattern}" "$work/err" ||
     { fail "$what: message does not match /$pattern/: $(cat "$work/err")"; return 1; }
@@ -48,7 +59,9 @@ if [ "${2:-}" = --any ]; then
   for file in "$3"/*; do
     [ -f "$file" ] || continue
     run "$file"
-    if [ $status -eq 0 ]; then judge "$file" "$file" ok; else judge "$file" "$file" error '.+'; fi && passed=$((passed+1))
+    if [ $status -ne 0 ]; then judge "$file" "$file" error '.+'
+    elif [ -s "$work/err" ]; then judge "$file" "$file" note '.+'
+    else judge "$file" "$file" ok; fi && passed=$((passed+1))
   done
   echo "$passed passed, $failed failed"
   [ $failed -eq 0 ]
@@ -66,6 +79,9 @@ declare -A pattern=(
   [not-image]='not an image in a format this program reads$'
   [svg]='the SVG drawing cannot be (converted|rendered): '
   [any]='.+'
+  [svg-or-time]='(the SVG drawing cannot be (converted|rendered): |the SVG renderer took longer than [0-9]+ s$)'
+  [jpeg-ends]='the JPEG ends early: its last rows are grey$'
+  [decoder]="the (SVG renderer|WebP decoder|AVIF decoder|HEIF decoder|toolkit's image reader) (failed|needed more than [0-9]+ [GM]iB|took longer than [0-9]+ s)$"
 )
 
 while IFS='|' read -r name options expected; do
@@ -88,9 +104,9 @@ while IFS='|' read -r name options expected; do
         run "$corpus/$detail" $options
         cmp -s "$work/this" "$work/out" || { fail "$what: the text differs from that of $detail"; false; }
       } ;;
-    error)
+    error|note)
       [ -n "${pattern[$detail]:-}" ] || { fail "$what: unknown message class '$detail'"; continue; }
-      judge "$what" "$file" error "${pattern[$detail]}" ;;
+      judge "$what" "$file" "$outcome" "${pattern[$detail]}" ;;
     *) fail "$what: unknown outcome '$expected'"; false ;;
   esac && passed=$((passed+1))
 done < "$here/cases.txt"

@@ -16,6 +16,21 @@ def run(*args):
 def le32(v): return struct.pack("<I", v)
 
 
+def huge_png_base64(width, height):
+    """A grey PNG of one bit a pixel, all black: a few hundred kilobytes that
+    decode to width * height pixels."""
+    import base64
+    import zlib
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    deflate = zlib.compressobj(9)
+    row = bytes(1 + (width + 7) // 8)
+    data = b"".join(deflate.compress(row) for _ in range(height)) + deflate.flush()
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0))
+           + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+    return base64.b64encode(png).decode()
+
+
 def patched_ispe(data, width, height):
     """The file with the size in each of its ispe boxes replaced."""
     at = data.find(b"ispe")
@@ -63,6 +78,27 @@ def make(path, read, write):
     write("bomb.svg", (SVG_HEAD + ' width="100000" height="100000"><rect width="10" height="10"/></svg>').encode())
     write("too-wide.svg", (SVG_HEAD + ' width="40000" height="2"><rect width="10" height="1"/></svg>').encode())
     write("no-size.svg", (SVG_HEAD + '><rect width="10" height="10"/></svg>').encode())
+
+    # --- drawings that crash the renderer or cost it without end ---------------------
+    # Each must end within the decoder's limits of time and memory, with one line.
+    write("huge-text.svg", b'<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200">'
+                           b'<text y="100" font-size="1e9">W</text></svg>')
+    write("wide-drawing.svg", (SVG_HEAD + ' width="32767" height="6103"><rect width="30000" height="6000" '
+                               'fill="#888"/></svg>').encode())
+    write("embedded-huge.svg", (SVG_HEAD + ' width="100" height="100"><image width="100" height="100" '
+                                'href="data:image/png;base64,' + huge_png_base64(30000, 30000) + '"/></svg>').encode())
+    write("huge-blur.svg", (SVG_HEAD + ' width="8000" height="8000"><filter id="b"><feGaussianBlur '
+                            'stdDeviation="10000"/></filter><rect width="8000" height="8000" filter="url(#b)"/></svg>').encode())
+    rects = "".join(f'<rect x="{i % 1000}" y="{i // 1000}" width="1" height="1"/>' for i in range(1000000))
+    write("million-rects.svg", (SVG_HEAD + ' width="1000" height="1000">' + rects + '</svg>').encode())
+    chain = "".join(f'<feGaussianBlur in="{"SourceGraphic" if i == 0 else f"r{i - 1}"}" stdDeviation="40" '
+                    f'result="r{i}"/>' for i in range(200))
+    write("chained-filters.svg", (SVG_HEAD + ' width="4000" height="4000"><filter id="f" x="0" y="0" width="1" '
+                                  f'height="1">{chain}</filter><rect width="4000" height="4000" filter="url(#f)"/></svg>').encode())
+    points = " ".join(f"L{i % 2000} {i // 200}" for i in range(400000))
+    write("many-markers.svg", (SVG_HEAD + ' width="2000" height="2000"><marker id="m" markerWidth="40" '
+                               'markerHeight="40"><circle cx="20" cy="20" r="20"/></marker><path d="M0 0 '
+                               + points + '" marker-mid="url(#m)" fill="none" stroke="black"/></svg>').encode())
 
     # --- drawings that would reach outside themselves ----------------------------------
     write("outside-file.svg", (SVG_HEAD + ' width="64" height="48"><image xlink:href="/etc/hostname" '

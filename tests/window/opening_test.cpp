@@ -104,18 +104,52 @@ TEST_F(OpeningTest, ArgumentDropAndPasteConvertAsOpenNewImageDoes)
     }
 }
 
+// A JPEG cut short converts as far as its decoder makes it up (the rows it
+// never reached grey), as the converter converts it, and the status bar
+// says so.
+TEST_F(OpeningTest, AJpegCutShortIsToldInTheStatusBar)
+{
+    const wxString whole = wxFileName::GetTempDir() + "/whole.jpg", cut = wxFileName::GetTempDir() + "/cut.jpg";
+    ASSERT_TRUE(DrawnPicture(150, 90).SaveFile(whole, wxBITMAP_TYPE_JPEG));
+    std::vector<char> bytes(static_cast<std::size_t>(wxFFile(whole, "rb").Length()));
+    wxFFile(whole, "rb").Read(bytes.data(), bytes.size());
+    wxFFile(cut, "wb").Write(bytes.data(), bytes.size() / 2);
+    const std::string expected = CliText(cut, {});
+    frame->OpenPictureFile(cut);
+    ASSERT_TRUE(WaitUntil([this] { return !conversionSettings.runText.empty() && !frame->Running(); }));
+    EXPECT_EQ(RunTextBytes(), expected);
+    const wxString status = frame->GetStatusBar()->GetStatusText();
+    EXPECT_TRUE(status.Contains("the JPEG ends early: its last rows are grey")) << status;
+}
+
 TEST_F(OpeningTest, WhatCannotBeOpenedGivesOneBoxAndKeepsThePicture)
 {
     const wxString notAnImage = wxFileName::GetTempDir() + "/words.txt";
     wxFFile(notAnImage, "w").Write("no picture here\n");
+    const wxString crash = wxFileName::GetTempDir() + "/crash.svg";
+    wxFFile(crash, "w").Write("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+                              "<text y='100' font-size='1e9'>W</text></svg>");
+    // A PNG whose header claims 100000 x 100000 pixels: refused before decoding.
+    const wxString huge = wxFileName::GetTempDir() + "/huge.png";
+    {
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0, 0x1D, 0x75, 0x1D, 0x7D};
+        wxFFile(huge, "wb").Write(header, sizeof header);
+    }
     const struct {
         const char* what;
         std::function<void(MurgleImgFrame*)> open;
         const char* caption;
         const char* says;
+        const char* neverSays = "--";  // a converter's option
     } cases[] = {
         {"a file that is no picture, named at start",
          [&](MurgleImgFrame* f) { f->OpenPictureFile(notAnImage); }, "Open Image", "not an image"},
+        {"a picture over the window's limit of pixels, named at start",
+         [&](MurgleImgFrame* f) { f->OpenPictureFile(huge); }, "Open Image",
+         "100000 x 100000 pixels, more than the limit of 200000000 pixels.\nMake a smaller copy"},
+        {"a drawing that crashes its renderer, named at start",
+         [&](MurgleImgFrame* f) { f->OpenPictureFile(crash); }, "Open Image", "the SVG renderer failed"},
         {"a missing file dropped",
          [&](MurgleImgFrame* f) { f->OpenDroppedFiles(List({wxFileName::GetTempDir() + "/gone.png"})); },
          "Open Image", "no such file"},
@@ -136,6 +170,7 @@ TEST_F(OpeningTest, WhatCannotBeOpenedGivesOneBoxAndKeepsThePicture)
         EXPECT_EQ(box.shown, 1);
         EXPECT_EQ(box.caption, c.caption);
         EXPECT_TRUE(box.message.Contains(c.says)) << box.message;
+        EXPECT_FALSE(box.message.Contains(c.neverSays)) << box.message;
         EXPECT_TRUE(Get<wxStaticBitmap>("ID_STATICBITMAPVIEW")->GetBitmap().IsSameAs(shown));
         EXPECT_EQ(conversionSettings.runText, text);
     }

@@ -1,0 +1,117 @@
+// What decoding a picture in a process of its own costs: a child that
+// decodes nothing, and a small WebP picture and SVG drawing decoded by
+// their modules in this process and in a child, in one run, so that the
+// difference is the child's price a picture.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include <webp/encode.h>
+
+#include "extra_formats.h"
+#include "picture_module.h"
+#include "program_module.h"
+#include "sandboxed_decode.h"
+
+namespace {
+
+// Processor time of the children ended so far, in milliseconds: on a busy
+// machine the time on the clock also counts the wait for a core.
+double ChildrenCpuMs()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Adds the children's processor time a picture to the report.
+struct ChildrenCpu {
+    explicit ChildrenCpu(benchmark::State& state) : state_(state), start_(ChildrenCpuMs()) {}
+    ~ChildrenCpu()
+    {
+        if (state_.iterations() > 0)
+            state_.counters["child_cpu_ms"] = (ChildrenCpuMs() - start_) / static_cast<double>(state_.iterations());
+    }
+    benchmark::State& state_;
+    double start_;
+};
+
+std::vector<unsigned char> SmallWebP()
+{
+    const int w = 64, h = 48;
+    std::vector<unsigned char> rgba(w * h * 4);
+    for (int i = 0; i < w * h; ++i) {
+        rgba[i * 4] = static_cast<unsigned char>(i * 7);
+        rgba[i * 4 + 1] = static_cast<unsigned char>(i / w * 5);
+        rgba[i * 4 + 2] = static_cast<unsigned char>(i % w * 3);
+        rgba[i * 4 + 3] = 255;
+    }
+    std::uint8_t* out = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &out);
+    std::vector<unsigned char> file(out, out + size);
+    WebPFree(out);
+    return file;
+}
+
+const std::string kDrawing =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'>"
+    "<rect x='5' y='5' width='50' height='30' fill='none' stroke='black'/>"
+    "<circle cx='90' cy='40' r='20' fill='#369'/>"
+    "<text x='10' y='70' font-size='16' font-family='DejaVu Sans'>Ab</text></svg>";
+
+void DecodeDirectly(benchmark::State& state, const char* module, const std::vector<unsigned char>& file)
+{
+    wxString why;
+    const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
+        OpenProgramModule(module, MURGLE_DECODE_PICTURE_SYMBOL, module, "", why));
+    if (!decode) {
+        state.SkipWithError("no module");
+        return;
+    }
+    const MurglePictureRequest request = {file.data(), file.size(), 1000000, 0, 0, 0};
+    for (auto _ : state) {
+        MurglePicture picture = {};
+        if (decode(&request, &picture) != kMurglePictureOk) state.SkipWithError(picture.message);
+        std::free(picture.rgba);
+    }
+}
+
+void DecodeInItsProcess(benchmark::State& state, ExtraFormat format, const std::vector<unsigned char>& file)
+{
+    ChildrenCpu cpu(state);
+    for (auto _ : state) {
+        const ExtraPicture picture = DecodeExtraFormat(format, file.data(), file.size(), 1000000, true);
+        if (!picture.picture.IsOk()) state.SkipWithError(static_cast<const char*>(picture.error.utf8_str()));
+    }
+}
+
+void EmptyChild(benchmark::State& state)
+{
+    ChildrenCpu cpu(state);
+    for (auto _ : state) {
+        const std::string failure = DecodeInChild(
+            "nothing", [](ResultWriter& out) { out.Number(1); },
+            [](ResultReader& in) {
+                std::uint64_t one = 0;
+                return in.Number(one) && one == 1;
+            });
+        if (!failure.empty()) state.SkipWithError(failure.c_str());
+    }
+}
+
+const std::vector<unsigned char> webp = SmallWebP();
+const std::vector<unsigned char> svg(kDrawing.begin(), kDrawing.end());
+
+BENCHMARK(EmptyChild)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeDirectly, webp_in_this_process, "murgleimg-webp.so", webp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeInItsProcess, webp_in_a_child, ExtraFormat::WebP, webp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeDirectly, svg_in_this_process, "murgleimg-svg.so", svg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeInItsProcess, svg_in_a_child, ExtraFormat::Svg, svg)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+// Decoding an untrusted picture in a process of its own. The decoders of
+// the formats read whole (the picture modules and the toolkit's readers)
+// are large libraries that read anything they are given; a crash, a panic
+// or a runaway in one of them must cost one picture, not the program or the
+// rest of a batch. The child process gets the bytes already in memory,
+// gives up what decoding does not need (new files other than fonts,
+// sockets, programs, other processes; see the .cpp) under limits of memory
+// and processor time, decodes, and hands the result back through a pipe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// How much a decoder may take.
+struct DecoderLimits {
+    std::uint64_t memoryBytes;  ///< address space it may add to what it starts with
+    unsigned seconds;           ///< processor time, and (with a margin) time on the clock
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MURGLE_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MURGLE_SANITIZER_BUILD 1
+#endif
+#endif
+#ifndef MURGLE_SANITIZER_BUILD
+#define MURGLE_SANITIZER_BUILD 0
+#endif
+
+/// In a sanitizer build the decoder's process may start programs and
+/// processes: the sanitizer starts its symbolizer to match its
+/// suppressions and to write a report. Every other wall stands.
+constexpr bool kSanitizerBuild = MURGLE_SANITIZER_BUILD;
+
+/// 1 GiB and 10 s, or what MURGLE_DECODER_MEMORY_MIB and
+/// MURGLE_DECODER_SECONDS say.
+DecoderLimits DefaultDecoderLimits();
+
+/// The child's end of the pipe: the result is written in pieces.
+class ResultWriter {
+public:
+    explicit ResultWriter(int fd) : fd_(fd) {}
+    bool Bytes(const void* data, std::size_t size);
+    bool Number(std::uint64_t value) { return Bytes(&value, sizeof value); }
+    bool Text(const std::string& text) { return Number(text.size()) && Bytes(text.data(), text.size()); }
+
+private:
+    int fd_;
+};
+
+/// The parent's end: reads what the child wrote, in the same pieces, giving
+/// up at the deadline. Nothing read is trusted beyond its stated bounds.
+class ResultReader {
+public:
+    virtual ~ResultReader() = default;
+    virtual bool Bytes(void* data, std::size_t size) = 0;
+    bool Number(std::uint64_t& value) { return Bytes(&value, sizeof value); }
+    /// A text of at most `most` bytes.
+    bool Text(std::string& text, std::size_t most = 4096);
+};
+
+/// Runs `decode` in a child process under `limits` and reads what it wrote
+/// with `receive`. Returns an empty text when `receive` took the whole
+/// result, else why not, in the user's words: "<decoder> failed", "<decoder>
+/// needed more than 1 GiB", "<decoder> took longer than 10 s". `decoder`
+/// names the decoder ("the SVG renderer"). What the decoder writes on its
+/// standard output and error is never shown.
+std::string DecodeInChild(const char* decoder, const std::function<void(ResultWriter&)>& decode,
+                          const std::function<bool(ResultReader&)>& receive,
+                          const DecoderLimits& limits = DefaultDecoderLimits());
+
+/// Whether a decoder's words (its output, or its own reason for failing)
+/// say that it ran out of memory, which in its process means its limit.
+bool SaysOutOfMemory(const std::string& text);
+
+/// The message for a decoder that ran out of the memory it may take.
+std::string OverMemoryMessage(const char* decoder, const DecoderLimits& limits = DefaultDecoderLimits());
