@@ -40,7 +40,7 @@ void MurgleImgFrame::OnCopyTextMenu(wxCommandEvent&)
     }
     wxTheClipboard->SetData(new wxTextDataObject(text));
     wxTheClipboard->Close();
-    statusBar->SetStatusText(wxString::Format(wxS("Copied %zu characters."), text.length()));
+    NoteCopied(text);
 }
 
 void MurgleImgFrame::OnPasteImageMenu(wxCommandEvent&)

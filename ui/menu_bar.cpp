@@ -25,6 +25,9 @@ wxMenuBar* NewMenuBar()
     file->Append(wxID_EXIT, wxS("&Quit\tCtrl+Q"));
 
     wxMenu* edit = new wxMenu;
+    edit->Append(wxID_UNDO, wxS("&Undo Cancel\tCtrl+Z"), wxS("Show the last complete result again after a stopped run"));
+    edit->Enable(wxID_UNDO, false);
+    edit->AppendSeparator();
     edit->Append(MurgleImgFrame::ID_MENUCOPYTEXT, wxS("&Copy Text\tCtrl+Shift+C"),
                  wxS("Copy the whole converted text with plain line breaks"));
     edit->Append(MurgleImgFrame::ID_MENUPASTEIMAGE, wxS("&Paste Image\tCtrl+V"),
@@ -56,6 +59,7 @@ void MurgleImgFrame::CreateMenuBar()
     Bind(wxEVT_MENU, &MurgleImgFrame::OnSavePageMenu, this, ID_MENUSAVEPAGE);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnQuitMenu, this, wxID_EXIT);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnCopyTextMenu, this, ID_MENUCOPYTEXT);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnUndoMenu, this, wxID_UNDO);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnPasteImageMenu, this, ID_MENUPASTEIMAGE);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_IN);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_OUT);

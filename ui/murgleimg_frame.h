@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "cancel_guard.h"
 #include "conversion_run.h"
 #include "run_host.h"
 
@@ -136,6 +137,20 @@ private:
     void EndRun();
     void OnClose(wxCloseEvent& event);
 
+    // The shown result (run_result_ui.cpp): its figures, a stopped run's
+    // text marked partial, and the last complete result kept to come back.
+    /// A run starts: the shown result, when complete, is kept.
+    void KeepCompleteResult();
+    /// Shows the figures of the run's text in the count label and the
+    /// status bar; a stopped run's as partial.
+    void ShowResultFigures();
+    /// " (a partial text: Cancelled at 37 %: ...)" while the result is
+    /// partial, else empty: added where the text is copied or saved.
+    wxString PartialNote() const;
+    /// The status after `text` went to the clipboard.
+    void NoteCopied(const wxString& text);
+    void OnUndoMenu(wxCommandEvent& event);
+
     // Image input (image_input_ui.cpp).
     void OnOpenNewImageClick(wxCommandEvent& event);
     void OnPickColourClick(wxCommandEvent& event);
@@ -254,6 +269,22 @@ private:
     bool changeBothState = true;
     /// A run is inside OnButtonClick, also after Cancel until it returns.
     bool running_ = false;
+    /// Cancel counts only once the double-click time is over.
+    CancelGuard cancelGuard_;
+    /// The run was stopped by Cancel, not by an error or the split size.
+    bool userCancelled_ = false;
+    /// Where the run stood after its last cell.
+    RunProgress lastProgress_{};
+    /// The shown text is a stopped run's: a beginning of the whole text.
+    bool resultPartial_ = false;
+    /// The last complete result, while a stopped run's text is shown.
+    struct KeptResult {
+        wxString text;
+        double markTotal = 0;
+        double charTotal = 0;
+    };
+    KeptResult lastComplete_;
+    bool haveLastComplete_ = false;
     /// The window was asked to close during a run; it closes when the run ends.
     bool closeAfterRun_ = false;
     /// The run pumps events at most this often, and last did so at lastPump_.

@@ -15,11 +15,12 @@
 #include <wx/stattext.h>
 
 
+#include "conversion_settings.h"
 #include "line_output.h"
 #include "murgleimg_frame.h"
 #include "prepare_picture.h"
 #include "prepared_size.h"
-#include "text_length.h"
+#include "text_figures.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
     threshold_->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent&) { Changed(); });
     invert_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
     plainBreaks_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (!lastText_.empty()) ShowTextLength(lastText_);
+        if (!lastText_.empty()) ShowTextLength(lastText_, lastMark_);
+        if (formChanged_) formChanged_();
     });
     copy_->Bind(wxEVT_BUTTON, &PreparationPane::OnCopy, this);
 }
@@ -122,13 +124,12 @@ wxString PreparationPane::TextToCopy(const wxString& runText) const
     return plainBreaks_->IsChecked() ? WithPlainLineBreaks(runText) : runText;
 }
 
-void PreparationPane::ShowTextLength(const wxString& runText)
+void PreparationPane::ShowTextLength(const wxString& runText, const wxString& mark)
 {
     lastText_ = runText;
+    lastMark_ = mark;
     copy_->Enable(!runText.empty());
-    const wxString text = TextToCopy(runText);
-    length_->SetLabel(wxString::Format(_("%zu characters, %zu clusters"), TextLength(text, LengthUnit::CodePoints),
-                                       TextLength(text, LengthUnit::Clusters)));
+    length_->SetLabel(runText.empty() ? wxString() : mark + FiguresText(MeasureText(TextToCopy(runText))));
     InvalidateBestSize();
     GetParent()->Layout();
 }
@@ -154,8 +155,10 @@ void PreparationPane::OnColumns(wxCommandEvent&)
 void PreparationPane::OnCopy(wxCommandEvent&)
 {
     if (lastText_.empty() || !wxTheClipboard->Open()) return;
-    wxTheClipboard->SetData(new wxTextDataObject(TextToCopy(lastText_)));
+    const wxString text = TextToCopy(lastText_);
+    wxTheClipboard->SetData(new wxTextDataObject(text));
     wxTheClipboard->Close();
+    if (copied_) copied_(text);
 }
 
 void PreparationPane::Changed()
@@ -167,6 +170,10 @@ void MurgleImgFrame::AddPreparationPane()
 {
     // A section of the image pane, above the picture it prepares.
     preparationPane = new PreparationPane(panelImage, [this] { ShowPrepared(); });
+    preparationPane->SetCopiedHandler([this](const wxString& text) { NoteCopied(text); });
+    preparationPane->SetFormHandler([this] {
+        if (!running_ && !conversionSettings.runText.empty()) ShowResultFigures();
+    });
     // Below it the picture scaled to fit, and its size in pixels.
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(preparationPane, 0, wxEXPAND);

@@ -34,8 +34,14 @@ public:
     /// The finished text as copied: with plain line breaks when ticked.
     wxString TextToCopy(const wxString& runText) const;
 
-    /// Shows the last run's text length.
-    void ShowTextLength(const wxString& runText);
+    /// Shows the figures of the last run's text, after `mark` (a partial
+    /// text's word).
+    void ShowTextLength(const wxString& runText, const wxString& mark = wxString());
+
+    /// Called with the text the Copy button put on the clipboard.
+    void SetCopiedHandler(std::function<void(const wxString&)> copied) { copied_ = std::move(copied); }
+    /// Called when the form of the copied text (its line breaks) changes.
+    void SetFormHandler(std::function<void()> formChanged) { formChanged_ = std::move(formChanged); }
 
 private:
     void OnToneChoice(wxCommandEvent& event);
@@ -45,6 +51,8 @@ private:
     void Changed();
 
     std::function<void()> changed_;
+    std::function<void(const wxString&)> copied_;
+    std::function<void()> formChanged_;
     wxSpinCtrl* columns_;
     wxChoice* tone_;
     wxSlider* threshold_;
@@ -54,6 +62,7 @@ private:
     wxButton* copy_;
     wxStaticText* length_;
     wxString lastText_;
+    wxString lastMark_;
     /// The row count was set by the user, not taken from the picture.
     bool columnsChosen_ = false;
     /// Set while the row count is being set from the picture.

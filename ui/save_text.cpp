@@ -27,7 +27,7 @@ std::string Utf8(const wxString& text)
 
 // Writes `bytes` to the chosen file; a box says what failed. True when written.
 bool Save(wxWindow* parent, const SaveChoice& choice, const std::string& bytes, const wxString& caption,
-          wxStatusBar* status)
+          wxStatusBar* status, const wxString& note)
 {
     wxString why;
     if (!ReplaceFile(choice.path, bytes.data(), bytes.size(), &why)) {
@@ -36,7 +36,7 @@ bool Save(wxWindow* parent, const SaveChoice& choice, const std::string& bytes, 
                      caption, wxOK | wxICON_ERROR, parent);
         return false;
     }
-    status->SetStatusText(wxString::Format(wxS("Saved %s."), choice.path));
+    status->SetStatusText(wxString::Format(wxS("Saved %s"), choice.path) + note + wxS("."));
     return true;
 }
 
@@ -50,7 +50,7 @@ void MurgleImgFrame::OnSaveTextMenu(wxCommandEvent&)
     if (choice.path.empty()) return;
     const wxString& text = conversionSettings.runText;
     Save(this, choice, Utf8(choice.format == kLineFeeds ? WithPlainLineBreaks(text) : text), wxS("Save Text As"),
-         statusBar);
+         statusBar, PartialNote());
 }
 
 void MurgleImgFrame::OnSavePageMenu(wxCommandEvent&)
@@ -60,5 +60,5 @@ void MurgleImgFrame::OnSavePageMenu(wxCommandEvent&)
         this, {wxS("Save Page As"), wxS("murgle-image.xhtml"), wxS("XHTML page (*.xhtml)|*.xhtml|All files (*)|*")});
     if (choice.path.empty()) return;
     Save(this, choice, BuildPreviewDocument(conversionSettings.runText, conversionSettings.previewFontSize),
-         wxS("Save Page As"), statusBar);
+         wxS("Save Page As"), statusBar, PartialNote());
 }

@@ -122,8 +122,9 @@ TEST_F(PreparationTest, WindowTextEqualsTheConvertersForAPreparedPicture)
         const std::string expected = CliText(path, set.cli);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(RunTextBytes(), expected);
-        EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().EndsWith(
-            wxString::Format(" - %zu characters", conversionSettings.runText.length())));
+        // The status bar's count is the text's own, <br/> included.
+        EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().Contains(
+            wxString::Format(", %zu characters, ", conversionSettings.runText.length())));
     }
 }
 
