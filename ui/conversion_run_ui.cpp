@@ -58,6 +58,8 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
 
     running_ = true;
     KeepCompleteResult();
+    resultSettings_ = CurrentRunSettings();
+    superseded_ = false;
     userCancelled_ = false;
     lastProgress_ = RunProgress{};
     staticTextLabel->SetLabel(wxEmptyString);
@@ -69,7 +71,7 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
     cancelGuard_.Start();
     conversionSettings.stopRequested = false;
     buttonPick->Disable();
-    preparationPane->Disable();
+    // The preparation stays open: a change there stops this run for a new one.
     Convert(picture);
     running_ = false;
     if (closeAfterRun_) CallAfter([this] { Close(); });
@@ -113,10 +115,13 @@ void MurgleImgFrame::EndRun()
     sliderTint->Enable();
     sliderWidth->Enable();
     sliderHeight->Enable();
-    // Any stop (Cancel, the split size, an error) leaves a beginning of the text.
-    resultPartial_ = conversionSettings.stopRequested;
-    ShowResultFigures();
-    preparationPane->Enable();
+    if (superseded_) {
+        DropSupersededRun();
+    } else {
+        // Any stop (Cancel, the split size, an error) leaves a beginning of the text.
+        resultPartial_ = conversionSettings.stopRequested;
+        ShowResultFigures();
+    }
     gaugeProgress->SetValue(gaugeProgress->GetRange());
     buttonPick->Enable();
     buttonNew->Enable();
@@ -212,6 +217,8 @@ void MurgleImgFrame::CellDone(const RunProgress& progress)
 
 void MurgleImgFrame::ShowPreview(const wxString& body, int fontSize)
 {
+    // A run stopped for a newer one leaves the pane to the last complete result.
+    if (superseded_) return;
     WritePreview(body, fontSize);
 }
 

@@ -146,6 +146,9 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     colourDialog = new wxColourDialog(this);
 
     ConnectEvents();
+    rerunTimer_.SetOwner(this);
+    Bind(wxEVT_TIMER, &MurgleImgFrame::OnRerunTimer, this, rerunTimer_.GetId());
+    Bind(wxEVT_IDLE, &MurgleImgFrame::OnIdleCheckFreshness, this);
 
     AddPreparationPane();
 
@@ -160,6 +163,7 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
 
 MurgleImgFrame::~MurgleImgFrame()
 {
+    rerunTimer_.Stop();
     // The previews stop here; the pane removes its last file as it goes.
     if (browserControl && browserControl->GetParent() == this) ConnectPreviewPane(nullptr);
     // Without this the toolkit crashes when the frame's windows go.

@@ -10,6 +10,7 @@
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
 #include "cancel_guard.h"
 #include "conversion_run.h"
@@ -18,6 +19,7 @@
 class wxAuiManager;
 class wxMouseEvent;
 class wxSizeEvent;
+class wxIdleEvent;
 class wxButton;
 class wxCheckBox;
 class wxCloseEvent;
@@ -125,6 +127,9 @@ public:
     static constexpr wxWindowID ID_MENUCOPYTEXT = wxID_HIGHEST + 102;
     static constexpr wxWindowID ID_MENUPASTEIMAGE = wxID_HIGHEST + 103;
 
+    /// The pause after a preparation change before the picture is converted again.
+    static constexpr int kRerunDelayMs = 150;
+
 private:
     void CreateControls();
     void AddPanes();
@@ -147,9 +152,31 @@ private:
     /// " (a partial text: Cancelled at 37 %: ...)" while the result is
     /// partial, else empty: added where the text is copied or saved.
     wxString PartialNote() const;
+    /// "Partial: " or "Out of date: " before the result's figures, or empty.
+    wxString ResultMark() const;
     /// The status after `text` went to the clipboard.
     void NoteCopied(const wxString& text);
     void OnUndoMenu(wxCommandEvent& event);
+
+    /// The settings pane's values a run converts with.
+    struct RunSettings {
+        wxChar fill = 0;
+        int tint = 0, width = 0, height = 0, splitSize = 0;
+        bool block = false, border = false, blur = false, speed = false, split = false;
+        bool operator==(const RunSettings& o) const;
+    };
+    RunSettings CurrentRunSettings() const;
+    /// Marks the result out of date, and Calculate, while the settings
+    /// pane differs from the settings the result was made with.
+    void OnIdleCheckFreshness(wxIdleEvent& event);
+    void ShowFreshness(bool outOfDate);
+
+    /// A preparation setting changed: the view follows at once, and the
+    /// picture is converted again after a short pause (auto_rerun_ui.cpp).
+    void PreparationChanged();
+    void OnRerunTimer(wxTimerEvent& event);
+    /// The end of a run stopped for a newer one: the last complete result is shown again.
+    void DropSupersededRun();
 
     // Image input (image_input_ui.cpp).
     void OnOpenNewImageClick(wxCommandEvent& event);
@@ -285,6 +312,16 @@ private:
     };
     KeptResult lastComplete_;
     bool haveLastComplete_ = false;
+    /// The settings the shown result, and the last complete one, were made with.
+    RunSettings resultSettings_;
+    RunSettings lastCompleteSettings_;
+    /// The result is marked out of date.
+    bool outOfDate_ = false;
+    /// Converts again once the preparation settings rest.
+    wxTimer rerunTimer_;
+    /// The run in flight was stopped for a newer one: its text is dropped
+    /// and the last complete result stays.
+    bool superseded_ = false;
     /// The window was asked to close during a run; it closes when the run ends.
     bool closeAfterRun_ = false;
     /// The run pumps events at most this often, and last did so at lastPump_.

@@ -15,6 +15,8 @@
 #include <wx/stattext.h>
 
 
+#include "area_scale.h"
+#include "black_white.h"
 #include "conversion_settings.h"
 #include "line_output.h"
 #include "murgleimg_frame.h"
@@ -140,6 +142,12 @@ void PreparationPane::OnToneChoice(wxCommandEvent&)
     Changed();
 }
 
+void PreparationPane::ShowAutomaticLevel(int level)
+{
+    threshold_->SetValue(level);
+    thresholdValue_->SetLabel(wxString::Format(wxS("%d"), level));
+}
+
 void PreparationPane::OnThresholdSlider(wxCommandEvent&)
 {
     thresholdValue_->SetLabel(wxString::Format(wxS("%d"), threshold_->GetValue()));
@@ -169,7 +177,7 @@ void PreparationPane::Changed()
 void MurgleImgFrame::AddPreparationPane()
 {
     // A section of the image pane, above the picture it prepares.
-    preparationPane = new PreparationPane(panelImage, [this] { ShowPrepared(); });
+    preparationPane = new PreparationPane(panelImage, [this] { PreparationChanged(); });
     preparationPane->SetCopiedHandler([this](const wxString& text) { NoteCopied(text); });
     preparationPane->SetFormHandler([this] {
         if (!running_ && !conversionSettings.runText.empty()) ShowResultFigures();
@@ -217,7 +225,21 @@ void MurgleImgFrame::ShowPrepared()
     const RunOptions grid = GridOptions();
     const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), grid);
     showsPrepared_ = !options.IsIdentity();
-    ShowPicture(showsPrepared_ ? PreparePicture(loadedPicture_, options, grid) : loadedPicture_);
+    if (options.tone == ToneMode::Automatic) {
+        // The automatic threshold is a fixed one at the level Otsu's method
+        // finds on the scaled picture; made in two steps, the level can be
+        // shown on the slider.
+        const wxImage flat =
+            OverWhiteScaled(loadedPicture_, PreparedPictureSize(loadedPicture_.GetWidth(), loadedPicture_.GetHeight(),
+                                                                options, grid));
+        PreparationOptions fixed = options;
+        fixed.tone = ToneMode::Threshold;
+        fixed.threshold = OtsuThreshold(HistogramOfLuma(flat));
+        preparationPane->ShowAutomaticLevel(fixed.threshold);
+        ShowPicture(ToneMapped(flat, fixed));
+    } else {
+        ShowPicture(showsPrepared_ ? PreparePicture(loadedPicture_, options, grid) : loadedPicture_);
+    }
     UpdateSizeEstimate();
 }
 

@@ -31,6 +31,9 @@ public:
     /// user sets one, follows) the picture's own.
     void FollowPicture(int pictureWidth, const RunOptions& grid);
 
+    /// The level the automatic threshold chose, shown on the threshold slider.
+    void ShowAutomaticLevel(int level);
+
     /// The finished text as copied: with plain line breaks when ticked.
     wxString TextToCopy(const wxString& runText) const;
 

@@ -14,28 +14,13 @@
 
 #include "cancel_guard.h"
 #include "conversion_settings.h"
+#include "hooked_frame.h"
 #include "file_prompts.h"
 #include "window_test_support.h"
 
 namespace {
 
 using RunResultTest = FrameTest;
-
-// A window that lets a test act after a given cell of a run.
-class CellHookFrame : public MurgleImgFrame {
-public:
-    CellHookFrame() : MurgleImgFrame(nullptr, -1) {}
-
-    void CellDone(const RunProgress& progress) override
-    {
-        MurgleImgFrame::CellDone(progress);
-        ++cells;
-        if (onCell) onCell(*this, cells);
-    }
-
-    int cells = 0;
-    std::function<void(CellHookFrame&, int cell)> onCell;
-};
 
 // A click on Calculate as the toolkit delivers it at the run's next event pump.
 void QueueCalculateClick(wxWindow* frame)
@@ -86,7 +71,7 @@ TEST_F(RunResultTest, OnlyAClickAfterTheDoubleClickTimeCancels)
     ASSERT_FALSE(whole.empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* hooked = new CellHookFrame;
+        auto* hooked = new HookedFrame;
         UseFrame(hooked);
         conversionSettings = ConversionSettings();
         {
@@ -96,7 +81,7 @@ TEST_F(RunResultTest, OnlyAClickAfterTheDoubleClickTimeCancels)
         ASSERT_EQ(RunTextBytes(), whole);
         const int wait = c.waitMs;
         hooked->cells = 0;
-        hooked->onCell = [wait](CellHookFrame& f, int cell) {
+        hooked->onCell = [wait](HookedFrame& f, int cell) {
             if (cell != 2) return;
             wxMilliSleep(wait);
             QueueCalculateClick(&f);
@@ -117,7 +102,7 @@ TEST_F(RunResultTest, OnlyAClickAfterTheDoubleClickTimeCancels)
 
 TEST_F(RunResultTest, ACancelledRunIsPartialEverywhereAndUndoBringsBackTheLastResult)
 {
-    auto* hooked = new CellHookFrame;
+    auto* hooked = new HookedFrame;
     UseFrame(hooked);
     const wxString path = SavePicture(DrawnPicture(200, 300), "cancelled-run");
     {
@@ -131,7 +116,7 @@ TEST_F(RunResultTest, ACancelledRunIsPartialEverywhereAndUndoBringsBackTheLastRe
 
     // Cancel in the middle of the run, once the double-click time is over.
     hooked->cells = 0;
-    hooked->onCell = [](CellHookFrame& f, int cell) {
+    hooked->onCell = [](HookedFrame& f, int cell) {
         if (cell != 200) return;
         wxMilliSleep(static_cast<unsigned long>(CancelGuard::Interval().count() + 60));
         QueueCalculateClick(&f);
