@@ -35,12 +35,19 @@ class PacedGauge;
 class PreparationPane;
 class PacedStatusBar;
 
+/// The window's size on a screen whose free area is `screen`: most of it,
+/// and never below `least`.
+wxSize DefaultClientSize(const wxRect& screen, const wxSize& least);
+
 class MurgleImgFrame : public wxFrame, public RunHost {
 public:
     /// Builds every control, pane and connection; `id` is not used, the
     /// frame always takes wxID_ANY.
     MurgleImgFrame(wxWindow* parent, wxWindowID id = -1);
     ~MurgleImgFrame() override;
+
+    /// The least client size at which every control can be reached.
+    wxSize LeastClientSize() const;
 
     /// Fills the size label from the shown image and the two size sliders;
     /// empties it while no image is shown.
@@ -132,6 +139,8 @@ public:
 
 private:
     void CreateControls();
+    /// A default size that uses the screen, and the least size.
+    void FitToScreen();
     void AddPanes();
     void ConnectEvents();
 
@@ -200,6 +209,8 @@ private:
     /// The grid changed: the row count and the shown picture follow.
     void PreparationGridChanged();
     bool PreparationActive() const;
+    /// A photograph opened with its colours as they are gets the offer of Dither.
+    void OfferDitherForPhotographs();
 
     // The picture pane (picture_pane_ui.cpp): the picture scaled to fit,
     // its size in pixels, and a click that notes the colour under it.
@@ -291,6 +302,13 @@ private:
     /// What the status bar adds after a run about the opened file (only its
     /// first frame was read), or empty.
     wxString pictureNote_;
+    /// The file the shown picture came from; empty for a pasted one.
+    wxString picturePath_;
+    /// "photo.txt" for the picture photo.jpg ("photo-partial.txt" for a
+    /// stopped run's text; "murgle-image.txt" for a pasted picture).
+    wxString ResultFileName(const wxString& extension) const;
+    /// The title names the shown picture.
+    void ShowPictureName(const wxString& name);
 
     /// Caption state of the hidden "I"/"X" button.
     bool changeBothState = true;

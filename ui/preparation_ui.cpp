@@ -82,7 +82,24 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
                                wxS("ID_STATICTEXTLENGTH"));
     group({plainBreaks_, copy_});
     group({length_});
+    // A photograph converted with its colours as they are comes out as a
+    // dark block: the line says so and sets the mode that reads best.
+    hint_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANELHINT"));
+    auto* hintRow = new wxBoxSizer(wxHORIZONTAL);
+    hintRow->Add(new wxStaticText(hint_, wxID_ANY, _("A photograph reads best in black and white:")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    auto* useDither = new wxButton(hint_, wxID_ANY, _("Use Dither"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
+                                   wxDefaultValidator, wxS("ID_BUTTONDITHER"));
+    hintRow->Add(useDither, 0, wxALIGN_CENTER_VERTICAL);
+    hint_->SetSizer(hintRow);
+    hint_->Hide();
+    strip->Add(hint_, 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
     SetSizer(strip);
+    useDither->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        tone_->SetSelection(static_cast<int>(ToneMode::Dither));
+        wxCommandEvent chosen(wxEVT_CHOICE, tone_->GetId());
+        OnToneChoice(chosen);
+    });
 
     columns_->Bind(wxEVT_SPINCTRL, &PreparationPane::OnColumns, this);
     columns_->Bind(wxEVT_TEXT, &PreparationPane::OnColumns, this);
@@ -121,6 +138,11 @@ void PreparationPane::FollowPicture(int pictureWidth, const RunOptions& grid)
     following_ = false;
 }
 
+bool PreparationPane::PlainLineBreaks() const
+{
+    return plainBreaks_->IsChecked();
+}
+
 wxString PreparationPane::TextToCopy(const wxString& runText) const
 {
     return plainBreaks_->IsChecked() ? WithPlainLineBreaks(runText) : runText;
@@ -136,8 +158,17 @@ void PreparationPane::ShowTextLength(const wxString& runText, const wxString& ma
     GetParent()->Layout();
 }
 
+void PreparationPane::OfferDither(bool offer)
+{
+    if (hint_->IsShown() == offer) return;
+    hint_->Show(offer);
+    InvalidateBestSize();
+    GetParent()->Layout();
+}
+
 void PreparationPane::OnToneChoice(wxCommandEvent&)
 {
+    if (tone_->GetSelection() != static_cast<int>(ToneMode::Colour)) OfferDither(false);
     threshold_->Enable(tone_->GetSelection() == static_cast<int>(ToneMode::Threshold));
     Changed();
 }
@@ -219,6 +250,24 @@ bool MurgleImgFrame::PreparationActive() const
     return loadedPicture_.IsOk() && !preparationPane->Options(loadedPicture_.GetWidth(), GridOptions()).IsIdentity();
 }
 
+namespace {
+
+// A photograph, or anything with as many tones: a picture whose grey levels
+// spread over many values, each on a fair share of its pixels, and that is
+// not mostly white. A drawing, a logo or text has a few.
+bool LooksLikeAPhotograph(const wxImage& picture)
+{
+    const LumaHistogram histogram = HistogramOfLuma(picture);
+    const std::int64_t pixels = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight();
+    int levels = 0;
+    for (const auto count : histogram) levels += static_cast<std::int64_t>(count) * 1000 >= pixels;
+    // A drawing on white keeps most of its pixels white.
+    const bool mostlyWhite = static_cast<std::int64_t>(histogram[255]) * 2 >= pixels;
+    return levels >= 24 && !mostlyWhite;
+}
+
+}  // namespace
+
 void MurgleImgFrame::ShowPrepared()
 {
     if (!loadedPicture_.IsOk()) return;
@@ -248,4 +297,10 @@ void MurgleImgFrame::PreparationGridChanged()
     if (!loadedPicture_.IsOk()) return;
     preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
     if (showsPrepared_ || PreparationActive()) ShowPrepared();
+}
+
+void MurgleImgFrame::OfferDitherForPhotographs()
+{
+    const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), GridOptions());
+    preparationPane->OfferDither(options.tone == ToneMode::Colour && LooksLikeAPhotograph(loadedPicture_));
 }

@@ -34,6 +34,13 @@ public:
     /// The level the automatic threshold chose, shown on the threshold slider.
     void ShowAutomaticLevel(int level);
 
+    /// Offers Dither in one line beside the controls, for a photograph
+    /// opened with its colours as they are; or takes the offer back.
+    void OfferDither(bool offer);
+
+    /// "Plain line breaks" is ticked.
+    bool PlainLineBreaks() const;
+
     /// The finished text as copied: with plain line breaks when ticked.
     wxString TextToCopy(const wxString& runText) const;
 
@@ -64,6 +71,7 @@ private:
     wxCheckBox* plainBreaks_;
     wxButton* copy_;
     wxStaticText* length_;
+    wxPanel* hint_;
     wxString lastText_;
     wxString lastMark_;
     /// The row count was set by the user, not taken from the picture.
