@@ -158,6 +158,7 @@ void MurgleImgFrame::OnClose(wxCloseEvent& event)
             return;
         }
     }
+    RememberSettings();
     event.Skip();
 }
 

@@ -220,6 +220,7 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     SetDropTarget(new PictureDropTarget(this));
     auiManager->AddPane(browserControl, wxAuiPaneInfo().Name(wxS("Browser")).CentrePane().Position(1));
     auiManager->Update();
+    RestoreSettings();
     FitToScreen();
 }
 

@@ -141,6 +141,10 @@ private:
     void CreateControls();
     /// A default size that uses the screen, and the least size.
     void FitToScreen();
+    /// The settings and the preparation, kept between launches
+    /// (remembered_settings_ui.cpp).
+    void RememberSettings();
+    void RestoreSettings();
     void AddPanes();
     void ConnectEvents();
 

@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/confbase.h>
 #include <wx/dataobj.h>
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
@@ -136,6 +137,30 @@ void PreparationPane::FollowPicture(int pictureWidth, const RunOptions& grid)
     following_ = true;
     columns_->SetValue(std::min(RunColumns(pictureWidth, grid), kColumnsMax));
     following_ = false;
+}
+
+void PreparationPane::Remember(wxConfigBase& config, const wxString& group) const
+{
+    config.Write(group + wxS("Tone"), tone_->GetSelection());
+    config.Write(group + wxS("Threshold"), threshold_->GetValue());
+    config.Write(group + wxS("Invert"), invert_->GetValue());
+    config.Write(group + wxS("PlainLineBreaks"), plainBreaks_->GetValue());
+}
+
+void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
+{
+    long tone;
+    if (config.Read(group + wxS("Tone"), &tone) && tone >= 0 && tone < static_cast<long>(WXSIZEOF(kToneNames)))
+        tone_->SetSelection(static_cast<int>(tone));
+    threshold_->Enable(tone_->GetSelection() == static_cast<int>(ToneMode::Threshold));
+    long level;
+    if (config.Read(group + wxS("Threshold"), &level) && level >= 1 && level <= 255) {
+        threshold_->SetValue(static_cast<int>(level));
+        thresholdValue_->SetLabel(wxString::Format(wxS("%ld"), level));
+    }
+    bool value;
+    if (config.Read(group + wxS("Invert"), &value)) invert_->SetValue(value);
+    if (config.Read(group + wxS("PlainLineBreaks"), &value)) plainBreaks_->SetValue(value);
 }
 
 bool PreparationPane::PlainLineBreaks() const

@@ -12,6 +12,7 @@
 #include "preparation_options.h"
 
 class wxButton;
+class wxConfigBase;
 class wxCheckBox;
 class wxChoice;
 class wxSlider;
@@ -37,6 +38,11 @@ public:
     /// Offers Dither in one line beside the controls, for a photograph
     /// opened with its colours as they are; or takes the offer back.
     void OfferDither(bool offer);
+
+    /// Keeps the tone, threshold, invert and line breaks under `group`.
+    void Remember(wxConfigBase& config, const wxString& group) const;
+    /// Takes them back; what was never kept stays as it is.
+    void Restore(const wxConfigBase& config, const wxString& group);
 
     /// "Plain line breaks" is ticked.
     bool PlainLineBreaks() const;
