@@ -3,7 +3,9 @@
 # This list is the one place that names them.
 set -euo pipefail
 
-PACKAGES=(
+# What building and running the two programs need: ./run.sh installs only
+# these ("install-deps.sh run").
+RUN_PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
   # toolkit, its web view and docking library
@@ -16,20 +18,25 @@ PACKAGES=(
   # PNG and JPEG read row by row without the toolkit (libpng16-16, libjpeg62-turbo,
   # the libraries the toolkit's own readers use)
   libpng-dev libjpeg62-turbo-dev
+  # the icon's fixed sizes are rendered from its drawing at build time
+  librsvg2-bin
+  # the combining marks U+0300..U+036F render only with a font that covers them
+  fonts-freefont-ttf
+)
+
+# What the tests, benchmarks, fuzzing and packaging need besides: ./test.sh
+# and the other scripts install these too (no argument).
+TEST_PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3
   # the picture formats' own encoders and decoders, held against the converter
   webp libavif-bin libheif-examples librsvg2-bin libjpeg-turbo-progs
   # window tests under a virtual X server, and looking at the window
-  xvfb xauth xdotool xclip imagemagick
-  # the combining marks U+0300..U+036F render only with a font that covers them
-  fonts-freefont-ttf
+  xvfb xauth xdotool xclip x11-utils imagemagick
   # other text-art converters the benchmarks time the converter against
   jp2a chafa
   # GNU time: the benchmarks' peak resident memory of a whole process
   time
-  # the icon's fixed sizes are rendered from its drawing at build time
-  librsvg2-bin
   # the Debian package (dpkg-shlibdeps) and checking what installing puts in
   # place: desktop entry, metainfo, manual pages, completion
   dpkg-dev desktop-file-utils appstream man-db bash-completion
@@ -45,11 +52,21 @@ DOCS_PACKAGES=(
   # a real browser that renders the preview documents headless
   chromium
 )
-if [ "${1:-}" = docs ]; then PACKAGES+=("${DOCS_PACKAGES[@]}"); fi
+case "${1:-}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  docs) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DOCS_PACKAGES[@]}") ;;
+  *) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  # Installed and configured, also while its triggers wait to run (as
+  # right after another installation): installing again would only wait
+  # for the package manager's lock.
+  case "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)" in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$p") ;;
+  esac
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
