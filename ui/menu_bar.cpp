@@ -3,6 +3,9 @@
 // save_text.cpp.
 #include <wx/aboutdlg.h>
 #include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/stdpaths.h>
 #include <wx/menu.h>
 
 #include "about_info.h"
@@ -105,7 +108,26 @@ wxAboutDialogInfo AboutInfo()
                                          "installed as /usr/share/doc/murgleimg/copyright."),
                                      wxS(MURGLE_LICENSE)));
     info.SetWebSite(wxS(MURGLE_HOMEPAGE));
+    // GTK looks the icon up by name in the icon theme, where a program run
+    // from its build tree has none.
+    const wxString icon = AboutIconPath(wxStandardPaths::Get().GetExecutablePath());
+    if (!icon.empty()) info.SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
     return info;
+}
+
+wxString AboutIconPath(const wxString& executable)
+{
+    const wxString folder = wxFileName(executable).GetPath();
+    const wxString candidates[] = {
+        folder + wxS("/dist/icons/128/murgleimg.png"),
+        folder + wxS("/../../share/icons/hicolor/128x128/apps/murgleimg.png"),
+    };
+    for (const wxString& candidate : candidates) {
+        wxFileName icon(candidate);
+        icon.Normalize(wxPATH_NORM_DOTS);  // the link from bin/ may not be the program's own folder
+        if (icon.FileExists()) return icon.GetFullPath();
+    }
+    return wxString();
 }
 
 void MurgleImgFrame::OnAboutMenu(wxCommandEvent&)
