@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # Set-up messages go to standard error, so that standard output carries
 # only the converted text when there is no display.
-scripts/install-deps.sh >&2
+scripts/install-deps.sh run >&2
 scripts/build.sh murgleimg murgleimg-cli >&2
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/murgleimg ]; then
   exec build/murgleimg "$@"

@@ -1,5 +1,7 @@
 #include "murgleimg_app.h"
 
+#include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>  // declares the generic box too
 #include <wx/utils.h>
@@ -33,6 +35,16 @@ bool MurgleImgApp::OnInit()
     BrowserControl::InitialiseEngine(enginePath);
 
     wxInitAllImageHandlers();
+
+    // The settings kept between launches, where the desktop keeps them:
+    // $XDG_CONFIG_HOME/murgleimg.conf, ~/.config/murgleimg.conf without it.
+    wxString configHome;
+    if (!wxGetEnv(wxS("XDG_CONFIG_HOME"), &configHome) || configHome.empty())
+        configHome = wxFileName(wxGetHomeDir(), wxS(".config")).GetFullPath();
+    wxFileName::Mkdir(configHome, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxConfigBase::Set(new wxFileConfig(wxS("murgleimg"), wxEmptyString,
+                                       wxFileName(configHome, wxS("murgleimg.conf")).GetFullPath(), wxEmptyString,
+                                       wxCONFIG_USE_LOCAL_FILE));
 
     MurgleImgFrame* frame = new MurgleImgFrame(nullptr, -1);
     frame->Show();

@@ -23,4 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Without a font that covers the combining marks the preview shows boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-freefont-ttf)
 set(CPACK_STRIP_FILES ON)
+# CPack would add ldconfig calls for the modules in /usr/lib/murgleimg;
+# these scripts, which do nothing, take the place of its own.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/maintscript ${CMAKE_CURRENT_BINARY_DIR}/control/postinst COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/maintscript ${CMAKE_CURRENT_BINARY_DIR}/control/postrm COPYONLY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/control/postinst
+                                       ${CMAKE_CURRENT_BINARY_DIR}/control/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -12,9 +12,3 @@ int RowStep(int heightSliderValue)
     const int q = std::abs(kSizeSliderMax - heightSliderValue) / 10;
     return static_cast<int>(q * 3.5 + 20.0);
 }
-
-SizeEstimate EstimateSize(int imageWidth, int imageHeight, int widthSliderValue,
-                          int heightSliderValue)
-{
-    return {imageWidth / CellStepX(widthSliderValue), imageHeight / RowStep(heightSliderValue)};
-}

@@ -1,5 +1,6 @@
 // Grid steps from the width and height sliders. The run and the size
-// estimate both use these, so the estimate always matches the run.
+// estimate both use these (the estimate through the run's own counts), so
+// the estimate always matches the run.
 #pragma once
 
 /// Slider range of the width and height sliders.
@@ -14,14 +15,3 @@ int CellStepX(int widthSliderValue);
 
 /// Vertical distance between neighbouring rows, 20 to 51.
 int RowStep(int heightSliderValue);
-
-struct SizeEstimate {
-    int columns;
-    int lines;
-};
-
-/// Root characters per line and lines for an image of the given size. It
-/// ignores the white border and the last partial cell on purpose: it is a
-/// quick guide while the sliders move.
-SizeEstimate EstimateSize(int imageWidth, int imageHeight, int widthSliderValue,
-                          int heightSliderValue);

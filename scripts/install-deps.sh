@@ -3,42 +3,49 @@
 # This list is the one place that names them.
 set -euo pipefail
 
-PACKAGES=(
+# What building and running the two programs need: ./run.sh installs only
+# these ("install-deps.sh run").
+RUN_PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
   # toolkit, its web view and docking library
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   # GObject signals of the web view (the preview pane's context menu)
   libglib2.0-dev
-  # the run's event pump looks at the X display for input waiting
-  libx11-dev
   # WebP, AVIF, HEIF and SVG pictures (each read by a module of ours linked
   # against its library: libwebp7 libwebpdemux2, libavif15, libheif1, librsvg2-2)
   libwebp-dev libavif-dev libheif-dev librsvg2-dev
   # PNG and JPEG read row by row without the toolkit (libpng16-16, libjpeg62-turbo,
   # the libraries the toolkit's own readers use)
   libpng-dev libjpeg62-turbo-dev
+  # the icon's fixed sizes are rendered from its drawing at build time
+  librsvg2-bin
+  # the combining marks U+0300..U+036F render only with a font that covers them
+  fonts-freefont-ttf
   # the system-call filter around the decoders of the other formats (libseccomp2)
   libseccomp-dev
-  # watching what a decoder reaches, in the hostile tests
-  strace
+  # the font model (--font): finding, shaping and rasterizing a font
+  # (libfreetype6, libharfbuzz0b, libfontconfig1), and DejaVu Sans
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
+)
+
+# What the tests, benchmarks, fuzzing and packaging need besides: ./test.sh
+# and the other scripts install these too (no argument).
+TEST_PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3 python3-numpy python3-pil
+  # the fonts the font model's tests measure besides DejaVu Sans and FreeSerif
+  fonts-noto-core
+  # watching what a decoder reaches, in the hostile tests
+  strace
   # the picture formats' own encoders and decoders, held against the converter
   webp libavif-bin libheif-examples librsvg2-bin libjpeg-turbo-progs
   # window tests under a virtual X server, and looking at the window
-  xvfb xauth xdotool xclip imagemagick
-  # the combining marks U+0300..U+036F render only with a font that covers them
-  fonts-freefont-ttf
-  # the font model (--font): finding, shaping and rasterizing a font, and the
-  # fonts its tests measure
-  libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-noto-core
+  xvfb xauth xdotool xclip x11-utils imagemagick
   # other text-art converters the benchmarks time the converter against
   jp2a chafa
   # GNU time: the benchmarks' peak resident memory of a whole process
   time
-  # the icon's fixed sizes are rendered from its drawing at build time
-  librsvg2-bin
   # the Debian package (dpkg-shlibdeps) and checking what installing puts in
   # place: desktop entry, metainfo, manual pages, completion
   dpkg-dev desktop-file-utils appstream man-db bash-completion
@@ -68,16 +75,22 @@ BENCH_PACKAGES=(
   # GTK's manual (a screenshot and a line diagram), MATE's landscapes
   python3-skimage libgtk-3-doc mate-backgrounds
 )
-for group in "$@"; do
-  case $group in
-    docs) PACKAGES+=("${DOCS_PACKAGES[@]}") ;;
-    bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
-  esac
-done
+case "${1:-}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  docs) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DOCS_PACKAGES[@]}") ;;
+  bench) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}") ;;
+  *) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  # Installed and configured, also while its triggers wait to run (as
+  # right after another installation): installing again would only wait
+  # for the package manager's lock.
+  case "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)" in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$p") ;;
+  esac
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -9,6 +9,7 @@
 #include <wx/textentry.h>
 
 #include "conversion_settings.h"
+#include "decoder_notes.h"
 #include "line_output.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
@@ -40,7 +41,7 @@ void MurgleImgFrame::OnCopyTextMenu(wxCommandEvent&)
     }
     wxTheClipboard->SetData(new wxTextDataObject(text));
     wxTheClipboard->Close();
-    statusBar->SetStatusText(wxString::Format(wxS("Copied %zu characters."), text.length()));
+    NoteCopied(text);
 }
 
 void MurgleImgFrame::OnPasteImageMenu(wxCommandEvent&)
@@ -65,6 +66,7 @@ bool MurgleImgFrame::PastePicture()
     if (RefuseWhileRunning()) return false;
     wxImage picture;
     wxString file;
+    DecoderNotes notes;
     if (wxTheClipboard->Open()) {
         if (wxTheClipboard->IsSupported(wxDF_BITMAP)) {
             wxBitmapDataObject data;
@@ -84,5 +86,8 @@ bool MurgleImgFrame::PastePicture()
         return false;
     }
     TakePicture(picture);
+    // Said after the run's figures, and at once.
+    pictureNote_ = notes.Text();
+    if (!pictureNote_.empty()) statusBar->SetStatusText(pictureNote_);
     return ConvertNewPicture();
 }

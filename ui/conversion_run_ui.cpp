@@ -47,6 +47,9 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
 {
     // The button's label tells its two roles apart.
     if (buttonCalculate->GetLabel() != CalculateLabel()) {
+        // The second click of a double click on Calculate is no Cancel.
+        if (!cancelGuard_.Accepts()) return;
+        userCancelled_ = true;
         CancelRun();
         return;
     }
@@ -61,15 +64,21 @@ void MurgleImgFrame::OnButtonClick(wxCommandEvent&)
     if (!picture.IsOk()) return;
 
     running_ = true;
+    KeepCompleteResult();
+    resultSettings_ = CurrentRunSettings();
+    superseded_ = false;
+    userCancelled_ = false;
+    lastProgress_ = RunProgress{};
     staticTextLabel->SetLabel(wxEmptyString);
     for (wxWindow* control : {static_cast<wxWindow*>(sliderTint), static_cast<wxWindow*>(sliderWidth),
                               static_cast<wxWindow*>(sliderHeight), static_cast<wxWindow*>(buttonNew),
                               static_cast<wxWindow*>(spinCtrlSplit), static_cast<wxWindow*>(checkBoxSplit)})
         control->Disable();
     buttonCalculate->SetLabel(wxS("Cancel"));
+    cancelGuard_.Start();
     conversionSettings.stopRequested = false;
     buttonPick->Disable();
-    preparationPane->Disable();
+    // The preparation stays open: a change there stops this run for a new one.
     Convert(picture);
     running_ = false;
     if (closeAfterRun_) CallAfter([this] { Close(); });
@@ -113,12 +122,13 @@ void MurgleImgFrame::EndRun()
     sliderTint->Enable();
     sliderWidth->Enable();
     sliderHeight->Enable();
-    wxString finished = FinishedStatusText(conversionSettings.markTotal, conversionSettings.charTotal);
-    if (showsPrepared_) finished += wxString::Format(wxS(" - %zu characters"), conversionSettings.runText.length());
-    if (!pictureNote_.empty()) finished += wxS(" (") + pictureNote_ + wxS(")");
-    statusBar->SetStatusText(finished);
-    preparationPane->ShowTextLength(conversionSettings.runText);
-    preparationPane->Enable();
+    if (superseded_) {
+        DropSupersededRun();
+    } else {
+        // Any stop (Cancel, the split size, an error) leaves a beginning of the text.
+        resultPartial_ = conversionSettings.stopRequested;
+        ShowResultFigures();
+    }
     gaugeProgress->SetValue(gaugeProgress->GetRange());
     buttonPick->Enable();
     buttonNew->Enable();
@@ -155,6 +165,7 @@ void MurgleImgFrame::OnClose(wxCloseEvent& event)
             return;
         }
     }
+    RememberSettings();
     event.Skip();
 }
 
@@ -261,17 +272,23 @@ void MurgleImgFrame::Yield()
 
 void MurgleImgFrame::RunStarted(const RunGeometry& geometry)
 {
+    // Preparing a large picture takes a while; a click or a Return that came
+    // meanwhile is delivered at the first cell and is no Cancel either.
+    cancelGuard_.Start();
     gaugeProgress->SetRange(ClampToInt(static_cast<std::int64_t>(geometry.width) * geometry.height));
 }
 
 void MurgleImgFrame::CellDone(const RunProgress& progress)
 {
+    lastProgress_ = progress;
     gaugeProgress->SetValue(ClampToInt(progress.progressUnits));
     statusBar->SetStatusText(WorkingStatusText(progress));
 }
 
 void MurgleImgFrame::ShowPreview(const wxString& body, int fontSize)
 {
+    // A run stopped for a newer one leaves the pane to the last complete result.
+    if (superseded_) return;
     WritePreview(body, fontSize);
 }
 

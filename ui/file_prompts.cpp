@@ -17,8 +17,9 @@ wxString& Folder()
 
 SaveChoice ShowSaveDialog(wxWindow* parent, const SaveRequest& request)
 {
-    wxFileDialog dialog(parent, request.title, LastFileFolder(), request.defaultName, request.wildcard,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(parent, request.title, request.folder.empty() ? LastFileFolder() : request.folder,
+                        request.defaultName, request.wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.SetFilterIndex(request.format);
     if (dialog.ShowModal() != wxID_OK) return {};
     return {dialog.GetPath(), dialog.GetFilterIndex()};
 }

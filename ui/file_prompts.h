@@ -24,6 +24,10 @@ struct SaveRequest {
     wxString defaultName;
     /// Filter entries; the chosen entry's index comes back as `format`.
     wxString wildcard;
+    /// The folder the dialog opens in; empty for the last one a file was chosen in.
+    wxString folder;
+    /// The filter entry chosen to begin with.
+    int format = 0;
 };
 
 /// The answer: an empty path when the user cancelled.

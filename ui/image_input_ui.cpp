@@ -3,6 +3,7 @@
 // colour white.
 #include <wx/button.h>
 #include <wx/colordlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/statbmp.h>
 
@@ -36,14 +37,25 @@ bool MurgleImgFrame::ShowPictureFile(const wxString& path)
     }
     TakePicture(loaded.image);
     pictureNote_ = loaded.note;
+    picturePath_ = path;
+    ShowPictureName(wxFileName(path).GetFullName());
     return true;
+}
+
+void MurgleImgFrame::ShowPictureName(const wxString& name)
+{
+    // The program's name first, where window lists and tools look for it.
+    SetTitle(_("Murgle-Image Creator v2.0") + wxS(" - ") + name);
 }
 
 void MurgleImgFrame::TakePicture(const wxImage& picture)
 {
     pictureNote_.clear();
+    picturePath_.clear();
+    ShowPictureName(_("pasted picture"));
     loadedPicture_ = picture;
     preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
+    OfferDitherForPhotographs();
     ShowPrepared();
     conversionSettings.askForImage = false;
 }

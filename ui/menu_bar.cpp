@@ -3,6 +3,9 @@
 // save_text.cpp.
 #include <wx/aboutdlg.h>
 #include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/stdpaths.h>
 #include <wx/menu.h>
 
 #include "about_info.h"
@@ -25,6 +28,9 @@ wxMenuBar* NewMenuBar()
     file->Append(wxID_EXIT, wxS("&Quit\tCtrl+Q"));
 
     wxMenu* edit = new wxMenu;
+    edit->Append(wxID_UNDO, wxS("&Undo Cancel\tCtrl+Z"), wxS("Show the last complete result again after a stopped run"));
+    edit->Enable(wxID_UNDO, false);
+    edit->AppendSeparator();
     edit->Append(MurgleImgFrame::ID_MENUCOPYTEXT, wxS("&Copy Text\tCtrl+Shift+C"),
                  wxS("Copy the whole converted text with plain line breaks"));
     edit->Append(MurgleImgFrame::ID_MENUPASTEIMAGE, wxS("&Paste Image\tCtrl+V"),
@@ -56,6 +62,7 @@ void MurgleImgFrame::CreateMenuBar()
     Bind(wxEVT_MENU, &MurgleImgFrame::OnSavePageMenu, this, ID_MENUSAVEPAGE);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnQuitMenu, this, wxID_EXIT);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnCopyTextMenu, this, ID_MENUCOPYTEXT);
+    Bind(wxEVT_MENU, &MurgleImgFrame::OnUndoMenu, this, wxID_UNDO);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnPasteImageMenu, this, ID_MENUPASTEIMAGE);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_IN);
     Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_OUT);
@@ -101,7 +108,26 @@ wxAboutDialogInfo AboutInfo()
                                          "installed as /usr/share/doc/murgleimg/copyright."),
                                      wxS(MURGLE_LICENSE)));
     info.SetWebSite(wxS(MURGLE_HOMEPAGE));
+    // GTK looks the icon up by name in the icon theme, where a program run
+    // from its build tree has none.
+    const wxString icon = AboutIconPath(wxStandardPaths::Get().GetExecutablePath());
+    if (!icon.empty()) info.SetIcon(wxIcon(icon, wxBITMAP_TYPE_PNG));
     return info;
+}
+
+wxString AboutIconPath(const wxString& executable)
+{
+    const wxString folder = wxFileName(executable).GetPath();
+    const wxString candidates[] = {
+        folder + wxS("/dist/icons/128/murgleimg.png"),
+        folder + wxS("/../../share/icons/hicolor/128x128/apps/murgleimg.png"),
+    };
+    for (const wxString& candidate : candidates) {
+        wxFileName icon(candidate);
+        icon.Normalize(wxPATH_NORM_DOTS);  // the link from bin/ may not be the program's own folder
+        if (icon.FileExists()) return icon.GetFullPath();
+    }
+    return wxString();
 }
 
 void MurgleImgFrame::OnAboutMenu(wxCommandEvent&)

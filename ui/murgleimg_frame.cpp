@@ -1,17 +1,22 @@
 #include "murgleimg_frame.h"
 
 #include <algorithm>
+#include <glib-object.h>
+#include <vector>
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -110,6 +115,62 @@ void KeepRightOf(const wxWindow* left, wxWindow* right)
     if (right->GetPosition().x < leftEnd) right->Move(leftEnd, right->GetPosition().y);
 }
 
+// The settings pane, scrolled when the window is too low for it. GTK's
+// own scrolling of a panel gives every child a new place on screen, the
+// hidden ones too, and complains for each hidden one on every step; moving
+// the children one by one leaves the hidden ones alone.
+class SettingsScroller : public wxScrolledWindow {
+public:
+    using wxScrolledWindow::wxScrolledWindow;
+
+    void ScrollWindow(int dx, int dy, const wxRect*) override
+    {
+        for (wxWindow* child : GetChildren()) {
+            const wxPoint at = child->GetPosition();
+            child->Move(at.x + dx, at.y + dy);
+        }
+        Refresh();
+    }
+};
+
+// Pushes down every control that overlaps one above it, with all below it:
+// GTK's fonts and controls come out taller than the room some were given
+// (a description that wraps onto more lines, a spin button's least height).
+void SettleOverlaps(wxWindow* panel)
+{
+    constexpr int kGap = 2;
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : panel->GetChildren()) {
+        if (child->IsShown()) shown.push_back(child);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const wxWindow* a, const wxWindow* b) { return a->GetPosition().y < b->GetPosition().y; });
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const wxRect rect = shown[i]->GetRect();
+        int push = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            const wxRect above = shown[j]->GetRect();
+            if (above.GetTop() < rect.GetTop() && above.Intersects(rect))
+                push = std::max(push, above.GetBottom() + 1 + kGap - rect.GetTop());
+        }
+        if (push == 0) continue;
+        for (std::size_t k = i; k < shown.size(); ++k) {
+            const wxPoint at = shown[k]->GetPosition();
+            if (at.y >= rect.GetTop()) shown[k]->Move(at.x, at.y + push);
+        }
+    }
+}
+
+// The lowest edge of the panel's visible controls.
+int ContentBottom(const wxWindow* panel)
+{
+    int bottom = 0;
+    for (const wxWindow* child : panel->GetChildren()) {
+        if (child->IsShown()) bottom = std::max(bottom, child->GetRect().GetBottom() + 1);
+    }
+    return bottom;
+}
+
 // The settings pane's least width: `minimum`, or more where its controls
 // come out wider in the fonts at hand, so that none is cut off.
 int SettingsWidth(const wxWindow* panel, int minimum)
@@ -146,6 +207,9 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     colourDialog = new wxColourDialog(this);
 
     ConnectEvents();
+    rerunTimer_.SetOwner(this);
+    Bind(wxEVT_TIMER, &MurgleImgFrame::OnRerunTimer, this, rerunTimer_.GetId());
+    Bind(wxEVT_IDLE, &MurgleImgFrame::OnIdleCheckFreshness, this);
 
     AddPreparationPane();
 
@@ -156,10 +220,37 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     SetDropTarget(new PictureDropTarget(this));
     auiManager->AddPane(browserControl, wxAuiPaneInfo().Name(wxS("Browser")).CentrePane().Position(1));
     auiManager->Update();
+    RestoreSettings();
+    FitToScreen();
+}
+
+wxSize MurgleImgFrame::LeastClientSize() const
+{
+    // The settings pane scrolls, and the preparation section's groups flow
+    // onto more rows; below this the picture and the preview get no room.
+    return wxSize(auiManager->GetPane(panelSettings).min_size.x + FromDIP(440), FromDIP(600));
+}
+
+wxSize DefaultClientSize(const wxRect& screen, const wxSize& least)
+{
+    // Most of the screen, so the picture shows at a useful scale, but not
+    // a wall of it on a very large one.
+    const int width = std::min(screen.width * 4 / 5, 1600);
+    const int height = std::min(screen.height * 17 / 20, 1100);
+    return wxSize(std::max(width, least.x), std::max(height, least.y));
+}
+
+void MurgleImgFrame::FitToScreen()
+{
+    const wxSize least = LeastClientSize();
+    SetMinClientSize(least);
+    SetClientSize(DefaultClientSize(wxDisplay(this).GetClientArea(), least));
+    Centre();
 }
 
 MurgleImgFrame::~MurgleImgFrame()
 {
+    rerunTimer_.Stop();
     // The previews stop here; the pane removes its last file as it goes.
     if (browserControl && browserControl->GetParent() == this) ConnectPreviewPane(nullptr);
     // Without this the toolkit crashes when the frame's windows go.
@@ -202,8 +293,11 @@ void MurgleImgFrame::CreateControls()
                                            .Dockable(false)
                                            .PaneBorder(false));
 
-    panelSettings = new wxPanel(this, ID_PANEL1, wxPoint(466, 214), wxDefaultSize,
-                                wxTAB_TRAVERSAL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, wxS("ID_PANEL1"));
+    // It scrolls when the window is too low for all of it.
+    auto* scrolledSettings =
+        new SettingsScroller(this, ID_PANEL1, wxPoint(466, 214), wxDefaultSize,
+                             wxTAB_TRAVERSAL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE | wxVSCROLL, wxS("ID_PANEL1"));
+    panelSettings = scrolledSettings;
     panelSettings->SetMinSize(wxSize(230, 0));
     wxPanel* const s = panelSettings;
 
@@ -273,8 +367,11 @@ void MurgleImgFrame::CreateControls()
     checkBoxSplit = new wxCheckBox(s, ID_CHECKBOXSPLIT, _("Split every x chars:"), wxPoint(8, 416), wxDefaultSize,
                                    0, wxDefaultValidator, wxS("ID_CHECKBOXSPLIT"));
     checkBoxSplit->SetValue(false);
-    spinCtrlSplit = new wxSpinCtrl(s, ID_SPINCTRLSPLIT, wxS("1501"), wxPoint(152, 416), wxSize(71, 23), 0, 0,
+    // At its own size: GTK's spin button needs more than 71 x 23 for its
+    // entry and two buttons, and complains on every layout when squeezed.
+    spinCtrlSplit = new wxSpinCtrl(s, ID_SPINCTRLSPLIT, wxS("1501"), wxPoint(152, 416), wxDefaultSize, 0, 0,
                                    999999999, 1501, wxS("ID_SPINCTRLSPLIT"));
+    spinCtrlSplit->Move(152, 416 + (23 - spinCtrlSplit->GetSize().y) / 2);
     spinCtrlSplit->SetValue(wxS("1501"));
     KeepRightOf(checkBoxSplit, spinCtrlSplit);
     staticTextSplit = new wxStaticText(s, ID_STATICTEXTSPLIT,
@@ -288,13 +385,29 @@ void MurgleImgFrame::CreateControls()
     checkBoxAspect = new wxCheckBox(s, ID_CHECKBOXAR, _("Preserve Aspect"), wxPoint(96, 216), wxDefaultSize, 0,
                                     wxDefaultValidator, wxS("ID_CHECKBOXAR"));
     checkBoxAspect->SetValue(true);
+    // The description above "Preserve Aspect" takes the lines it needs at
+    // its width, measured on a wrapped copy (the label itself stays as written).
+    {
+        wxStaticText probe(s, wxID_ANY, staticTextInfo->GetLabel());
+        probe.Hide();
+        probe.Wrap(216);
+        staticTextInfo->SetSize(216, std::max(72, probe.GetBestSize().y));
+    }
+    SettleOverlaps(s);
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    scrolledSettings->SetVirtualSize(SettingsWidth(s, 230), ContentBottom(s) + 8);
+    scrolledSettings->SetScrollRate(0, 8);
+    // A scroll bar that stays in sight, so a cut-off pane is seen to scroll.
+    GObject* const scroller = G_OBJECT(scrolledSettings->GetHandle());
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(scroller), "overlay-scrolling"))
+        g_object_set(scroller, "overlay-scrolling", FALSE, nullptr);
     auiManager->AddPane(panelSettings, wxAuiPaneInfo()
                                            .Name(wxS("Pane"))
                                            .Caption(_("Settings"))
                                            .CaptionVisible(false)
                                            .Right()
                                            .Position(0)
-                                           .MinSize(wxSize(SettingsWidth(panelSettings, 230), 0))
+                                           .MinSize(wxSize(SettingsWidth(panelSettings, 230) + std::max(scrollBar, 0), 0))
                                            .Floatable(false)
                                            .Movable(false)
                                            .Resizable(false));

@@ -10,13 +10,16 @@
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
+#include "cancel_guard.h"
 #include "conversion_run.h"
 #include "run_host.h"
 
 class wxAuiManager;
 class wxMouseEvent;
 class wxSizeEvent;
+class wxIdleEvent;
 class wxButton;
 class wxCheckBox;
 class wxCloseEvent;
@@ -32,12 +35,19 @@ class PacedGauge;
 class PreparationPane;
 class PacedStatusBar;
 
+/// The window's size on a screen whose free area is `screen`: most of it,
+/// and never below `least`.
+wxSize DefaultClientSize(const wxRect& screen, const wxSize& least);
+
 class MurgleImgFrame : public wxFrame, public RunHost {
 public:
     /// Builds every control, pane and connection; `id` is not used, the
     /// frame always takes wxID_ANY.
     MurgleImgFrame(wxWindow* parent, wxWindowID id = -1);
     ~MurgleImgFrame() override;
+
+    /// The least client size at which every control can be reached.
+    wxSize LeastClientSize() const;
 
     /// Fills the size label from the shown image and the two size sliders;
     /// empties it while no image is shown.
@@ -126,8 +136,17 @@ public:
     static constexpr wxWindowID ID_MENUCOPYTEXT = wxID_HIGHEST + 102;
     static constexpr wxWindowID ID_MENUPASTEIMAGE = wxID_HIGHEST + 103;
 
+    /// The pause after a preparation change before the picture is converted again.
+    static constexpr int kRerunDelayMs = 150;
+
 private:
     void CreateControls();
+    /// A default size that uses the screen, and the least size.
+    void FitToScreen();
+    /// The settings and the preparation, kept between launches
+    /// (remembered_settings_ui.cpp).
+    void RememberSettings();
+    void RestoreSettings();
     void AddPanes();
     void ConnectEvents();
 
@@ -137,6 +156,42 @@ private:
     void Convert(const wxImage& picture);
     void EndRun();
     void OnClose(wxCloseEvent& event);
+
+    // The shown result (run_result_ui.cpp): its figures, a stopped run's
+    // text marked partial, and the last complete result kept to come back.
+    /// A run starts: the shown result, when complete, is kept.
+    void KeepCompleteResult();
+    /// Shows the figures of the run's text in the count label and the
+    /// status bar; a stopped run's as partial.
+    void ShowResultFigures();
+    /// " (a partial text: Cancelled at 37 %: ...)" while the result is
+    /// partial, else empty: added where the text is copied or saved.
+    wxString PartialNote() const;
+    /// "Partial: " or "Out of date: " before the result's figures, or empty.
+    wxString ResultMark() const;
+    /// The status after `text` went to the clipboard.
+    void NoteCopied(const wxString& text);
+    void OnUndoMenu(wxCommandEvent& event);
+
+    /// The settings pane's values a run converts with.
+    struct RunSettings {
+        wxChar fill = 0;
+        int tint = 0, width = 0, height = 0, splitSize = 0;
+        bool block = false, border = false, blur = false, speed = false, split = false;
+        bool operator==(const RunSettings& o) const;
+    };
+    RunSettings CurrentRunSettings() const;
+    /// Marks the result out of date, and Calculate, while the settings
+    /// pane differs from the settings the result was made with.
+    void OnIdleCheckFreshness(wxIdleEvent& event);
+    void ShowFreshness(bool outOfDate);
+
+    /// A preparation setting changed: the view follows at once, and the
+    /// picture is converted again after a short pause (auto_rerun_ui.cpp).
+    void PreparationChanged();
+    void OnRerunTimer(wxTimerEvent& event);
+    /// The end of a run stopped for a newer one: the last complete result is shown again.
+    void DropSupersededRun();
 
     // Image input (image_input_ui.cpp).
     void OnOpenNewImageClick(wxCommandEvent& event);
@@ -160,6 +215,8 @@ private:
     /// The grid changed: the row count and the shown picture follow.
     void PreparationGridChanged();
     bool PreparationActive() const;
+    /// A photograph opened with its colours as they are gets the offer of Dither.
+    void OfferDitherForPhotographs();
 
     // The picture pane (picture_pane_ui.cpp): the picture scaled to fit,
     // its size in pixels, and a click that notes the colour under it.
@@ -251,11 +308,44 @@ private:
     /// What the status bar adds after a run about the opened file (only its
     /// first frame was read), or empty.
     wxString pictureNote_;
+    /// The file the shown picture came from; empty for a pasted one.
+    wxString picturePath_;
+    /// "photo.txt" for the picture photo.jpg ("photo-partial.txt" for a
+    /// stopped run's text; "murgle-image.txt" for a pasted picture).
+    wxString ResultFileName(const wxString& extension) const;
+    /// The title names the shown picture.
+    void ShowPictureName(const wxString& name);
 
     /// Caption state of the hidden "I"/"X" button.
     bool changeBothState = true;
     /// A run is inside OnButtonClick, also after Cancel until it returns.
     bool running_ = false;
+    /// Cancel counts only once the double-click time is over.
+    CancelGuard cancelGuard_;
+    /// The run was stopped by Cancel, not by an error or the split size.
+    bool userCancelled_ = false;
+    /// Where the run stood after its last cell.
+    RunProgress lastProgress_{};
+    /// The shown text is a stopped run's: a beginning of the whole text.
+    bool resultPartial_ = false;
+    /// The last complete result, while a stopped run's text is shown.
+    struct KeptResult {
+        wxString text;
+        double markTotal = 0;
+        double charTotal = 0;
+    };
+    KeptResult lastComplete_;
+    bool haveLastComplete_ = false;
+    /// The settings the shown result, and the last complete one, were made with.
+    RunSettings resultSettings_;
+    RunSettings lastCompleteSettings_;
+    /// The result is marked out of date.
+    bool outOfDate_ = false;
+    /// Converts again once the preparation settings rest.
+    wxTimer rerunTimer_;
+    /// The run in flight was stopped for a newer one: its text is dropped
+    /// and the last complete result stays.
+    bool superseded_ = false;
     /// The window was asked to close during a run; it closes when the run ends.
     bool closeAfterRun_ = false;
     /// The run pumps events once the last pump (at lastPump_) is a frame

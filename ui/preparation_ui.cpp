@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/confbase.h>
 #include <wx/dataobj.h>
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
@@ -15,11 +16,14 @@
 #include <wx/stattext.h>
 
 
+#include "area_scale.h"
+#include "black_white.h"
+#include "conversion_settings.h"
 #include "line_output.h"
 #include "murgleimg_frame.h"
 #include "prepare_picture.h"
 #include "prepared_size.h"
-#include "text_length.h"
+#include "text_figures.h"
 
 namespace {
 
@@ -79,7 +83,24 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
                                wxS("ID_STATICTEXTLENGTH"));
     group({plainBreaks_, copy_});
     group({length_});
+    // A photograph converted with its colours as they are comes out as a
+    // dark block: the line says so and sets the mode that reads best.
+    hint_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANELHINT"));
+    auto* hintRow = new wxBoxSizer(wxHORIZONTAL);
+    hintRow->Add(new wxStaticText(hint_, wxID_ANY, _("A photograph reads best in black and white:")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    auto* useDither = new wxButton(hint_, wxID_ANY, _("Use Dither"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
+                                   wxDefaultValidator, wxS("ID_BUTTONDITHER"));
+    hintRow->Add(useDither, 0, wxALIGN_CENTER_VERTICAL);
+    hint_->SetSizer(hintRow);
+    hint_->Hide();
+    strip->Add(hint_, 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
     SetSizer(strip);
+    useDither->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        tone_->SetSelection(static_cast<int>(ToneMode::Dither));
+        wxCommandEvent chosen(wxEVT_CHOICE, tone_->GetId());
+        OnToneChoice(chosen);
+    });
 
     columns_->Bind(wxEVT_SPINCTRL, &PreparationPane::OnColumns, this);
     columns_->Bind(wxEVT_TEXT, &PreparationPane::OnColumns, this);
@@ -90,7 +111,8 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
     threshold_->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent&) { Changed(); });
     invert_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
     plainBreaks_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (!lastText_.empty()) ShowTextLength(lastText_);
+        if (!lastText_.empty()) ShowTextLength(lastText_, lastMark_);
+        if (formChanged_) formChanged_();
     });
     copy_->Bind(wxEVT_BUTTON, &PreparationPane::OnCopy, this);
 }
@@ -117,26 +139,69 @@ void PreparationPane::FollowPicture(int pictureWidth, const RunOptions& grid)
     following_ = false;
 }
 
+void PreparationPane::Remember(wxConfigBase& config, const wxString& group) const
+{
+    config.Write(group + wxS("Tone"), tone_->GetSelection());
+    config.Write(group + wxS("Threshold"), threshold_->GetValue());
+    config.Write(group + wxS("Invert"), invert_->GetValue());
+    config.Write(group + wxS("PlainLineBreaks"), plainBreaks_->GetValue());
+}
+
+void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
+{
+    long tone;
+    if (config.Read(group + wxS("Tone"), &tone) && tone >= 0 && tone < static_cast<long>(WXSIZEOF(kToneNames)))
+        tone_->SetSelection(static_cast<int>(tone));
+    threshold_->Enable(tone_->GetSelection() == static_cast<int>(ToneMode::Threshold));
+    long level;
+    if (config.Read(group + wxS("Threshold"), &level) && level >= 1 && level <= 255) {
+        threshold_->SetValue(static_cast<int>(level));
+        thresholdValue_->SetLabel(wxString::Format(wxS("%ld"), level));
+    }
+    bool value;
+    if (config.Read(group + wxS("Invert"), &value)) invert_->SetValue(value);
+    if (config.Read(group + wxS("PlainLineBreaks"), &value)) plainBreaks_->SetValue(value);
+}
+
+bool PreparationPane::PlainLineBreaks() const
+{
+    return plainBreaks_->IsChecked();
+}
+
 wxString PreparationPane::TextToCopy(const wxString& runText) const
 {
     return plainBreaks_->IsChecked() ? WithPlainLineBreaks(runText) : runText;
 }
 
-void PreparationPane::ShowTextLength(const wxString& runText)
+void PreparationPane::ShowTextLength(const wxString& runText, const wxString& mark)
 {
     lastText_ = runText;
+    lastMark_ = mark;
     copy_->Enable(!runText.empty());
-    const wxString text = TextToCopy(runText);
-    length_->SetLabel(wxString::Format(_("%zu characters, %zu clusters"), TextLength(text, LengthUnit::CodePoints),
-                                       TextLength(text, LengthUnit::Clusters)));
+    length_->SetLabel(runText.empty() ? wxString() : mark + FiguresText(MeasureText(TextToCopy(runText))));
+    InvalidateBestSize();
+    GetParent()->Layout();
+}
+
+void PreparationPane::OfferDither(bool offer)
+{
+    if (hint_->IsShown() == offer) return;
+    hint_->Show(offer);
     InvalidateBestSize();
     GetParent()->Layout();
 }
 
 void PreparationPane::OnToneChoice(wxCommandEvent&)
 {
+    if (tone_->GetSelection() != static_cast<int>(ToneMode::Colour)) OfferDither(false);
     threshold_->Enable(tone_->GetSelection() == static_cast<int>(ToneMode::Threshold));
     Changed();
+}
+
+void PreparationPane::ShowAutomaticLevel(int level)
+{
+    threshold_->SetValue(level);
+    thresholdValue_->SetLabel(wxString::Format(wxS("%d"), level));
 }
 
 void PreparationPane::OnThresholdSlider(wxCommandEvent&)
@@ -154,8 +219,10 @@ void PreparationPane::OnColumns(wxCommandEvent&)
 void PreparationPane::OnCopy(wxCommandEvent&)
 {
     if (lastText_.empty() || !wxTheClipboard->Open()) return;
-    wxTheClipboard->SetData(new wxTextDataObject(TextToCopy(lastText_)));
+    const wxString text = TextToCopy(lastText_);
+    wxTheClipboard->SetData(new wxTextDataObject(text));
     wxTheClipboard->Close();
+    if (copied_) copied_(text);
 }
 
 void PreparationPane::Changed()
@@ -166,7 +233,11 @@ void PreparationPane::Changed()
 void MurgleImgFrame::AddPreparationPane()
 {
     // A section of the image pane, above the picture it prepares.
-    preparationPane = new PreparationPane(panelImage, [this] { ShowPrepared(); });
+    preparationPane = new PreparationPane(panelImage, [this] { PreparationChanged(); });
+    preparationPane->SetCopiedHandler([this](const wxString& text) { NoteCopied(text); });
+    preparationPane->SetFormHandler([this] {
+        if (!running_ && !conversionSettings.runText.empty()) ShowResultFigures();
+    });
     // Below it the picture scaled to fit, and its size in pixels.
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(preparationPane, 0, wxEXPAND);
@@ -204,13 +275,45 @@ bool MurgleImgFrame::PreparationActive() const
     return loadedPicture_.IsOk() && !preparationPane->Options(loadedPicture_.GetWidth(), GridOptions()).IsIdentity();
 }
 
+namespace {
+
+// A photograph, or anything with as many tones: a picture whose grey levels
+// spread over many values, each on a fair share of its pixels, and that is
+// not mostly white. A drawing, a logo or text has a few.
+bool LooksLikeAPhotograph(const wxImage& picture)
+{
+    const LumaHistogram histogram = HistogramOfLuma(picture);
+    const std::int64_t pixels = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight();
+    int levels = 0;
+    for (const auto count : histogram) levels += static_cast<std::int64_t>(count) * 1000 >= pixels;
+    // A drawing on white keeps most of its pixels white.
+    const bool mostlyWhite = static_cast<std::int64_t>(histogram[255]) * 2 >= pixels;
+    return levels >= 24 && !mostlyWhite;
+}
+
+}  // namespace
+
 void MurgleImgFrame::ShowPrepared()
 {
     if (!loadedPicture_.IsOk()) return;
     const RunOptions grid = GridOptions();
     const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), grid);
     showsPrepared_ = !options.IsIdentity();
-    ShowPicture(showsPrepared_ ? PreparePicture(loadedPicture_, options, grid) : loadedPicture_);
+    if (options.tone == ToneMode::Automatic) {
+        // The automatic threshold is a fixed one at the level Otsu's method
+        // finds on the scaled picture; made in two steps, the level can be
+        // shown on the slider.
+        const wxImage flat =
+            OverWhiteScaled(loadedPicture_, PreparedPictureSize(loadedPicture_.GetWidth(), loadedPicture_.GetHeight(),
+                                                                options, grid));
+        PreparationOptions fixed = options;
+        fixed.tone = ToneMode::Threshold;
+        fixed.threshold = OtsuThreshold(HistogramOfLuma(flat));
+        preparationPane->ShowAutomaticLevel(fixed.threshold);
+        ShowPicture(ToneMapped(flat, fixed));
+    } else {
+        ShowPicture(showsPrepared_ ? PreparePicture(loadedPicture_, options, grid) : loadedPicture_);
+    }
     UpdateSizeEstimate();
 }
 
@@ -219,4 +322,10 @@ void MurgleImgFrame::PreparationGridChanged()
     if (!loadedPicture_.IsOk()) return;
     preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
     if (showsPrepared_ || PreparationActive()) ShowPrepared();
+}
+
+void MurgleImgFrame::OfferDitherForPhotographs()
+{
+    const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), GridOptions());
+    preparationPane->OfferDither(options.tone == ToneMode::Colour && LooksLikeAPhotograph(loadedPicture_));
 }

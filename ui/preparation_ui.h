@@ -12,6 +12,7 @@
 #include "preparation_options.h"
 
 class wxButton;
+class wxConfigBase;
 class wxCheckBox;
 class wxChoice;
 class wxSlider;
@@ -31,11 +32,32 @@ public:
     /// user sets one, follows) the picture's own.
     void FollowPicture(int pictureWidth, const RunOptions& grid);
 
+    /// The level the automatic threshold chose, shown on the threshold slider.
+    void ShowAutomaticLevel(int level);
+
+    /// Offers Dither in one line beside the controls, for a photograph
+    /// opened with its colours as they are; or takes the offer back.
+    void OfferDither(bool offer);
+
+    /// Keeps the tone, threshold, invert and line breaks under `group`.
+    void Remember(wxConfigBase& config, const wxString& group) const;
+    /// Takes them back; what was never kept stays as it is.
+    void Restore(const wxConfigBase& config, const wxString& group);
+
+    /// "Plain line breaks" is ticked.
+    bool PlainLineBreaks() const;
+
     /// The finished text as copied: with plain line breaks when ticked.
     wxString TextToCopy(const wxString& runText) const;
 
-    /// Shows the last run's text length.
-    void ShowTextLength(const wxString& runText);
+    /// Shows the figures of the last run's text, after `mark` (a partial
+    /// text's word).
+    void ShowTextLength(const wxString& runText, const wxString& mark = wxString());
+
+    /// Called with the text the Copy button put on the clipboard.
+    void SetCopiedHandler(std::function<void(const wxString&)> copied) { copied_ = std::move(copied); }
+    /// Called when the form of the copied text (its line breaks) changes.
+    void SetFormHandler(std::function<void()> formChanged) { formChanged_ = std::move(formChanged); }
 
 private:
     void OnToneChoice(wxCommandEvent& event);
@@ -45,6 +67,8 @@ private:
     void Changed();
 
     std::function<void()> changed_;
+    std::function<void(const wxString&)> copied_;
+    std::function<void()> formChanged_;
     wxSpinCtrl* columns_;
     wxChoice* tone_;
     wxSlider* threshold_;
@@ -53,7 +77,9 @@ private:
     wxCheckBox* plainBreaks_;
     wxButton* copy_;
     wxStaticText* length_;
+    wxPanel* hint_;
     wxString lastText_;
+    wxString lastMark_;
     /// The row count was set by the user, not taken from the picture.
     bool columnsChosen_ = false;
     /// Set while the row count is being set from the picture.

@@ -3,6 +3,7 @@
 // each written complete or not at all.
 #include <string>
 
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include "conversion_settings.h"
@@ -11,6 +12,7 @@
 #include "murgleimg_frame.h"
 #include "output_file.h"
 #include "paced_controls.h"
+#include "preparation_ui.h"
 #include "preview_document.h"
 
 namespace {
@@ -27,7 +29,7 @@ std::string Utf8(const wxString& text)
 
 // Writes `bytes` to the chosen file; a box says what failed. True when written.
 bool Save(wxWindow* parent, const SaveChoice& choice, const std::string& bytes, const wxString& caption,
-          wxStatusBar* status)
+          wxStatusBar* status, const wxString& note)
 {
     wxString why;
     if (!ReplaceFile(choice.path, bytes.data(), bytes.size(), &why)) {
@@ -36,29 +38,41 @@ bool Save(wxWindow* parent, const SaveChoice& choice, const std::string& bytes, 
                      caption, wxOK | wxICON_ERROR, parent);
         return false;
     }
-    status->SetStatusText(wxString::Format(wxS("Saved %s."), choice.path));
+    status->SetStatusText(wxString::Format(wxS("Saved %s"), choice.path) + note + wxS("."));
     return true;
 }
 
 }  // namespace
 
+wxString MurgleImgFrame::ResultFileName(const wxString& extension) const
+{
+    const wxString name = picturePath_.empty() ? wxString(wxS("murgle-image")) : wxFileName(picturePath_).GetName();
+    return name + (resultPartial_ ? wxS("-partial.") : wxS(".")) + extension;
+}
+
 void MurgleImgFrame::OnSaveTextMenu(wxCommandEvent&)
 {
     if (!HaveFinishedText()) return;
-    const SaveChoice choice =
-        PromptForSaveFile(this, {wxS("Save Text As"), wxS("murgle-image.txt"), kTextWildcard});
+    // Named after the picture, beside it, in the line breaks the
+    // preparation section's box asks for.
+    SaveRequest request{wxS("Save Text As"), ResultFileName(wxS("txt")), kTextWildcard};
+    if (!picturePath_.empty()) request.folder = wxFileName(picturePath_).GetPath();
+    request.format = preparationPane->PlainLineBreaks() ? kLineFeeds : kBreakTags;
+    const SaveChoice choice = PromptForSaveFile(this, request);
     if (choice.path.empty()) return;
     const wxString& text = conversionSettings.runText;
     Save(this, choice, Utf8(choice.format == kLineFeeds ? WithPlainLineBreaks(text) : text), wxS("Save Text As"),
-         statusBar);
+         statusBar, PartialNote());
 }
 
 void MurgleImgFrame::OnSavePageMenu(wxCommandEvent&)
 {
     if (!HaveFinishedText()) return;
-    const SaveChoice choice = PromptForSaveFile(
-        this, {wxS("Save Page As"), wxS("murgle-image.xhtml"), wxS("XHTML page (*.xhtml)|*.xhtml|All files (*)|*")});
+    SaveRequest request{wxS("Save Page As"), ResultFileName(wxS("xhtml")),
+                        wxS("XHTML page (*.xhtml)|*.xhtml|All files (*)|*")};
+    if (!picturePath_.empty()) request.folder = wxFileName(picturePath_).GetPath();
+    const SaveChoice choice = PromptForSaveFile(this, request);
     if (choice.path.empty()) return;
     Save(this, choice, BuildPreviewDocument(conversionSettings.runText, conversionSettings.previewFontSize),
-         wxS("Save Page As"), statusBar);
+         wxS("Save Page As"), statusBar, PartialNote());
 }

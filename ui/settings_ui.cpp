@@ -11,6 +11,7 @@
 
 #include "cell_geometry.h"
 #include "conversion_settings.h"
+#include "prepared_size.h"
 #include "murgleimg_frame.h"
 
 namespace {
@@ -35,10 +36,13 @@ void MurgleImgFrame::UpdateSizeEstimate()
         staticTextLabel->SetLabel(wxEmptyString);
         return;
     }
-    const SizeEstimate size = EstimateSize(shown.x, shown.y, sliderWidth->GetValue(), sliderHeight->GetValue());
+    // The run's own counts for the picture it converts (the prepared one),
+    // border and last partial cell included: the figure "Characters per
+    // row" shows and every row has before its trailing fill is trimmed.
+    const RunOptions grid = GridOptions();
     staticTextLabel->SetLabel(wxString::Format(
-        wxS("Resulting number of chars/lines:\nWidth: %i root-chars/line\nHeight: %i lines"), size.columns,
-        size.lines));
+        wxS("Resulting number of chars/lines:\nWidth: %i root-chars/line\nHeight: %i lines"),
+        RunColumns(shown.x, grid), RunRows(shown.y, grid)));
 }
 
 void MurgleImgFrame::OnTintSliderChanged(wxScrollEvent&)

@@ -108,7 +108,7 @@ corpus=(corpus/*)
 # Files whose decoder runs into its limits end by time or by memory,
 # whichever comes first on a busy machine, so their messages may differ:
 # they are left out here (the hostile tests check each).
-costly=" $(awk -F'|' '$3 ~ /error decoder/ { gsub(/ /, "", $1); printf "%s ", $1 }' "$here/../hostile/cases.txt")"
+costly=" $(awk -F'|' '$3 ~ /(error|bounded) decoder/ { gsub(/ /, "", $1); printf "%s ", $1 }' "$here/../hostile/cases.txt")"
 mkdir linked
 for f in corpus/*; do
   case "$costly" in *" $(basename "$f") "*) continue ;; esac

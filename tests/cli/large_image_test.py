@@ -54,7 +54,7 @@ with tempfile.TemporaryDirectory() as work:
     body = text.replace("<br/>", "")
     marks = sum(1 for c in body if 0x300 <= ord(c) <= 0x36F)
     chars = len(body)
-    expected = "Finished: 100%% - %g of %g Chars are Murgles. %g Root-Characters." % (marks, chars, chars - marks)
+    expected = "Finished: 100%% - %d of %d Chars are Murgles. %d Root-Characters." % (marks, chars, chars - marks)
     finished = [line for line in err.replace("\r", "\n").splitlines() if line.startswith("Finished:")]
     check(f"the finished line gives the text's totals: {finished} vs {expected}", finished == [expected])
     check("the picture made many rows of text", text.count("<br/>") > 100)

@@ -104,6 +104,12 @@ while IFS='|' read -r name options expected; do
         run "$corpus/$detail" $options
         cmp -s "$work/this" "$work/out" || { fail "$what: the text differs from that of $detail"; false; }
       } ;;
+    bounded)
+      # Work that ends within the limits on a fast machine and reaches them
+      # on a slow one: either answer, each whole.
+      [ -n "${pattern[$detail]:-}" ] || { fail "$what: unknown message class '$detail'"; continue; }
+      if [ $status -eq 0 ]; then judge "$what" "$file" ok
+      else judge "$what" "$file" error "${pattern[$detail]}"; fi ;;
     error|note)
       [ -n "${pattern[$detail]:-}" ] || { fail "$what: unknown message class '$detail'"; continue; }
       judge "$what" "$file" "$outcome" "${pattern[$detail]}" ;;

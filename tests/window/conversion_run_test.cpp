@@ -10,12 +10,14 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
 #include "browser_control.h"
+#include "cancel_guard.h"
 #include "conversion_settings.h"
 #include "run_status.h"
 #include "window_test_support.h"
@@ -135,8 +137,12 @@ TEST_F(RunTest, EndOfRunRestoresControlsAndShowsTotals)
     OpenPicture(DrawnPicture(90, 70));
     EXPECT_EQ(Get<wxButton>("ID_BUTTON")->GetLabel(), kCalculate);
     for (const char* name : kLockedByRun) EXPECT_TRUE(Get<wxWindow>(name)->IsEnabled()) << name;
+    // The same figures as the preparation section's count, as plain integers.
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(),
-              FinishedStatusText(conversionSettings.markTotal, conversionSettings.charTotal));
+              "Finished: 100% - " + Get<wxStaticText>("ID_STATICTEXTLENGTH")->GetLabel() +
+                  wxString::Format(", %.0f marks", conversionSettings.markTotal));
+    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().Contains(
+        wxString::Format(", %zu characters, ", conversionSettings.runText.length())));
     wxGauge* gauge = Get<wxGauge>("ID_GAUGE1");
     EXPECT_EQ(gauge->GetRange(), 110 * 80);  // the picture with its border
     EXPECT_EQ(gauge->GetValue(), gauge->GetRange());
@@ -193,6 +199,8 @@ TEST_F(RunTest, CancelStopsMidRowAndNothingStartsWhileTheRunWindsDown)
     watched->onCell = [](WatchedFrame& f, int cell) {
         // Cell 30 lies in the black block of the first row.
         if (cell != 30) return;
+        // A click within the double-click time of the start is no Cancel.
+        wxMilliSleep(static_cast<unsigned long>(CancelGuard::Interval().count() + 60));
         // Delivered together at the next event pump: Cancel, then a second
         // Calculate and an Open New Image, which must start nothing.
         QueueClick(&f, "ID_BUTTON");
@@ -215,7 +223,7 @@ TEST_F(RunTest, CancelStopsMidRowAndNothingStartsWhileTheRunWindsDown)
 
     EXPECT_EQ(Get<wxButton>("ID_BUTTON")->GetLabel(), kCalculate);
     for (const char* name : kLockedByRun) EXPECT_TRUE(Get<wxWindow>(name)->IsEnabled()) << name;
-    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().StartsWith("Finished: 100% - "));
+    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().StartsWith("Cancelled at ")) << frame->GetStatusBar()->GetStatusText();
     WaitForPreview();
     EXPECT_EQ(WithoutFinalBreak(PageText()), WithoutFinalBreak(AsLines(conversionSettings.runText)));
 }
@@ -254,7 +262,8 @@ TEST_F(RunTest, AnErrorInsideARunEndsItAsAStoppedRunAndSaysSo)
     EXPECT_TRUE(conversionSettings.stopRequested);
     EXPECT_EQ(Get<wxButton>("ID_BUTTON")->GetLabel(), kCalculate);
     for (const char* name : kLockedByRun) EXPECT_TRUE(Get<wxWindow>(name)->IsEnabled()) << name;
-    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().StartsWith("Finished: 100% - "));
+    // A stop is never reported as a finished run.
+    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().StartsWith("Stopped at ")) << frame->GetStatusBar()->GetStatusText();
 
     // The window works on: the next Calculate converts the same picture.
     watched->onCell = nullptr;

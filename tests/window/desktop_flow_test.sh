@@ -38,7 +38,14 @@ copies_as() {
 
 "$window" "$work/rose.png" >"$work/log" 2>&1 &
 pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Murgle-Image Creator' | head -1)
+# xdotool gives up on an X error when a window it walks goes away under it
+# (the toolkit makes and drops some as the window starts): ask again.
+main=""
+for _ in 1 2 3; do
+  main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Murgle-Image Creator' 2>/dev/null | head -1)
+  [ -n "$main" ] && break
+  sleep 1
+done
 [ -n "$main" ] || { echo "FAIL: no main window"; exit 1; }
 fail=0
 if copies_as "$work/rose.expected"; then

@@ -44,12 +44,12 @@ TEST_F(PicturePaneTest, TheWholePictureFitsThePaneAndRunsUseThePictureItself)
         const wxString label = Get<wxStaticText>("PictureSize")->GetLabel();
         EXPECT_TRUE(label.StartsWith(wxString::Format(wxS("%d \u00D7 %d pixels"), p.width, p.height))) << label;
         EXPECT_EQ(label.Contains("shown at"), p.scaled) << label;
-        // The size estimate is the picture's, not the shown copy's.
-        const SizeEstimate size = EstimateSize(p.width, p.height, 180, 180);
+        // The size estimate is the picture's, not the shown copy's: the
+        // run's counts, with the border's 20 columns and 10 rows.
         EXPECT_TRUE(Get<wxStaticText>("ID_STATICTEXTLABEL")
                         ->GetLabel()
-                        .EndsWith(wxString::Format("Width: %i root-chars/line\nHeight: %i lines", size.columns,
-                                                   size.lines)));
+                        .EndsWith(wxString::Format("Width: %i root-chars/line\nHeight: %i lines",
+                                                   (p.width + 20 + 5) / 6, (p.height + 10 + 19) / 20)));
         EXPECT_EQ(RunTextBytes(), CliText(path, {}));
     }
 }

@@ -121,8 +121,9 @@ TEST_F(PreparationTest, WindowTextEqualsTheConvertersForAPreparedPicture)
         EXPECT_EQ(ShownSize(frame), set.shown);
         const std::string expected = CliText(path, set.cli);
         EXPECT_EQ(RunTextBytes(), expected);
-        EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().EndsWith(
-            wxString::Format(" - %zu characters", conversionSettings.runText.length())));
+        // The status bar's count is the text's own, <br/> included.
+        EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().Contains(
+            wxString::Format(", %zu characters, ", conversionSettings.runText.length())));
     }
 }
 

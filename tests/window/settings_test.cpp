@@ -29,14 +29,14 @@ struct SizeCase {
 
 const SizeCase kSizeCases[] = {
     {"no image yet", {0, 0}, true, "ID_SLIDERWIDTH", 135, "Width   50%", "Height 50%", 135, 135, -1, 0},
-    {"600 x 400 at full size", {600, 400}, true, "ID_SLIDERWIDTH", 180, "Width   100%", "Height 100%", 180, 180, 100, 20},
-    {"640 x 480 at full size", {640, 480}, true, "ID_SLIDERHEIGHT", 180, "Width   100%", "Height 100%", 180, 180, 106, 24},
-    {"half way: steps 10 and 34", {640, 480}, true, "ID_SLIDERWIDTH", 135, "Width   50%", "Height 50%", 135, 135, 64, 14},
-    {"one percent: steps 14 and 48", {640, 480}, true, "ID_SLIDERWIDTH", 91, "Width   1%", "Height 1%", 91, 91, 45, 10},
-    {"the end: steps 15 and 51", {640, 480}, true, "ID_SLIDERHEIGHT", 90, "Width   0%", "Height 0%", 90, 90, 42, 9},
-    {"94 % keeps the full-size steps", {640, 480}, true, "ID_SLIDERWIDTH", 175, "Width   94%", "Height 94%", 175, 175, 106, 24},
-    {"unlinked: only the height moves", {640, 480}, false, "ID_SLIDERHEIGHT", 90, "Width   100%", "Height 0%", 180, 90, 106, 9},
-    {"narrower than one step", {5, 40}, true, "ID_SLIDERWIDTH", 180, "Width   100%", "Height 100%", 180, 180, 0, 2},
+    {"600 x 400 at full size", {600, 400}, true, "ID_SLIDERWIDTH", 180, "Width   100%", "Height 100%", 180, 180, 104, 21},
+    {"640 x 480 at full size", {640, 480}, true, "ID_SLIDERHEIGHT", 180, "Width   100%", "Height 100%", 180, 180, 110, 25},
+    {"half way: steps 10 and 34", {640, 480}, true, "ID_SLIDERWIDTH", 135, "Width   50%", "Height 50%", 135, 135, 66, 15},
+    {"one percent: steps 14 and 48", {640, 480}, true, "ID_SLIDERWIDTH", 91, "Width   1%", "Height 1%", 91, 91, 48, 11},
+    {"the end: steps 15 and 51", {640, 480}, true, "ID_SLIDERHEIGHT", 90, "Width   0%", "Height 0%", 90, 90, 44, 10},
+    {"94 % keeps the full-size steps", {640, 480}, true, "ID_SLIDERWIDTH", 175, "Width   94%", "Height 94%", 175, 175, 110, 25},
+    {"unlinked: only the height moves", {640, 480}, false, "ID_SLIDERHEIGHT", 90, "Width   100%", "Height 0%", 180, 90, 110, 10},
+    {"narrower than one step, with the border", {5, 40}, true, "ID_SLIDERWIDTH", 180, "Width   100%", "Height 100%", 180, 180, 5, 3},
 };
 
 TEST_F(SettingsTest, SizeSlidersLabelsLinkAndEstimate)

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 
 namespace {
 
 int testResult = 1;
+
+class ScratchSettings : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { wxConfigBase::Get()->DeleteAll(); }
+};
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
@@ -23,6 +28,12 @@ public:
     bool OnInit() override
     {
         wxInitAllImageHandlers();
+        // A scratch file for the settings a window keeps, emptied before
+        // each test: never the user's own.
+        wxConfigBase::Set(new wxFileConfig(wxS("murgleimg-tests"), wxEmptyString,
+                                           wxFileName(wxFileName::GetTempDir(), wxS("settings.conf")).GetFullPath(),
+                                           wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
+        testing::UnitTest::GetInstance()->listeners().Append(new ScratchSettings);
         // Tests create and delete frames; the loop must outlive them.
         SetExitOnFrameDelete(false);
         wxSetAssertHandler(FailOnAssert);

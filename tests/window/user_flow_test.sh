@@ -33,10 +33,12 @@ xdotool key --clearmodifiers ctrl+l
 xdotool type --delay 20 "$work/rose.png"
 xdotool key Return
 
-# The preview pane lies below the picture in the centre.
+# The preview pane lies below the picture in the centre: its lower half
+# whatever size the window opened at.
+eval "$(xdotool getwindowgeometry --shell "$main")"
 for _ in $(seq 30); do
   sleep 1
-  xdotool mousemove --window "$main" 150 420 click 1
+  xdotool mousemove --window "$main" 150 $((HEIGHT * 3 / 4)) click 1
   xdotool key ctrl+a ctrl+c
   xclip -o -selection clipboard > "$work/copied" 2>/dev/null || continue
   # The copy may leave off the final line break.
