@@ -21,6 +21,9 @@ cmake --build $build
 # The suppressions hold only faults inside the toolkit; each is explained there.
 export ASAN_OPTIONS="print_suppressions=0:detect_leaks=1:halt_on_error=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$PWD/scripts/sanitize-asan.supp"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=66"
+# The hostile tests hold the release build to its time and memory bounds;
+# here they check the answers alone.
+export MURGLE_SANITIZED=1
 export LSAN_OPTIONS="exitcode=66:print_suppressions=0:suppressions=$PWD/scripts/sanitize-lsan.supp"
 if [ "${1:-}" = --any ]; then
   exec tests/hostile/check.sh $build/murgleimg-cli --any "$2"

@@ -32,8 +32,13 @@ judge() {
   local what=$1 file=$2 outcome=$3 pattern=${4:-}
   # Whatever the file, the answer comes within 20 s and 1.5 GiB (the
   # decoders' processes included).
-  awk -v s="${seconds:-0}" 'BEGIN { exit !(s <= 20) }' || { fail "$what: took $seconds s"; return 1; }
-  [ "${kilobytes:-0}" -le 1572864 ] || { fail "$what: took $kilobytes KiB"; return 1; }
+  # The sanitizers' own memory and time (shadow memory, quarantine, checks
+  # on every access) are not the program's: the bounds hold for the build
+  # people run, and the sanitizer build is held to the answers alone.
+  if [ -z "${MURGLE_SANITIZED:-}" ]; then
+    awk -v s="${seconds:-0}" 'BEGIN { exit !(s <= 20) }' || { fail "$what: took $seconds s"; return 1; }
+    [ "${kilobytes:-0}" -le 1572864 ] || { fail "$what: took $kilobytes KiB"; return 1; }
+  fi
   case $status in
     124) fail "$what: still running after 300 s"; return 1 ;;
     0|1) ;;
