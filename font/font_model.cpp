@@ -1,4 +1,5 @@
 #include "font_model.h"
+#include "opened_font.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,46 +37,18 @@ std::string Hex(char32_t c)
     return text;
 }
 
-struct FreeType {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~FreeType()
-    {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
-struct HarfBuzz {
-    hb_blob_t* blob = nullptr;
-    hb_face_t* face = nullptr;
-    hb_font_t* font = nullptr;
-    hb_buffer_t* buffer = nullptr;
-    ~HarfBuzz()
-    {
-        hb_buffer_destroy(buffer);
-        hb_font_destroy(font);
-        hb_face_destroy(face);
-        hb_blob_destroy(blob);
-    }
-};
-
-// One shaped glyph, in font units, its pen position included.
 struct Placed {
     unsigned glyph;
     unsigned cluster;
     int x, y;  // y up
 };
 
-std::vector<Placed> Shape(HarfBuzz& hb, const char32_t* text, int length, int& advance)
+std::vector<Placed> Shape(OpenedFont& hb, const char32_t* text, int length, int& advance)
 {
     hb_buffer_clear_contents(hb.buffer);
     hb_buffer_set_cluster_level(hb.buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
     hb_buffer_add_utf32(hb.buffer, reinterpret_cast<const uint32_t*>(text), length, 0, length);
-    hb_buffer_guess_segment_properties(hb.buffer);
-    // Pages set the text without kerning, so the model does too.
-    static const hb_feature_t noKerning = {HB_TAG('k', 'e', 'r', 'n'), 0, 0, ~0u};
-    hb_shape(hb.font, hb.buffer, &noKerning, 1);
+    ShapeUnkerned(hb);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hb.buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hb.buffer, &count);
@@ -213,37 +186,28 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     std::unique_ptr<FontModel> model(new FontModel);
     model->file_ = font;
     model->root_ = root;
-    FreeType ft;
-    if (FT_Init_FreeType(&ft.library) != 0 ||
-        FT_New_Face(ft.library, font.path.c_str(), font.index, &ft.face) != 0 || !FT_IS_SCALABLE(ft.face)) {
-        error = "cannot read the font file " + font.path + " (not a scalable font)";
-        return nullptr;
-    }
+    OpenedFont opened;
+    if (!opened.Open(font, error)) return nullptr;
     const std::string name = font.family.empty() ? font.path : font.family;
-    if (FT_Get_Char_Index(ft.face, root) == 0) {
+    if (FT_Get_Char_Index(opened.face, root) == 0) {
         error = "the font '" + name + "' has no glyph for the root character " + Hex(root);
         return nullptr;
     }
     for (char32_t mark : required) {
-        if (FT_Get_Char_Index(ft.face, mark) == 0) {
+        if (FT_Get_Char_Index(opened.face, mark) == 0) {
             error = "the font '" + name + "' lacks the combining mark " + Hex(mark) +
                     " (fonts that have the marks: fc-list :charset=300-36f family)";
             return nullptr;
         }
     }
 
-    HarfBuzz hb;
-    hb.blob = hb_blob_create_from_file(font.path.c_str());
-    hb.face = hb_face_create(hb.blob, font.index);
-    hb.font = hb_font_create(hb.face);
-    hb.buffer = hb_buffer_create();
-    const double upem = ft.face->units_per_EM;
+    const double upem = opened.face->units_per_EM;
 
     // The line as a browser sets it: ascent and descent rounded at the
     // page's size, the line exactly as high as both, the baseline below the
     // ascent.
-    double ascent = ft.face->ascender, descent = -ft.face->descender;
-    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft.face, FT_SFNT_OS2));
+    double ascent = opened.face->ascender, descent = -opened.face->descender;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(opened.face, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && (os2->fsSelection & (1u << 7))) {
         ascent = os2->sTypoAscender;
         descent = -os2->sTypoDescender;
@@ -251,7 +215,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     const int ascentPx = static_cast<int>(std::lround(ascent * sizePx / upem));
     const int descentPx = static_cast<int>(std::lround(descent * sizePx / upem));
     int rootAdvance = 0;
-    Shape(hb, &root, 1, rootAdvance);
+    Shape(opened, &root, 1, rootAdvance);
     if (rootAdvance <= 0) {
         error = "the root character " + Hex(root) + " has no width in the font '" + name + "'";
         return nullptr;
@@ -296,7 +260,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     // (light hinting: heights snapped to whole pixels, a glyph's baseline on
     // a whole pixel, its fraction of a pixel across kept), then laid on the
     // fine grid.
-    FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(sizePx) * 64, 72, 72);
+    FT_Set_Char_Size(opened.face, 0, static_cast<FT_F26Dot6>(sizePx) * 64, 72, 72);
     const double unitsToPx = sizePx / upem;
     Canvas canvas(fineWidth, model->fineHeight_, scale);
     // Draws the glyphs of `placed` whose cluster is `cluster`.
@@ -305,9 +269,9 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
             if (p.cluster != cluster) continue;
             const double x = p.x * unitsToPx;
             FT_Vector shift{static_cast<FT_Pos>(std::lround((x - std::floor(x)) * 64)), 0};
-            FT_Set_Transform(ft.face, nullptr, &shift);
-            if (FT_Load_Glyph(ft.face, p.glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0) continue;
-            const FT_GlyphSlot slot = ft.face->glyph;
+            FT_Set_Transform(opened.face, nullptr, &shift);
+            if (FT_Load_Glyph(opened.face, p.glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot slot = opened.face->glyph;
             const int left = static_cast<int>(std::floor(x)) + slot->bitmap_left;
             const int top = ascentPx - static_cast<int>(std::lround(p.y * unitsToPx)) - slot->bitmap_top;
             canvas.Draw(slot->bitmap, left, top);
@@ -316,7 +280,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
 
     {
         int advance = 0;
-        const std::vector<Placed> placed = Shape(hb, &root, 1, advance);
+        const std::vector<Placed> placed = Shape(opened, &root, 1, advance);
         canvas.Clear();
         draw(placed, 0);
         int inside, sideways, outOfLine;
@@ -326,10 +290,10 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     // Each mark alone on the root; the glyphs of the mark as HarfBuzz placed them.
     std::vector<std::vector<Placed>> alone;
     for (char32_t mark = kFirstMark; mark <= kLastMark; ++mark) {
-        if (FT_Get_Char_Index(ft.face, mark) == 0) continue;
+        if (FT_Get_Char_Index(opened.face, mark) == 0) continue;
         const char32_t text[2] = {root, mark};
         int advance = 0;
-        std::vector<Placed> placed = Shape(hb, text, 2, advance);
+        std::vector<Placed> placed = Shape(opened, text, 2, advance);
         MarkInk ink;
         ink.mark = mark;
         canvas.Clear();
@@ -355,7 +319,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
 
     // Marks that move each other: shape every pair of usable marks after
     // the root and compare where each lands with where it lands alone.
-    model->stacks_ = HasMarkToMark(hb.face);
+    model->stacks_ = HasMarkToMark(opened.hbFace);
     const std::size_t n = model->marks_.size();
     model->clashWords_ = (n + 63) / 64;
     model->clashes_.assign(n * model->clashWords_, 0);
@@ -370,7 +334,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
                 if (!model->usable_[b]) continue;
                 const char32_t text[3] = {root, model->marks_[a].mark, model->marks_[b].mark};
                 int advance = 0;
-                const std::vector<Placed> placed = Shape(hb, text, 3, advance);
+                const std::vector<Placed> placed = Shape(opened, text, 3, advance);
                 std::vector<Placed> first, second;
                 for (const Placed& p : placed) {
                     if (p.cluster == 1) first.push_back(p);

@@ -1,4 +1,5 @@
 #include "text_picture.h"
+#include "opened_font.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,31 +10,11 @@
 
 namespace {
 
-struct Fonts {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    hb_blob_t* blob = nullptr;
-    hb_face_t* hbFace = nullptr;
-    hb_font_t* hbFont = nullptr;
-    hb_buffer_t* buffer = nullptr;
-    ~Fonts()
-    {
-        hb_buffer_destroy(buffer);
-        hb_font_destroy(hbFont);
-        hb_face_destroy(hbFace);
-        hb_blob_destroy(blob);
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
-void Shape(Fonts& fonts, const std::string& line)
+void Shape(OpenedFont& fonts, const std::string& line)
 {
     hb_buffer_clear_contents(fonts.buffer);
     hb_buffer_add_utf8(fonts.buffer, line.data(), static_cast<int>(line.size()), 0, static_cast<int>(line.size()));
-    hb_buffer_guess_segment_properties(fonts.buffer);
-    static const hb_feature_t noKerning = {HB_TAG('k', 'e', 'r', 'n'), 0, 0, ~0u};
-    hb_shape(fonts.hbFont, fonts.buffer, &noKerning, 1);
+    ShapeUnkerned(fonts);
 }
 
 // Lays `bitmap` over the picture at (left, top) as black ink of its coverage.
@@ -76,19 +57,10 @@ std::vector<std::string> TextLines(const std::string& text)
 bool DrawText(const FontModel& model, const std::vector<std::string>& lines, GreyPicture& picture,
               std::string& error)
 {
-    Fonts fonts;
-    const FontFile& file = model.File();
-    if (FT_Init_FreeType(&fonts.library) != 0 ||
-        FT_New_Face(fonts.library, file.path.c_str(), file.index, &fonts.face) != 0) {
-        error = "cannot read the font file " + file.path;
-        return false;
-    }
+    OpenedFont fonts;
+    if (!fonts.Open(model.File(), error)) return false;
     const TextSetting& setting = model.Setting();
     FT_Set_Char_Size(fonts.face, 0, setting.sizePx * 64, 72, 72);
-    fonts.blob = hb_blob_create_from_file(file.path.c_str());
-    fonts.hbFace = hb_face_create(fonts.blob, file.index);
-    fonts.hbFont = hb_font_create(fonts.hbFace);
-    fonts.buffer = hb_buffer_create();
     // Positions in 1/64 pixel.
     hb_font_set_scale(fonts.hbFont, setting.sizePx * 64, setting.sizePx * 64);
 
