@@ -1,12 +1,9 @@
-// Per-cell costs: stacking a mixed cell (from an image, and from the bits the
+// Per-cell costs: stacking a mixed cell (from its pixels, and from the bits the
 // run reads in place) and classifying it.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
-
-#include <wx/image.h>
-#include <wx/init.h>
 
 #include "cell_coverage.h"
 #include "cell_mask.h"
@@ -16,14 +13,14 @@ namespace {
 
 // Mixed cells: about half the pixels ink, in random places. Few enough to
 // stay in the cache, as a freshly cut cell is.
-std::vector<wxImage> MixedCells(int count)
+std::vector<Picture> MixedCells(int count)
 {
     std::mt19937 rng(1);
     std::uniform_int_distribution<int> byte(0, 254), coin(0, 1), channel(0, 2);
-    std::vector<wxImage> cells;
+    std::vector<Picture> cells;
     for (int i = 0; i < count; ++i) {
-        wxImage cell(20, 20, false);
-        unsigned char* p = cell.GetData();
+        Picture cell(20, 20);
+        unsigned char* p = cell.rgb.data();
         for (int k = 0; k < 400; ++k, p += 3) {
             p[0] = byte(rng), p[1] = byte(rng), p[2] = byte(rng);
             if (coin(rng)) p[channel(rng)] = 255;
@@ -33,7 +30,7 @@ std::vector<wxImage> MixedCells(int count)
     return cells;
 }
 
-void BM_StackCellMarks_FromImage(benchmark::State& state)
+void BM_StackCellMarks_FromPicture(benchmark::State& state)
 {
     const auto cells = MixedCells(128);
     ConversionSettings settings;
@@ -43,7 +40,7 @@ void BM_StackCellMarks_FromImage(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StackCellMarks_FromImage);
+BENCHMARK(BM_StackCellMarks_FromPicture);
 
 void BM_StackCell_FromBits(benchmark::State& state)
 {
@@ -51,7 +48,7 @@ void BM_StackCell_FromBits(benchmark::State& state)
     std::vector<CellRows> ink;
     for (const auto& c : cells) ink.push_back(InkRows(c));
     ConversionSettings settings;
-    wxString out;
+    std::u32string out;
     std::size_t i = 0;
     for (auto _ : state) {
         if ((i & 127) == 0) out.clear();
@@ -71,15 +68,15 @@ void BM_StackCellMarks_Literal(benchmark::State& state)
 }
 BENCHMARK(BM_StackCellMarks_Literal);
 
-void BM_ClassifyCellCoverage_Image(benchmark::State& state)
+void BM_ClassifyCellCoverage_Picture(benchmark::State& state)
 {
     const auto cells = MixedCells(128);
-    std::vector<wxImage> uniform = {wxImage(20, 20, true)};
+    std::vector<Picture> uniform = {Picture(20, 20, 0)};
     std::size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(ClassifyCellCoverage(state.range(0) ? uniform[0] : cells[i++ & 127]));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ClassifyCellCoverage_Image)->Arg(0)->Arg(1);
+BENCHMARK(BM_ClassifyCellCoverage_Picture)->Arg(0)->Arg(1);
 
 void BM_ClassifyCellCoverage_Bits(benchmark::State& state)
 {
@@ -95,14 +92,6 @@ BENCHMARK(BM_ClassifyCellCoverage_Bits)->Arg(0)->Arg(1);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    wxInitializer initializer(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
 namespace {
 void BM_InkRows(benchmark::State& state)
 {
@@ -112,3 +101,5 @@ void BM_InkRows(benchmark::State& state)
 }
 BENCHMARK(BM_InkRows);
 }
+
+BENCHMARK_MAIN();

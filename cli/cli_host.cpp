@@ -38,7 +38,7 @@ void CliHost::CellDone(const RunProgress& progress)
     DrawBar(progress, false);
 }
 
-void CliHost::ShowPreview(const wxString&, int)
+void CliHost::ShowPreview(const std::u32string&, int)
 {
     // Called once at the end of the run: the converter writes its text after
     // the run returns, so here the bar is only finished.
@@ -77,14 +77,14 @@ void CliHost::StreamTo(TextSink* sink, bool keepBody, PictureRows* picture)
     (memory_ ? memory_ : &held_)->reserve(kMostTextHeld + kMostTextHeld / 2);
 }
 
-void CliHost::TakeText(const wxChar* text, std::size_t length)
+void CliHost::TakeText(const char32_t* text, std::size_t length)
 {
     // Pieces end before a row terminator, so none is ever cut in two.
     if (keepBody_) AppendUtf8(body_, text, length);
     if (sinkFailed_) return;
     std::string& to = memory_ ? *memory_ : held_;
     if (options_.plainLineBreaks)
-        AppendUtf8(to, WithPlainLineBreaks(wxString(text, length)));
+        AppendUtf8(to, WithPlainLineBreaks(std::u32string(text, length)));
     else
         AppendUtf8(to, text, length);
     if (memory_) return;

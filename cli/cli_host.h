@@ -10,6 +10,7 @@
 #include "picture_rows.h"
 #include "run_host.h"
 #include "text_sink.h"
+#include "toolkit_text.h"
 
 class CliHost : public RunHost {
 public:
@@ -25,10 +26,10 @@ public:
     void Yield() override {}
     void RunStarted(const RunGeometry& geometry) override;
     void CellDone(const RunProgress& progress) override;
-    void ShowPreview(const wxString& body, int fontSize) override;
-    void SplitError(const wxString& message) override { splitError_ = message; }
+    void ShowPreview(const std::u32string& body, int fontSize) override;
+    void SplitError(const std::string& message) override { splitError_ = ToolkitText(message); }
     bool TakesRows() override { return sink_ != nullptr; }
-    void TakeText(const wxChar* text, std::size_t length) override;
+    void TakeText(const char32_t* text, std::size_t length) override;
     int Workers() override { return workers_; }
     /// Threads the run may convert cell rows on (one by default).
     void SetWorkers(int workers) { workers_ = workers; }

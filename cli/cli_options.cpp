@@ -337,10 +337,10 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
     parser.Found("preview", &o.preview);
     wxString fill;
     if (parser.Found("fill", &fill)) {
-        if (fill == "dot") o.fillChar = wxT('.');
-        else if (fill == "nbsp") o.fillChar = wxChar(0x00A0);
-        else if (fill == "minus") o.fillChar = wxT('-');
-        else if (fill == "comma") o.fillChar = wxT(',');
+        if (fill == "dot") o.fillChar = U'.';
+        else if (fill == "nbsp") o.fillChar = U'\u00A0';
+        else if (fill == "minus") o.fillChar = U'-';
+        else if (fill == "comma") o.fillChar = U',';
         else {
             error = wxString::Format("--fill must be one of dot, nbsp, minus, comma (got '%s')", fill);
             return outcome;

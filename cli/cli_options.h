@@ -21,7 +21,7 @@ struct CliOptions {
     std::vector<wxString> inputs;  ///< image paths; "-" (standard input) only alone
     wxString output;       ///< empty: standard output
     wxString preview;      ///< empty: no preview document
-    wxChar fillChar = wxT('.');
+    char32_t fillChar = U'.';
     bool tintGiven = false;
     int tintThreshold = 20;  ///< a fresh window's threshold
     RunOptions run;

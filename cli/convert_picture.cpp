@@ -96,11 +96,11 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
                 if (withPreview)
                     result.preview = BuildPreviewDocumentUtf8(host.KeptBody(), settings.previewFontSize, setting);
             } else {
-                result.text = ToUtf8(FinishedText(settings.runText, options));
+                result.text = ToUtf8(FinishedText(settings.text, options));
                 // The page shows the text as the window does, whatever line
                 // breaks the text file has.
-                if (withPreview) result.preview = BuildPreviewDocument(settings.runText, settings.previewFontSize, setting);
-                settings.runText.clear();
+                if (withPreview) result.preview = BuildPreviewDocument(settings.text, settings.previewFontSize, setting);
+                settings.text.clear();
                 if (sink && !sink->Write(result.text)) result.sinkFailed = true;
                 if (sink) std::string().swap(result.text);
             }

@@ -123,11 +123,11 @@ int Convert(const CliOptions& options)
     if (status != kOk) return status;
 
     if (result.status == kSplitError) {
-        std::fprintf(stderr, "%s\n%s\n", static_cast<const char*>(kConversionErrorCaption.utf8_str()),
+        std::fprintf(stderr, "%s\n%s\n", kConversionErrorCaption,
                      static_cast<const char*>(result.splitError.utf8_str()));
         return kSplitError;
     }
-    if (showProgress) std::fprintf(stderr, "%s\n", static_cast<const char*>(FinishedStatusText(result.markTotal, result.charTotal).utf8_str()));
+    if (showProgress) std::fprintf(stderr, "%s\n", FinishedStatusText(result.markTotal, result.charTotal).c_str());
     return kOk;
 }
 

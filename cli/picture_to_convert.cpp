@@ -25,9 +25,9 @@ const char* UnitName(LengthUnit unit)
 
 }  // namespace
 
-wxString FinishedText(const wxString& runText, const CliOptions& options)
+std::u32string FinishedText(const std::u32string& text, const CliOptions& options)
 {
-    return options.plainLineBreaks ? WithPlainLineBreaks(runText) : runText;
+    return options.plainLineBreaks ? WithPlainLineBreaks(text) : text;
 }
 
 wxString PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options)
@@ -84,7 +84,7 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
         // A run stopped by the split check has no finished text to post.
         lastSplitFailed = !quiet.SplitErrorText().empty();
         if (lastSplitFailed) return false;
-        lastLength = TextLength(FinishedText(settings.runText, options), options.lengthUnit);
+        lastLength = TextLength(FinishedText(settings.text, options), options.lengthUnit);
         return lastLength <= static_cast<std::size_t>(options.maxLength);
     };
     const int columns = LargestFitting(fewest, most, fits);

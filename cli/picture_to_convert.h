@@ -17,4 +17,4 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
 wxString PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options);
 
 /// The text as written: with plain line breaks when asked.
-wxString FinishedText(const wxString& runText, const CliOptions& options);
+std::u32string FinishedText(const std::u32string& text, const CliOptions& options);

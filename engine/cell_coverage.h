@@ -4,14 +4,12 @@
 
 #include "cell_mask.h"
 
-class wxImage;
-
 enum class CellCoverage { Mixed = 0, Blank = 1, Solid = 2 };
 
 /// Scans row by row; a pixel is dark when its red is below 255. Solid once
 /// the dark count passes width * height - 50, Blank once the light count
 /// does, Mixed once both pass 5 (or when the image has no pixels).
-CellCoverage ClassifyCellCoverage(const wxImage& cell);
+CellCoverage ClassifyCellCoverage(const Picture& cell);
 
 /// The same scan over `count` RGB pixels in a row.
 CellCoverage ClassifyPixels(const unsigned char* rgb, long count);

@@ -1,8 +1,6 @@
-// The cell functions over toolkit images: the watch-mode walk and the
-// tests look at cells as images; the run itself works on bits.
+// The cell functions over a cell's pixels: the watch-mode walk and the
+// tests look at cells as pictures; the run itself works on bits.
 #include <algorithm>
-
-#include <wx/image.h>
 
 #include "cell_coverage.h"
 #include "cell_mask.h"
@@ -11,16 +9,16 @@
 namespace {
 
 // Both bit rows of a cell; pixels beyond the image stay clear.
-void CellBits(const wxImage& cell, CellRows& ink, CellRows& dark)
+void CellBits(const Picture& cell, CellRows& ink, CellRows& dark)
 {
     ink.fill(0);
     dark.fill(0);
     if (!cell.IsOk()) return;
-    const int width = std::min(cell.GetWidth(), kCellSize);
-    const int height = std::min(cell.GetHeight(), kCellSize);
-    const std::size_t stride = 3 * static_cast<std::size_t>(cell.GetWidth());
-    const unsigned char* data = cell.GetData();
-    if (cell.GetWidth() == kCellSize) {
+    const int width = std::min(cell.width, kCellSize);
+    const int height = std::min(cell.height, kCellSize);
+    const std::size_t stride = 3 * static_cast<std::size_t>(cell.width);
+    const unsigned char* data = cell.rgb.data();
+    if (cell.width == kCellSize) {
         // The rows of a 20 pixel wide cell follow each other: test them as
         // one run of pixels and cut that into rows.
         constexpr int kWords = (kCellSize * kCellSize + 63) / 64;
@@ -48,41 +46,41 @@ void CellBits(const wxImage& cell, CellRows& ink, CellRows& dark)
 
 }  // namespace
 
-CellRows InkRows(const wxImage& cell)
+CellRows InkRows(const Picture& cell)
 {
     CellRows ink, dark;
     CellBits(cell, ink, dark);
     return ink;
 }
 
-CellRows DarkRows(const wxImage& cell)
+CellRows DarkRows(const Picture& cell)
 {
     CellRows ink, dark;
     CellBits(cell, ink, dark);
     return dark;
 }
 
-CellCoverage ClassifyCellCoverage(const wxImage& cell)
+CellCoverage ClassifyCellCoverage(const Picture& cell)
 {
     if (!cell.IsOk()) return CellCoverage::Mixed;
-    return ClassifyPixels(cell.GetData(), static_cast<long>(cell.GetWidth()) * cell.GetHeight());
+    return ClassifyPixels(cell.rgb.data(), static_cast<long>(cell.Pixels()));
 }
 
-wxString StackCellMarks(const wxImage& cell, ConversionSettings& settings, RunHost* host)
+std::u32string StackCellMarks(const Picture& cell, ConversionSettings& settings, RunHost* host)
 {
     if (settings.watchGrow) return StackCellMarksLiteral(cell, settings, host);
-    wxString result;
+    std::u32string result;
     AppendStackedCell(result, InkRows(cell), settings);
     return result;
 }
 
-wxString StackCellMarksLiteral(const wxImage& cell, ConversionSettings& settings, RunHost* host)
+std::u32string StackCellMarksLiteral(const Picture& cell, ConversionSettings& settings, RunHost* host)
 {
-    const InkTest inked = [](const void* image, int x, int y) {
-        const wxImage& c = *static_cast<const wxImage*>(image);
-        return c.GetRed(x, y) < 255 && c.GetGreen(x, y) < 255 && c.GetBlue(x, y) < 255;
+    const InkTest inked = [](const void* picture, int x, int y) {
+        const unsigned char* p = static_cast<const Picture*>(picture)->Row(y) + 3 * static_cast<std::size_t>(x);
+        return p[0] < 255 && p[1] < 255 && p[2] < 255;
     };
-    const int width = cell.IsOk() ? cell.GetWidth() : 0;
-    const int height = cell.IsOk() ? cell.GetHeight() : 0;
+    const int width = cell.IsOk() ? cell.width : 0;
+    const int height = cell.IsOk() ? cell.height : 0;
     return WalkStampTexts(inked, &cell, width, height, settings, host);
 }

@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "cell_geometry.h"
-
-class wxImage;
+#include "picture.h"
 
 using CellRows = std::array<std::uint32_t, kCellSize>;
 
@@ -22,10 +21,10 @@ inline int PopCount(std::uint32_t v)
 
 /// Ink for stacking: red, green and blue all below 255. Pixels beyond the
 /// image's size stay clear.
-CellRows InkRows(const wxImage& cell);
+CellRows InkRows(const Picture& cell);
 
 /// Dark for classification and the top-edge test: red below 255.
-CellRows DarkRows(const wxImage& cell);
+CellRows DarkRows(const Picture& cell);
 
 /// Every pixel of a full cell set.
 CellRows FullRows();

@@ -1,6 +1,7 @@
 #include "cell_stacking.h"
 
 #include <array>
+#include <cwchar>
 #include <cwctype>
 
 #include "glyph_stamps.h"
@@ -69,7 +70,7 @@ std::uint32_t Qualify(const PackedCell& cell, int threshold)
 }
 
 // Writes fillChar and the marks into `buffer` (room for 65 characters).
-std::size_t BuildCellText(wchar_t* buffer, wxChar fill, std::uint32_t qualifying, bool secondPass)
+std::size_t BuildCellText(char32_t* buffer, char32_t fill, std::uint32_t qualifying, bool secondPass)
 {
     std::size_t n = 0;
     buffer[n++] = fill;
@@ -95,15 +96,15 @@ std::uint32_t QualifyingStamps(const CellRows& ink, int threshold)
     return Qualify(Pack(ink), threshold);
 }
 
-std::size_t AppendStackedCellText(wxString& out, const CellRows& ink, wxChar fill, int threshold, bool secondPass)
+std::size_t AppendStackedCellText(std::u32string& out, const CellRows& ink, char32_t fill, int threshold, bool secondPass)
 {
-    wchar_t buffer[kMaxCellText];
+    char32_t buffer[kMaxCellText];
     const std::size_t n = BuildCellText(buffer, fill, QualifyingStamps(ink, threshold), secondPass);
     out.append(buffer, n);
     return n;
 }
 
-std::size_t AppendStackedCell(wxString& out, const CellRows& ink, ConversionSettings& settings)
+std::size_t AppendStackedCell(std::u32string& out, const CellRows& ink, ConversionSettings& settings)
 {
     const std::size_t n =
         AppendStackedCellText(out, ink, settings.fillChar, settings.tintThreshold, !settings.stopRequested);
@@ -111,15 +112,15 @@ std::size_t AppendStackedCell(wxString& out, const CellRows& ink, ConversionSett
     return n;
 }
 
-wxString StackCellMarks(const CellRows& ink, ConversionSettings& settings, RunHost* host)
+std::u32string StackCellMarks(const CellRows& ink, ConversionSettings& settings, RunHost* host)
 {
     if (settings.watchGrow) return StackCellMarksLiteral(ink, settings, host);
-    wxString result;
+    std::u32string result;
     AppendStackedCell(result, ink, settings);
     return result;
 }
 
-wxString StackCellMarksLiteral(const CellRows& ink, ConversionSettings& settings, RunHost* host)
+std::u32string StackCellMarksLiteral(const CellRows& ink, ConversionSettings& settings, RunHost* host)
 {
     const InkTest inked = [](const void* cell, int x, int y) {
         return ((*static_cast<const CellRows*>(cell))[y] >> x & 1u) != 0;
@@ -127,21 +128,18 @@ wxString StackCellMarksLiteral(const CellRows& ink, ConversionSettings& settings
     return WalkStampTexts(inked, &ink, kCellSize, kCellSize, settings, host);
 }
 
-wxString WalkStampTexts(InkTest inked, const void* cell, int width, int height, ConversionSettings& settings,
-                        RunHost* host)
+std::u32string WalkStampTexts(InkTest inked, const void* cell, int width, int height, ConversionSettings& settings,
+                              RunHost* host)
 {
-    wxString result(settings.fillChar);
+    std::u32string result(1, settings.fillChar);
 
     auto watchYield = [&] {
         if (settings.watchGrow && host) host->Yield();
     };
-    auto readNumber = [](const wxString& text) {
-        long value = 0;
-        if (!text.empty()) text.ToLong(&value);
-        return value;
-    };
+    // As many leading digits as there are; none read as 0.
+    auto readNumber = [](const std::wstring& text) { return std::wcstol(text.c_str(), nullptr, 10); };
     auto walk = [&](GlyphStamp record) {
-        wxString accumulator;
+        std::wstring accumulator;
         long x = 0;
         int hits = 0;
         for (const wchar_t* p = record + 3; *p; ++p) {
@@ -163,8 +161,8 @@ wxString WalkStampTexts(InkTest inked, const void* cell, int width, int height, 
             watchYield();
         }
         if (hits > settings.tintThreshold) {
-            result += record[1];
-            if (settings.watchGrow && host) host->ShowPreview(settings.runText + result, settings.previewFontSize);
+            result += static_cast<char32_t>(record[1]);
+            if (settings.watchGrow && host) host->ShowPreview(settings.text + result, settings.previewFontSize);
         }
     };
 

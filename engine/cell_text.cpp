@@ -2,7 +2,7 @@
 
 #include "cell_stacking.h"
 
-const wxString kTopEdgeMarks = wxString(wxS("\u033F\u033F"));
+const std::u32string kTopEdgeMarks = U"\u033F\u033F";
 
 namespace {
 
@@ -17,7 +17,7 @@ CellCoverage CellCoverageAt(const CellBand& band, int x, bool inside, bool speed
     return speed && inside ? ClassifyCellCoverage(band.Dark(x)) : CellCoverage::Mixed;
 }
 
-void AppendTopEdge(int topDark, bool inside, std::size_t length, wxString& out, CellTextCounts& counts)
+void AppendTopEdge(int topDark, bool inside, std::size_t length, std::u32string& out, CellTextCounts& counts)
 {
     const int cellWidth = inside ? kCellSize : 0;
     if (topDark > cellWidth / kTopEdgeDivisor) {
@@ -30,7 +30,7 @@ void AppendTopEdge(int topDark, bool inside, std::size_t length, wxString& out, 
 }
 
 void AppendCellText(const CellBand& band, int x, bool inside, CellCoverage coverage, const CellTextOptions& options,
-                    wxString& out, CellTextCounts& counts)
+                    std::u32string& out, CellTextCounts& counts)
 {
     switch (coverage) {
     case CellCoverage::Mixed: {

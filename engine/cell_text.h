@@ -4,20 +4,20 @@
 // here, so both give the same text.
 #pragma once
 
-#include <wx/string.h>
+#include <string>
 
 #include "cell_band.h"
 #include "cell_coverage.h"
 
 /// Two double overlines, added after a stacked cell whose top row is mostly dark.
-extern const wxString kTopEdgeMarks;
+extern const std::u32string kTopEdgeMarks;
 
 /// What a cell's text depends on besides its pixels.
 struct CellTextOptions {
-    wxChar fillChar;
+    char32_t fillChar;
     int tintThreshold;
     bool secondPass;            ///< stacked cells get both passes (no stop was requested)
-    const wxString* solidText;  ///< the text of every Solid cell, in speed mode
+    const std::u32string* solidText;  ///< the text of every Solid cell, in speed mode
 };
 
 /// Mark and character counts of the text written.
@@ -35,8 +35,8 @@ CellCoverage CellCoverageAt(const CellBand& band, int x, bool inside, bool speed
 /// false) is an empty cell, the fill character alone. A Solid cell needs
 /// `options.solidText`.
 void AppendCellText(const CellBand& band, int x, bool inside, CellCoverage coverage, const CellTextOptions& options,
-                    wxString& out, CellTextCounts& counts);
+                    std::u32string& out, CellTextCounts& counts);
 
 /// The top-edge marks after a stacked cell of `length` characters whose top
 /// row has `topDark` dark pixels, when more of it than its share is dark.
-void AppendTopEdge(int topDark, bool inside, std::size_t length, wxString& out, CellTextCounts& counts);
+void AppendTopEdge(int topDark, bool inside, std::size_t length, std::u32string& out, CellTextCounts& counts);

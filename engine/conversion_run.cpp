@@ -21,7 +21,7 @@ constexpr std::size_t kMaxCellText = 1 + 64 + 2;
 
 // The text of every Solid cell of the run: stacked once, the first time one
 // is met. Computing it emits nothing, so its marks are not counted.
-const wxString& SolidCellText(wxString& solidCellText, ConversionSettings& settings, RunHost& host)
+const std::u32string& SolidCellText(std::u32string& solidCellText, ConversionSettings& settings, RunHost& host)
 {
     if (settings.solidCellStale) {
         settings.solidCellStale = false;
@@ -58,7 +58,7 @@ public:
         handOnRows_ = host_.TakesRows();
         try {
             const std::size_t rows = handOnRows_ ? 2 : static_cast<std::size_t>(geometry_.rowCount);
-            settings_.runText.reserve(rows * (RowTextRoom() + kRowTerminator.length()));
+            settings_.text.reserve(rows * (RowTextRoom() + kRowTerminator.length()));
         } catch (const std::bad_alloc&) {
             // Only a hint: the text then grows as it goes.
         }
@@ -93,7 +93,7 @@ private:
     bool EndOfRow(std::size_t rowStart)
     {
         if (!EndRow(settings_, rowStart, host_)) return false;
-        if (handOnRows_) HandOnFinishedRows(settings_.runText, host_);
+        if (handOnRows_) HandOnFinishedRows(settings_.text, host_);
         return true;
     }
 
@@ -102,11 +102,11 @@ private:
     void WalkOnThisThread()
     {
         CellBand band(geometry_.width);
-        wxString solidCellText;
+        std::u32string solidCellText;
         std::int64_t progressUnits = 0;
         int rowIndex = 0;
         for (int y = 0; y < geometry_.height; y += geometry_.rowStep, ++rowIndex) {
-            const std::size_t rowStart = settings_.runText.length();
+            const std::size_t rowStart = settings_.text.length();
             const bool bandInside = BandInside(y);
             if (bandInside) band.Load(source_, y, scratch_.data());
 
@@ -117,14 +117,14 @@ private:
                 host_.Yield();
 
                 const CellCoverage coverage = CellCoverageAt(band, x, inside, host_.SpeedMode());
-                wxString& text = settings_.runText;
+                std::u32string& text = settings_.text;
                 CellTextCounts counts;
                 if (coverage == CellCoverage::Mixed && inside && settings_.watchGrow) {
-                    const wxString cellText = StackCellMarks(band.Ink(x), settings_, &host_);
+                    const std::u32string cellText = StackCellMarks(band.Ink(x), settings_, &host_);
                     text += cellText;
                     AppendTopEdge(band.TopDark(x), true, cellText.length(), text, counts);
                 } else {
-                    const wxString* solid = nullptr;
+                    const std::u32string* solid = nullptr;
                     if (coverage == CellCoverage::Solid) solid = &SolidCellText(solidCellText, settings_, host_);
                     const CellTextOptions options{settings_.fillChar, settings_.tintThreshold,
                                                   !settings_.stopRequested, solid};
@@ -133,7 +133,7 @@ private:
                 settings_.markTotal += counts.marks;
                 settings_.charTotal += counts.chars;
 
-                if (host_.PreviewEachCell()) host_.ShowPreview(settings_.runText, settings_.previewFontSize);
+                if (host_.PreviewEachCell()) host_.ShowPreview(settings_.text, settings_.previewFontSize);
                 host_.CellDone(Progress(progressUnits, rowIndex));
                 if (settings_.stopRequested) break;
             }
@@ -148,7 +148,7 @@ private:
     void WalkOnThreads(int workers)
     {
         const bool speed = host_.SpeedMode();
-        wxString solidCellText;
+        std::u32string solidCellText;
         if (speed) SolidCellText(solidCellText, settings_, host_);
         const CellTextOptions options{settings_.fillChar, settings_.tintThreshold, true, &solidCellText};
         const std::int64_t unitsPerRow =
@@ -167,8 +167,8 @@ private:
             }
         };
         const EndBand end = [&](int index, BandText& band) {
-            const std::size_t rowStart = settings_.runText.length();
-            settings_.runText += band.text;
+            const std::size_t rowStart = settings_.text.length();
+            settings_.text += band.text;
             settings_.markTotal += band.counts.marks;
             settings_.charTotal += band.counts.chars;
             host_.CellDone(Progress(unitsPerRow * (index + 1), index));

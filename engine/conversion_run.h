@@ -1,5 +1,5 @@
 // The conversion run: walks the prepared picture in a grid of 20 x 20 pixel
-// windows, row by row, and builds the output text in settings.runText.
+// windows, row by row, and builds the output text in settings.text.
 #pragma once
 
 #include "cell_text.h"
@@ -7,8 +7,6 @@
 #include "font_cells.h"
 #include "prepared_source.h"
 #include "run_host.h"
-
-class wxImage;
 
 struct RunOptions {
     PrepareOptions prepare;  ///< border and blur, read once at the start
@@ -21,13 +19,9 @@ struct RunOptions {
 };
 
 /// Runs a whole conversion of `picture` (the picture as shown). Resets the
-/// totals and runText, walks the grid, ends every row, splits into input
+/// totals and the text, walks the grid, ends every row, splits into input
 /// boxes when asked, and hands the result to host.ShowPreview. Stops after
 /// the current cell once settings.stopRequested is set. A picture found
 /// damaged part-way throws PictureReadError out of the run.
 void RunConversion(PictureRows& picture, const RunOptions& options, ConversionSettings& settings,
-                   RunHost& host);
-
-/// The same over a toolkit image (the window's, and the tests').
-void RunConversion(const wxImage& picture, const RunOptions& options, ConversionSettings& settings,
                    RunHost& host);

@@ -1,12 +1,12 @@
-// The settings and run state that the window's controls write and the
-// conversion reads.
+// The settings and run state that a run's driver writes and the conversion
+// reads: the window's controls, the converter's options.
 #pragma once
 
-#include <wx/string.h>
+#include <string>
 
 struct ConversionSettings {
     /// Root character of every cell (".", U+00A0, "-" or ",").
-    wxChar fillChar = wxT('.');
+    char32_t fillChar = U'.';
     /// A stamp qualifies when its hit count is strictly above this.
     /// Starts at 20 although the tint slider starts at 28: the slider only
     /// writes it once the user moves it.
@@ -15,12 +15,10 @@ struct ConversionSettings {
     bool watchGrow = false;
     /// Set when the text of fully dark cells must be computed again.
     bool solidCellStale = true;
-    /// The run asks for a file first while this is set.
-    bool askForImage = true;
     /// Set by Cancel and by the split check; polled by the run.
     bool stopRequested = false;
     /// The output under construction, and after a run its finished text.
-    wxString runText;
+    std::u32string text;
     /// Combining marks in the output so far.
     double markTotal = 0;
     /// Characters in the output so far (roots and marks, no markup).
@@ -28,6 +26,3 @@ struct ConversionSettings {
     /// Font size of the preview document; never changed.
     int previewFontSize = 2;
 };
-
-/// The one instance the window works with.
-extern ConversionSettings conversionSettings;

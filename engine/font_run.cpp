@@ -58,7 +58,7 @@ void RunFontConversion(PictureRows& picture, const PrepareOptions& prepare, cons
     const bool handOnRows = host.TakesRows();
     try {
         const std::size_t rows = handOnRows ? 2 : static_cast<std::size_t>(geometry.rowCount);
-        settings.runText.reserve(rows * (static_cast<std::size_t>(geometry.cellsPerRow) * (1 + kMaxClusterMarks) +
+        settings.text.reserve(rows * (static_cast<std::size_t>(geometry.cellsPerRow) * (1 + kMaxClusterMarks) +
                                          kRowTerminator.length()));
     } catch (const std::bad_alloc&) {
         // Only a hint: the text then grows as it goes.
@@ -74,7 +74,7 @@ void RunFontConversion(PictureRows& picture, const PrepareOptions& prepare, cons
     std::int64_t progressUnits = 0;
     int rowIndex = 0;
     for (int y = 0; y < height; y += tall, ++rowIndex) {
-        const std::size_t rowStart = settings.runText.length();
+        const std::size_t rowStart = settings.text.length();
         band.Load(source, y, height);
         std::fill(carriedNext.begin(), carriedNext.end(), 0.0f);
         for (int c = 0; c < cells; ++c) {
@@ -97,13 +97,13 @@ void RunFontConversion(PictureRows& picture, const PrepareOptions& prepare, cons
             carriedNext[c + 1] += error * (5.0f / 16);
             carriedNext[c + 2] += error * (1.0f / 16);
 
-            wxString& text = settings.runText;
+            std::u32string& text = settings.text;
             text += settings.fillChar;
-            for (int k = 0; k < count; ++k) text += static_cast<wxChar>(marks[k]);
+            for (int k = 0; k < count; ++k) text += static_cast<char32_t>(marks[k]);
             settings.charTotal += 1 + count;
             settings.markTotal += count;
 
-            if (host.PreviewEachCell()) host.ShowPreview(settings.runText, settings.previewFontSize);
+            if (host.PreviewEachCell()) host.ShowPreview(settings.text, settings.previewFontSize);
             const RunProgress progress{progressUnits,
                                        range,
                                        range > 0 ? static_cast<int>(progressUnits * 100 / range) : 0,
@@ -117,7 +117,7 @@ void RunFontConversion(PictureRows& picture, const PrepareOptions& prepare, cons
         carried.swap(carriedNext);
 
         if (!EndRow(settings, rowStart, host)) break;
-        if (handOnRows) HandOnFinishedRows(settings.runText, host);
+        if (handOnRows) HandOnFinishedRows(settings.text, host);
     }
     FinishRunText(settings, host, handOnRows);
 }

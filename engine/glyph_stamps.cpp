@@ -65,7 +65,7 @@ std::size_t SecondPassCount() { return kSecondPassCount; }
 
 GlyphStamp Record(std::size_t index) { return kRecords.at(index); }
 
-wxChar Mark(std::size_t index) { return kRecords.at(index)[1]; }
+char32_t Mark(std::size_t index) { return static_cast<char32_t>(kRecords.at(index)[1]); }
 
 const std::vector<Pixel>& Pixels(std::size_t index)
 {

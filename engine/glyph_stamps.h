@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <vector>
 
-#include <wx/chartype.h>
 
 /// One record: ".", the mark, "," and the pixel list.
 using GlyphStamp = const wchar_t*;
@@ -24,7 +23,7 @@ std::size_t SecondPassCount();
 GlyphStamp Record(std::size_t index);
 
 /// The record's combining mark (its second character).
-wxChar Mark(std::size_t index);
+char32_t Mark(std::size_t index);
 
 struct Pixel {
     int x;  ///< column in the cell

@@ -1,11 +1,12 @@
 #include "line_output.h"
 
-#include <wx/arrstr.h>
+#include <cstdio>
+#include <vector>
 
 #include "run_host.h"
 #include "run_status.h"
 
-const wxString kRowTerminator = wxS("<br/>");
+const std::u32string kRowTerminator = U"<br/>";
 
 void StartRunText(ConversionSettings& settings)
 {
@@ -13,56 +14,59 @@ void StartRunText(ConversionSettings& settings)
     settings.markTotal = 0;
     settings.charTotal = 0;
     settings.solidCellStale = true;
-    settings.runText.clear();
+    settings.text.clear();
 }
 
-void HandOnFinishedRows(wxString& text, RunHost& host)
+void HandOnFinishedRows(std::u32string& text, RunHost& host)
 {
     const std::size_t keep = kRowTerminator.length();
     if (text.length() <= keep) return;
-    host.TakeText(text.wx_str(), text.length() - keep);
+    host.TakeText(text.data(), text.length() - keep);
     text.erase(0, text.length() - keep);
 }
 
 void FinishRunText(ConversionSettings& settings, RunHost& host, bool handOnRows)
 {
     if (!settings.stopRequested && host.SplitEnabled())
-        SplitIntoInputBoxes(settings.runText, host.SplitSize());
+        SplitIntoInputBoxes(settings.text, host.SplitSize());
     if (handOnRows) {
-        host.TakeText(settings.runText.wx_str(), settings.runText.length());
-        settings.runText.clear();
+        host.TakeText(settings.text.data(), settings.text.length());
+        settings.text.clear();
     }
-    host.ShowPreview(settings.runText, settings.previewFontSize);
+    host.ShowPreview(settings.text, settings.previewFontSize);
 }
 
 void TrimTrailingFill(ConversionSettings& settings)
 {
-    wxString& text = settings.runText;
+    std::u32string& text = settings.text;
     std::size_t length = text.length();
     // The previous row ends with "<br/>", so this never reaches into it.
     while (length > 1 && text[length - 1] == settings.fillChar) {
         --length;
         settings.charTotal -= 1;
     }
-    text.Truncate(length);
+    text.resize(length);
 }
 
-wxString SplitErrorMessage(int splitSize, std::size_t rowLength)
+std::string SplitErrorMessage(int splitSize, std::size_t rowLength)
 {
     const int length = static_cast<int>(rowLength);
-    return wxString::Format(wxS("While trying to split this Murgle-Image every %i chars\n"
-                                "an error occured. The current line is %i long.\n"
-                                "This is above the maximum set by the user.\n"
-                                "Please adapt your setting to save %i chars by setting\n"
-                                "width/height or number of Murgles.\n"
-                                "Conversion will be aborted."),
-                            splitSize, length, length - splitSize);
+    char text[384];
+    std::snprintf(text, sizeof text,
+                  "While trying to split this Murgle-Image every %i chars\n"
+                  "an error occured. The current line is %i long.\n"
+                  "This is above the maximum set by the user.\n"
+                  "Please adapt your setting to save %i chars by setting\n"
+                  "width/height or number of Murgles.\n"
+                  "Conversion will be aborted.",
+                  splitSize, length, length - splitSize);
+    return text;
 }
 
 bool EndRow(ConversionSettings& settings, std::size_t rowStart, RunHost& host)
 {
     if (!host.BlockMode()) TrimTrailingFill(settings);
-    const std::size_t rowLength = settings.runText.length() - rowStart;
+    const std::size_t rowLength = settings.text.length() - rowStart;
     if (host.SplitEnabled()) {
         const int splitSize = host.SplitSize();
         if (static_cast<long long>(rowLength) > splitSize) {
@@ -71,30 +75,36 @@ bool EndRow(ConversionSettings& settings, std::size_t rowStart, RunHost& host)
         }
     }
     if (settings.stopRequested) return false;
-    settings.runText += kRowTerminator;
+    settings.text += kRowTerminator;
     return true;
 }
 
-void SplitIntoInputBoxes(wxString& text, int splitSize)
+void SplitIntoInputBoxes(std::u32string& text, int splitSize)
 {
     // Every "<" starts a "<br/>" that closes a line; whatever follows the
     // last one is no complete row.
-    wxArrayString lines;
+    std::vector<std::u32string> lines;
     for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(wxT('<'), start);
-        if (end == wxString::npos) break;
-        lines.Add(text.substr(start, end - start));
+        const std::size_t end = text.find(U'<', start);
+        if (end == std::u32string::npos) break;
+        lines.push_back(text.substr(start, end - start));
         start = end + kRowTerminator.length();
     }
     text.clear();
     if (lines.empty()) return;
 
-    auto header = [](int box) { return wxString::Format(wxS("Profile InputBox %i:"), box) + kRowTerminator; };
+    auto header = [](int box) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%i", box);
+        std::u32string h = U"Profile InputBox ";
+        for (const char* p = number; *p; ++p) h += static_cast<char32_t>(*p);
+        return h + U":" + kRowTerminator;
+    };
     int box = 1;
     text += header(box);
     double running = 0;
     bool boxHasLine = false;
-    for (const wxString& l : lines) {
+    for (const std::u32string& l : lines) {
         if (boxHasLine && running + static_cast<double>(l.length()) >= splitSize) {
             ++box;
             text += header(box);
@@ -107,9 +117,18 @@ void SplitIntoInputBoxes(wxString& text, int splitSize)
     }
 }
 
-wxString WithPlainLineBreaks(const wxString& text)
+std::u32string WithPlainLineBreaks(const std::u32string& text)
 {
-    wxString plain(text);
-    plain.Replace(kRowTerminator, wxS("\n"));
-    return plain;
+    std::u32string plain;
+    plain.reserve(text.size());
+    for (std::size_t start = 0;;) {
+        const std::size_t found = text.find(kRowTerminator, start);
+        if (found == std::u32string::npos) {
+            plain.append(text, start, std::u32string::npos);
+            return plain;
+        }
+        plain.append(text, start, found - start);
+        plain += U'\n';
+        start = found + kRowTerminator.length();
+    }
 }

@@ -7,14 +7,14 @@
 
 #include <functional>
 
-#include <wx/string.h>
+#include <string>
 
 #include "cell_band.h"
 #include "cell_text.h"
 
 /// One band's text and counts, made on whichever thread converted it.
 struct BandText {
-    wxString text;
+    std::u32string text;
     CellTextCounts counts;
 };
 

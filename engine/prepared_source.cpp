@@ -160,3 +160,17 @@ const unsigned char* PreparedSource::BlurredRow(int y, unsigned char* scratch)
     }
     return scratch;
 }
+
+Picture PrepareSourcePicture(PictureRows& picture, const PrepareOptions& options)
+{
+    PreparedSource source(picture, options);
+    Picture prepared(source.Width(), source.Height(), 255);
+    std::vector<unsigned char> scratch(static_cast<std::size_t>(source.Width()) * 3);
+    for (int y = 0; y < source.Height(); ++y) {
+        const PreparedRow row = source.Row(y, scratch.data());
+        if (row.pixels > 0)
+            std::memcpy(prepared.Row(y) + 3 * static_cast<std::size_t>(row.offset), row.rgb,
+                        3 * static_cast<std::size_t>(row.pixels));
+    }
+    return prepared;
+}

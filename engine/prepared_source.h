@@ -9,8 +9,6 @@
 
 #include "picture_rows.h"
 
-class wxImage;
-
 struct PrepareOptions {
     bool border = true;
     bool blur = false;
@@ -62,5 +60,5 @@ private:
     int windowRow_ = 0;  // the output row the vertical sums are for
 };
 
-/// The whole prepared image at once (for tests and small cells).
-wxImage PrepareSourceImage(const wxImage& picture, const PrepareOptions& options);
+/// The whole prepared picture at once (for tests and small cells).
+Picture PrepareSourcePicture(PictureRows& picture, const PrepareOptions& options);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <wx/string.h>
+#include <string>
 
 /// Where a run stands after a cell.
 struct RunProgress {
@@ -52,19 +52,20 @@ public:
     /// One cell is done; the progress is that cell's.
     virtual void CellDone(const RunProgress& progress) = 0;
     /// Shows the text so far (or the finished text) as the preview document body.
-    virtual void ShowPreview(const wxString& body, int fontSize) = 0;
+    virtual void ShowPreview(const std::u32string& body, int fontSize) = 0;
     /// A row was longer than the split size; the run stops after this row.
-    virtual void SplitError(const wxString& message) = 0;
+    /// The message is UTF-8.
+    virtual void SplitError(const std::string& message) = 0;
 
     /// Read once at the start: the host takes the text as rows are
-    /// finished, through TakeText, and runText holds only the row being
+    /// finished, through TakeText, and the settings' text holds only the row being
     /// made (a host that writes the text out as it comes). The pieces,
     /// joined, are the whole text; ShowPreview then gets only what was
     /// not yet handed on.
     virtual bool TakesRows() { return false; }
     /// The next piece of the text, `length` characters at `text`, when
     /// TakesRows(); valid only during the call.
-    virtual void TakeText(const wxChar* /*text*/, std::size_t /*length*/) {}
+    virtual void TakeText(const char32_t* /*text*/, std::size_t /*length*/) {}
 
     /// Read once at the start: how many threads may convert cell rows at
     /// once. Above one (and without watch mode or a preview after each

@@ -1,19 +1,19 @@
 // Status texts of a conversion, shared by the window and the converter.
 #pragma once
 
-#include <wx/string.h>
+#include <string>
 
 #include "run_host.h"
 
 /// "Working: ..." after each cell.
-wxString WorkingStatusText(const RunProgress& progress);
+std::string WorkingStatusText(const RunProgress& progress);
 
 /// "Finished: 100% ..." at the end of a run, also a stopped one.
-wxString FinishedStatusText(double markTotal, double charTotal);
+std::string FinishedStatusText(double markTotal, double charTotal);
 
 /// "Cancelled at 37 %: 63 of 199 rows" for a run the user stopped, "Stopped
 /// at ..." for one an error stopped: never the finished text.
-wxString StoppedStatusText(bool cancelled, int percent, int rowsDone, int rowCount);
+std::string StoppedStatusText(bool cancelled, int percent, int rowsDone, int rowCount);
 
 /// Caption of the conversion's error box, and the CLI's error heading.
-extern const wxString kConversionErrorCaption;
+extern const char kConversionErrorCaption[];

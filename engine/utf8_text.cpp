@@ -9,7 +9,7 @@ constexpr std::size_t kBlock = 4096;
 
 // Bytes of `n` characters at `p` as UTF-8. Counting without branches lets
 // the compiler do it many characters at a time.
-std::size_t Utf8Length(const wxChar* p, std::size_t n)
+std::size_t Utf8Length(const char32_t* p, std::size_t n)
 {
     std::size_t bytes = n;
     for (std::size_t i = 0; i < n; ++i) {
@@ -23,7 +23,7 @@ std::size_t Utf8Length(const wxChar* p, std::size_t n)
 // below U+0800 (the root characters and every combining mark) is written as
 // two bytes whatever its length, without a branch on which it is, so `o`
 // needs one byte of room more than the text takes.
-char* Encode(const wxChar* p, std::size_t n, char* o)
+char* Encode(const char32_t* p, std::size_t n, char* o)
 {
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(p[i]);
@@ -48,12 +48,12 @@ char* Encode(const wxChar* p, std::size_t n, char* o)
 
 }  // namespace
 
-void AppendUtf8(std::string& out, const wxString& text)
+void AppendUtf8(std::string& out, const std::u32string& text)
 {
-    AppendUtf8(out, text.wx_str(), text.length());
+    AppendUtf8(out, text.data(), text.length());
 }
 
-void AppendUtf8(std::string& out, const wxChar* p, std::size_t n)
+void AppendUtf8(std::string& out, const char32_t* p, std::size_t n)
 {
     // Without room for the worst case, the output is sized exactly first:
     // growing it by doubling would take up to twice the memory the text
@@ -68,9 +68,40 @@ void AppendUtf8(std::string& out, const wxChar* p, std::size_t n)
     }
 }
 
-std::string ToUtf8(const wxString& text)
+std::string ToUtf8(const std::u32string& text)
 {
     std::string out;
     AppendUtf8(out, text);
     return out;
+}
+
+std::u32string FromUtf8(const std::string& bytes)
+{
+    std::u32string text;
+    text.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char lead = *p++;
+        if (lead < 0x80) {
+            text += lead;
+            continue;
+        }
+        // The sequence's length and the smallest code point it may encode
+        // (a longer form than needed is not UTF-8).
+        int more;
+        char32_t c, least;
+        if ((lead & 0xE0) == 0xC0) more = 1, c = lead & 0x1F, least = 0x80;
+        else if ((lead & 0xF0) == 0xE0) more = 2, c = lead & 0x0F, least = 0x800;
+        else if ((lead & 0xF8) == 0xF0) more = 3, c = lead & 0x07, least = 0x10000;
+        else return {};
+        if (end - p < more) return {};
+        for (int i = 0; i < more; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) return {};
+            c = (c << 6) | (*p & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {};
+        text += c;
+    }
+    return text;
 }

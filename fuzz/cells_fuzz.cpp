@@ -4,24 +4,23 @@
 // run over banded bits with the same run walking cut-out cells one by one.
 #include <cstdint>
 
-#include <wx/image.h>
-
 #include "cell_coverage.h"
 #include "cell_mask.h"
 #include "cell_stacking.h"
 #include "conversion_run.h"
+#include "picture_rows.h"
 #include "fuzz_support.h"
 
 namespace {
 
-const wxChar kFills[] = {wxT('.'), wxChar(0x00A0), wxT('-'), wxT(',')};
+const char32_t kFills[] = {U'.', U'\u00A0', U'-', U','};
 
 // One byte a pixel: its low three bits put red, green or blue at 255, the
 // rest give the other channels' value. Past the input the picture is white.
-wxImage Picture(int width, int height, const std::uint8_t* data, std::size_t size)
+Picture CellPicture(int width, int height, const std::uint8_t* data, std::size_t size)
 {
-    wxImage image(width, height, false);
-    unsigned char* p = image.GetData();
+    Picture image(width, height);
+    unsigned char* p = image.rgb.data();
     for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i, p += 3) {
         const std::uint8_t v = i < size ? data[i] : 0xFF;
         const unsigned char level = static_cast<unsigned char>((v >> 3) * 8);
@@ -37,7 +36,7 @@ void CheckCell(const ByteOptions& o, const std::uint8_t* data, std::size_t size)
     const bool fullCell = o.Bit(3, 3);
     const int width = fullCell ? kCellSize : 1 + o.Byte(0) % kCellSize;
     const int height = fullCell ? kCellSize : 1 + o.Byte(1) % kCellSize;
-    const wxImage cell = Picture(width, height, data, size);
+    const Picture cell = CellPicture(width, height, data, size);
 
     ConversionSettings fast, literal;
     fast.tintThreshold = literal.tintThreshold = static_cast<std::int8_t>(o.Byte(2));
@@ -53,7 +52,7 @@ void CheckCell(const ByteOptions& o, const std::uint8_t* data, std::size_t size)
 void CheckRun(const ByteOptions& o, const std::uint8_t* data, std::size_t size)
 {
     const int width = 1 + o.Byte(0) % 64, height = 1 + o.Byte(1) % 64;
-    const wxImage picture = Picture(width, height, data, size);
+    const Picture picture = CellPicture(width, height, data, size);
     RunOptions options;
     options.prepare.border = o.Bit(3, 2);
     options.prepare.blur = o.Bit(3, 3);
@@ -69,9 +68,10 @@ void CheckRun(const ByteOptions& o, const std::uint8_t* data, std::size_t size)
     fast.tintThreshold = watched.tintThreshold = 20 + o.Byte(2) % 11;
     fast.fillChar = watched.fillChar = kFills[o.Byte(3) & 3];
     watched.watchGrow = true;
-    RunConversion(picture, options, fast, host);
-    RunConversion(picture, options, watched, host);
-    Require(fast.runText == watched.runText, "run text, banded bits and cut-out cells");
+    WholePictureRows fastRows(picture), watchedRows(picture);
+    RunConversion(fastRows, options, fast, host);
+    RunConversion(watchedRows, options, watched, host);
+    Require(fast.text == watched.text, "run text, banded bits and cut-out cells");
     Require(fast.markTotal == watched.markTotal && fast.charTotal == watched.charTotal, "run totals");
 }
 

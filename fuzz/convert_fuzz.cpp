@@ -10,6 +10,7 @@
 #include "conversion_run.h"
 #include "fuzz_support.h"
 #include "image_input.h"
+#include "picture_image.h"
 #include "preview_document.h"
 #include "shown_image.h"
 #include "utf8_text.h"
@@ -19,7 +20,7 @@ namespace {
 // Small enough that every input converts in a moment.
 constexpr std::uint64_t kMaxPixels = 1 << 20;
 
-const wxChar kFills[] = {wxT('.'), wxChar(0x00A0), wxT('-'), wxT(',')};
+const char32_t kFills[] = {U'.', U'\u00A0', U'-', U','};
 
 }  // namespace
 
@@ -47,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.fillChar = options.fillChar;
     settings.tintThreshold = options.tintThreshold;
     CliHost host(options, false);
-    RunConversion(AsShownInWindow(loaded.image), options.run, settings, host);
-    const std::string text = ToUtf8(settings.runText);
-    const std::string document = BuildPreviewDocument(settings.runText, settings.previewFontSize);
+    const wxImage shown = AsShownInWindow(loaded.image);
+    ImageRows rows(shown);
+    RunConversion(rows, options.run, settings, host);
+    const std::string text = ToUtf8(settings.text);
+    const std::string document = BuildPreviewDocument(settings.text, settings.previewFontSize);
     Require(document.size() > text.size(), "the preview document holds the text");
     return 0;
 }

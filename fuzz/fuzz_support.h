@@ -36,8 +36,8 @@ public:
     void Yield() override {}
     void RunStarted(const RunGeometry&) override {}
     void CellDone(const RunProgress&) override {}
-    void ShowPreview(const wxString&, int) override {}
-    void SplitError(const wxString&) override {}
+    void ShowPreview(const std::u32string&, int) override {}
+    void SplitError(const std::string&) override {}
 };
 
 /// Stops the fuzzer with a message when `ok` is false.

@@ -15,7 +15,7 @@
 #include "collecting_log.h"
 #include "decoder_guard.h"
 #include "extra_formats.h"
-#include "image_rows.h"
+#include "picture_image.h"
 #include "image_size.h"
 #include "input_file.h"
 #include "jpeg_end.h"

@@ -4,7 +4,7 @@
 #include <wx/image.h>
 
 #include "image_input.h"
-#include "image_rows.h"
+#include "picture_image.h"
 #include "toolkit_module.h"
 
 extern "C" __attribute__((visibility("default"))) void MurgleReadWithToolkit(const unsigned char* bytes,

@@ -5,8 +5,6 @@
 
 #include "picture_rows.h"
 
-class wxImage;
-
 #include "prepared_size.h"
 
 /// One channel of a pixel of alpha `alpha` laid over white, rounded to nearest:
@@ -25,6 +23,3 @@ inline unsigned char OverWhite(unsigned char channel, unsigned char alpha)
 /// read once, top to bottom, so a picture still being decoded is scaled as
 /// it arrives.
 Picture OverWhiteScaled(PictureRows& picture, PictureSize size);
-
-/// The same for a toolkit image (the window and the tests).
-wxImage OverWhiteScaled(const wxImage& picture, PictureSize size);

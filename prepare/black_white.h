@@ -8,8 +8,6 @@
 
 #include "picture.h"
 
-class wxImage;
-
 #include "preparation_options.h"
 
 using LumaHistogram = std::array<std::uint64_t, 256>;
@@ -31,7 +29,3 @@ Picture ToneMapped(const Picture& picture, const PreparationOptions& options);
 /// spans the range between: a picture made for a font's few tones uses them
 /// all. A picture of one grey level stays as it is, in grey.
 void StretchGrey(Picture& picture, double clip);
-
-/// The same for toolkit images (the window and the tests).
-LumaHistogram HistogramOfLuma(const wxImage& picture);
-wxImage ToneMapped(const wxImage& picture, const PreparationOptions& options);

@@ -10,13 +10,8 @@
 #include "conversion_run.h"
 #include "preparation_options.h"
 
-class wxImage;
-
 /// The picture to convert: `loaded` laid over white, scaled to the size
 /// `options` asks for on `grid`'s cells, made black and white and inverted
 /// as asked. Always opaque RGB. Call only when !options.IsIdentity(): with
 /// no option the loaded picture itself is converted.
 Picture PreparePicture(PictureRows& loaded, const PreparationOptions& options, const RunOptions& grid);
-
-/// The same for a toolkit image (the window and the tests).
-wxImage PreparePicture(const wxImage& loaded, const PreparationOptions& options, const RunOptions& grid);

@@ -1,16 +1,17 @@
 #include "text_figures.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "text_length.h"
 
 namespace {
 
-const wxString kBreakTag = wxS("<br/>");
+const std::u32string kBreakTag = U"<br/>";
 
 }  // namespace
 
-TextFigures MeasureText(const wxString& text)
+TextFigures MeasureText(const std::u32string& text)
 {
     TextFigures figures;
     figures.characters = TextLength(text, LengthUnit::CodePoints);
@@ -25,7 +26,7 @@ TextFigures MeasureText(const wxString& text)
     };
     const std::size_t length = text.length();
     for (std::size_t i = 0; i < length; ++i) {
-        const wxUniChar c = text[i];
+        const char32_t c = text[i];
         if (c == '\n') {
             endRow();
         } else if (c == '<' && text.compare(i, kBreakTag.length(), kBreakTag) == 0) {
@@ -41,8 +42,10 @@ TextFigures MeasureText(const wxString& text)
     return figures;
 }
 
-wxString FiguresText(const TextFigures& figures)
+std::string FiguresText(const TextFigures& figures)
 {
-    return wxString::Format(wxS("%zu per row, %zu rows, %zu characters, %zu clusters"), figures.perRow, figures.rows,
-                            figures.characters, figures.clusters);
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu per row, %zu rows, %zu characters, %zu clusters", figures.perRow,
+                  figures.rows, figures.characters, figures.clusters);
+    return text;
 }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include <wx/string.h>
+#include <string>
 
 struct TextFigures {
     std::size_t perRow = 0;      ///< clusters in the longest row
@@ -15,7 +15,7 @@ struct TextFigures {
 };
 
 /// Counts `text`, whose rows end with "<br/>" or with a line feed.
-TextFigures MeasureText(const wxString& text);
+TextFigures MeasureText(const std::u32string& text);
 
 /// "80 per row, 28 rows, 17493 characters, 2240 clusters": plain integers.
-wxString FiguresText(const TextFigures& figures);
+std::string FiguresText(const TextFigures& figures);

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include <wx/string.h>
+#include <string>
 
 enum class LengthUnit {
     CodePoints,  ///< Unicode scalar values (most chat services, Discord)
@@ -12,6 +12,6 @@ enum class LengthUnit {
 };
 
 /// Combining marks that join the character before them into one cluster.
-bool IsCombiningMark(wxUniChar c);
+bool IsCombiningMark(char32_t c);
 
-std::size_t TextLength(const wxString& text, LengthUnit unit);
+std::size_t TextLength(const std::u32string& text, LengthUnit unit);

@@ -1,47 +1,53 @@
 #include "preview_document.h"
 
-#include <wx/intl.h>
+#include <cstdio>
 
 #include "text_setting.h"
 #include "utf8_text.h"
 
-const wxString kPreviewFooter = wxS("</font></body></html>");
+const char kPreviewFooter[] = "</font></body></html>";
 
 namespace {
 
 // A family name as a CSS string inside an XML attribute.
-wxString QuotedFamily(const std::string& family)
+std::string QuotedFamily(const std::string& family)
 {
-    wxString quoted = "'";
-    for (const wxUniChar c : wxString::FromUTF8(family)) {
-        if (c == '\\' || c == '\'' || c == '"' || c == '<' || c == '>' || c == '&' || c < 0x20)
-            quoted += wxString::Format("\\%x ", static_cast<unsigned>(c.GetValue()));
-        else
+    std::u32string quoted = U"'";
+    for (const char32_t c : FromUtf8(family)) {
+        if (c == U'\\' || c == U'\'' || c == U'"' || c == U'<' || c == U'>' || c == U'&' || c < 0x20) {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\%x ", static_cast<unsigned>(c));
+            for (const char* p = escape; *p; ++p) quoted += static_cast<char32_t>(*p);
+        } else {
             quoted += c;
+        }
     }
-    return quoted + "'";
+    return ToUtf8(quoted + U"'");
 }
 
 // The declaration, the document type and the head, as every page has them.
-const wxString kDocumentStart =
-    wxS("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
-        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">"
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\">"
-        "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/> </head>  ");
+const char kDocumentStart[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+    "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/> </head>  ";
 
 }  // namespace
 
-wxString PreviewHeader(int fontSize, const TextSetting* font)
+std::string PreviewHeader(int fontSize, const TextSetting* font)
 {
+    char body[192];
     if (font) {
-        return kDocumentStart +
-               wxString::Format("<body style=\"font-family:%s,Verdana;font-size:%dpx;line-height:%dpx;"
-                                "font-kerning:none;white-space:nowrap;\"><font>",
-                                QuotedFamily(font->family), font->sizePx, font->lineHeightPx);
+        std::snprintf(body, sizeof body,
+                      ";font-size:%dpx;line-height:%dpx;font-kerning:none;white-space:nowrap;\"><font>",
+                      font->sizePx, font->lineHeightPx);
+        return kDocumentStart + std::string("<body style=\"font-family:") + QuotedFamily(font->family) +
+               ",Verdana" + body;
     }
-    const wxString header = kDocumentStart + wxS("<body style=\"font-family:Verdana;font-size:6px;\"><font size=\"%i\">");
-    return wxString::Format(wxGetTranslation(header), fontSize);
+    std::snprintf(body, sizeof body, "<body style=\"font-family:Verdana;font-size:6px;\"><font size=\"%i\">",
+                  fontSize);
+    return kDocumentStart + std::string(body);
 }
 
 namespace {
@@ -50,19 +56,19 @@ const char kLineEnd[] = "\r\n";
 
 std::string DocumentHead(int fontSize, const TextSetting* font)
 {
-    return ToUtf8(PreviewHeader(fontSize, font)) + kLineEnd;
+    return PreviewHeader(fontSize, font) + kLineEnd;
 }
 
 void AppendFoot(std::string& document)
 {
     document += kLineEnd;
-    document += kPreviewFooter.utf8_string();
+    document += kPreviewFooter;
     document += kLineEnd;
 }
 
 }  // namespace
 
-std::string BuildPreviewDocument(const wxString& body, int fontSize, const TextSetting* font)
+std::string BuildPreviewDocument(const std::u32string& body, int fontSize, const TextSetting* font)
 {
     std::string document = DocumentHead(fontSize, font);
     AppendUtf8(document, body);

@@ -4,7 +4,7 @@
 // quick clicks make one run, not one each. A run still going is stopped
 // for the new one; the last complete result stays until the new one is
 // complete.
-#include "conversion_settings.h"
+#include "window_settings.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
 

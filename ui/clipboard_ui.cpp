@@ -8,11 +8,12 @@
 #include <wx/spinctrl.h>
 #include <wx/textentry.h>
 
-#include "conversion_settings.h"
+#include "window_settings.h"
 #include "decoder_notes.h"
 #include "line_output.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
+#include "toolkit_text.h"
 
 bool MurgleImgFrame::HaveFinishedText()
 {
@@ -33,7 +34,7 @@ void MurgleImgFrame::OnCopyTextMenu(wxCommandEvent&)
     if (!HaveFinishedText()) return;
     // Chats and posts take line feeds, not "<br/>"; no-break spaces stay as
     // they are (a copy from the preview's own selection goes the same way).
-    const wxString text = WithPlainLineBreaks(conversionSettings.runText);
+    const wxString text = ToolkitText(WithPlainLineBreaks(RunTextFrom(conversionSettings.runText)));
     if (!wxTheClipboard->Open()) {
         wxMessageBox(wxS("The clipboard could not be opened; nothing was copied."), wxS("Copy Text"),
                      wxOK | wxICON_ERROR, this);

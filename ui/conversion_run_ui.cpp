@@ -22,11 +22,13 @@
 #include <wx/utils.h>
 
 #include "conversion_run.h"
-#include "conversion_settings.h"
+#include "picture_image.h"
+#include "window_settings.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
 #include "preparation_ui.h"
 #include "run_status.h"
+#include "toolkit_text.h"
 #include "write_preview.h"
 
 namespace {
@@ -88,8 +90,10 @@ void MurgleImgFrame::Convert(const wxImage& picture)
 {
     const RunOptions options = GridOptions();
     wxString failure;
+    conversionSettings.runText.clear();
     try {
-        RunConversion(picture, options, conversionSettings, *this);
+        ImageRows rows(picture);
+        RunConversion(rows, options, conversionSettings, *this);
     } catch (const std::bad_alloc&) {
         failure = wxS("There is not enough memory to convert this image.");
     } catch (const std::exception& error) {
@@ -97,6 +101,13 @@ void MurgleImgFrame::Convert(const wxImage& picture)
     } catch (...) {
         failure = wxS("An unexpected error occurred.");
     }
+    // The window holds the text from here on; the run's copy is let go.
+    try {
+        conversionSettings.runText = ToolkitText(conversionSettings.text);
+    } catch (const std::bad_alloc&) {
+        if (failure.empty()) failure = wxS("There is not enough memory to convert this image.");
+    }
+    std::u32string().swap(conversionSettings.text);
     if (!failure.empty()) {
         // The run ends as a stopped one, showing what it had converted.
         conversionSettings.stopRequested = true;
@@ -285,14 +296,14 @@ void MurgleImgFrame::CellDone(const RunProgress& progress)
     statusBar->SetStatusText(WorkingStatusText(progress));
 }
 
-void MurgleImgFrame::ShowPreview(const wxString& body, int fontSize)
+void MurgleImgFrame::ShowPreview(const std::u32string& body, int fontSize)
 {
     // A run stopped for a newer one leaves the pane to the last complete result.
     if (superseded_) return;
-    WritePreview(body, fontSize);
+    WritePreview(ToolkitText(body), fontSize);
 }
 
-void MurgleImgFrame::SplitError(const wxString& message)
+void MurgleImgFrame::SplitError(const std::string& message)
 {
-    wxMessageBox(message, kConversionErrorCaption, wxOK | wxICON_ERROR);
+    wxMessageBox(ToolkitText(message), kConversionErrorCaption, wxOK | wxICON_ERROR);
 }

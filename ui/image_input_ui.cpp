@@ -7,7 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/statbmp.h>
 
-#include "conversion_settings.h"
+#include "window_settings.h"
 #include "image_input.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"

@@ -15,6 +15,7 @@
 #include "cancel_guard.h"
 #include "conversion_run.h"
 #include "run_host.h"
+#include "window_settings.h"
 
 class wxAuiManager;
 class wxMouseEvent;
@@ -86,8 +87,8 @@ public:
     long PumpsDone() const { return pumpsDone_; }
     void RunStarted(const RunGeometry& geometry) override;
     void CellDone(const RunProgress& progress) override;
-    void ShowPreview(const wxString& body, int fontSize) override;
-    void SplitError(const wxString& message) override;
+    void ShowPreview(const std::u32string& body, int fontSize) override;
+    void SplitError(const std::string& message) override;
 
     static const wxWindowID ID_BUTTON;
     static const wxWindowID ID_GAUGE1;

@@ -18,12 +18,14 @@
 
 #include "area_scale.h"
 #include "black_white.h"
-#include "conversion_settings.h"
+#include "window_settings.h"
 #include "line_output.h"
 #include "murgleimg_frame.h"
 #include "prepare_picture.h"
+#include "picture_image.h"
 #include "prepared_size.h"
 #include "text_figures.h"
+#include "toolkit_text.h"
 
 namespace {
 
@@ -170,7 +172,7 @@ bool PreparationPane::PlainLineBreaks() const
 
 wxString PreparationPane::TextToCopy(const wxString& runText) const
 {
-    return plainBreaks_->IsChecked() ? WithPlainLineBreaks(runText) : runText;
+    return plainBreaks_->IsChecked() ? ToolkitText(WithPlainLineBreaks(RunTextFrom(runText))) : runText;
 }
 
 void PreparationPane::ShowTextLength(const wxString& runText, const wxString& mark)
@@ -178,7 +180,7 @@ void PreparationPane::ShowTextLength(const wxString& runText, const wxString& ma
     lastText_ = runText;
     lastMark_ = mark;
     copy_->Enable(!runText.empty());
-    length_->SetLabel(runText.empty() ? wxString() : mark + FiguresText(MeasureText(TextToCopy(runText))));
+    length_->SetLabel(runText.empty() ? wxString() : mark + ToolkitText(FiguresText(MeasureText(RunTextFrom(TextToCopy(runText))))));
     InvalidateBestSize();
     GetParent()->Layout();
 }
@@ -282,7 +284,7 @@ namespace {
 // not mostly white. A drawing, a logo or text has a few.
 bool LooksLikeAPhotograph(const wxImage& picture)
 {
-    const LumaHistogram histogram = HistogramOfLuma(picture);
+    const LumaHistogram histogram = HistogramOfLuma(PictureFromImage(picture));
     const std::int64_t pixels = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight();
     int levels = 0;
     for (const auto count : histogram) levels += static_cast<std::int64_t>(count) * 1000 >= pixels;
@@ -303,16 +305,19 @@ void MurgleImgFrame::ShowPrepared()
         // The automatic threshold is a fixed one at the level Otsu's method
         // finds on the scaled picture; made in two steps, the level can be
         // shown on the slider.
-        const wxImage flat =
-            OverWhiteScaled(loadedPicture_, PreparedPictureSize(loadedPicture_.GetWidth(), loadedPicture_.GetHeight(),
-                                                                options, grid));
+        ImageRows loaded(loadedPicture_);
+        const Picture flat = OverWhiteScaled(
+            loaded, PreparedPictureSize(loadedPicture_.GetWidth(), loadedPicture_.GetHeight(), options, grid));
         PreparationOptions fixed = options;
         fixed.tone = ToneMode::Threshold;
         fixed.threshold = OtsuThreshold(HistogramOfLuma(flat));
         preparationPane->ShowAutomaticLevel(fixed.threshold);
-        ShowPicture(ToneMapped(flat, fixed));
+        ShowPicture(ImageFromPicture(ToneMapped(flat, fixed)));
+    } else if (showsPrepared_) {
+        ImageRows loaded(loadedPicture_);
+        ShowPicture(ImageFromPicture(PreparePicture(loaded, options, grid)));
     } else {
-        ShowPicture(showsPrepared_ ? PreparePicture(loadedPicture_, options, grid) : loadedPicture_);
+        ShowPicture(loadedPicture_);
     }
     UpdateSizeEstimate();
 }

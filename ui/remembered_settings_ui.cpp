@@ -10,7 +10,7 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
-#include "conversion_settings.h"
+#include "window_settings.h"
 #include "murgleimg_frame.h"
 #include "preparation_ui.h"
 

@@ -9,12 +9,13 @@
 #include <wx/spinctrl.h>
 #include <wx/textentry.h>
 
-#include "conversion_settings.h"
+#include "window_settings.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
 #include "preparation_ui.h"
 #include "run_status.h"
 #include "text_figures.h"
+#include "toolkit_text.h"
 #include "write_preview.h"
 
 namespace {
@@ -46,7 +47,7 @@ void MurgleImgFrame::ShowResultFigures()
     if (outOfDate_ && CurrentRunSettings() == resultSettings_) ShowFreshness(false);
     const wxString& text = conversionSettings.runText;
     // Counted on the text as the Copy button gives it and Save Text writes it.
-    const wxString figures = FiguresText(MeasureText(preparationPane->TextToCopy(text)));
+    const wxString figures = ToolkitText(FiguresText(MeasureText(RunTextFrom(preparationPane->TextToCopy(text)))));
     wxString status;
     if (resultPartial_) {
         status = StoppedText(userCancelled_, lastProgress_) + wxS(", partial text: ") + figures;
@@ -91,7 +92,7 @@ void MurgleImgFrame::OnUndoMenu(wxCommandEvent&)
     WritePreview(conversionSettings.runText, conversionSettings.previewFontSize);
     ShowResultFigures();
     statusBar->SetStatusText(wxS("The last complete result is back: ") +
-                             FiguresText(MeasureText(preparationPane->TextToCopy(conversionSettings.runText))));
+                             ToolkitText(FiguresText(MeasureText(RunTextFrom(preparationPane->TextToCopy(conversionSettings.runText))))));
 }
 
 bool MurgleImgFrame::RunSettings::operator==(const RunSettings& o) const

@@ -6,7 +6,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
-#include "conversion_settings.h"
+#include "window_settings.h"
 #include "file_prompts.h"
 #include "line_output.h"
 #include "murgleimg_frame.h"
@@ -14,6 +14,7 @@
 #include "paced_controls.h"
 #include "preparation_ui.h"
 #include "preview_document.h"
+#include "toolkit_text.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void MurgleImgFrame::OnSaveTextMenu(wxCommandEvent&)
     const SaveChoice choice = PromptForSaveFile(this, request);
     if (choice.path.empty()) return;
     const wxString& text = conversionSettings.runText;
-    Save(this, choice, Utf8(choice.format == kLineFeeds ? WithPlainLineBreaks(text) : text), wxS("Save Text As"),
+    Save(this, choice, Utf8(choice.format == kLineFeeds ? ToolkitText(WithPlainLineBreaks(RunTextFrom(text))) : text), wxS("Save Text As"),
          statusBar, PartialNote());
 }
 
@@ -73,6 +74,6 @@ void MurgleImgFrame::OnSavePageMenu(wxCommandEvent&)
     if (!picturePath_.empty()) request.folder = wxFileName(picturePath_).GetPath();
     const SaveChoice choice = PromptForSaveFile(this, request);
     if (choice.path.empty()) return;
-    Save(this, choice, BuildPreviewDocument(conversionSettings.runText, conversionSettings.previewFontSize),
+    Save(this, choice, BuildPreviewDocument(RunTextFrom(conversionSettings.runText), conversionSettings.previewFontSize),
          wxS("Save Page As"), statusBar, PartialNote());
 }

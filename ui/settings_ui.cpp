@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 
 #include "cell_geometry.h"
-#include "conversion_settings.h"
+#include "window_settings.h"
 #include "prepared_size.h"
 #include "murgleimg_frame.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion_run.h"
+#include "picture_rows.h"
 #include "test_images.h"
 
 namespace {
@@ -31,27 +32,28 @@ public:
 };
 
 struct FontRunResult {
-    wxString text;
+    std::u32string text;
     ScriptedHost host;
     ConversionSettings settings;
 };
 
-FontRunResult Convert(const wxImage& picture, bool block)
+FontRunResult Convert(const Picture& picture, bool block)
 {
     static const TwoToneFont font;
     RunOptions options{{false, false}, 180, 180};
     options.font = &font;
     FontRunResult run;
     run.host.block = block;
-    RunConversion(picture, options, run.settings, run.host);
-    run.text = run.settings.runText;
+    WholePictureRows rows(picture);
+    RunConversion(rows, options, run.settings, run.host);
+    run.text = run.settings.text;
     return run;
 }
 
-int Marks(const wxString& text)
+int Marks(const std::u32string& text)
 {
     int n = 0;
-    for (wxUniChar c : text) n += c.GetValue() == kMark;
+    for (char32_t c : text) n += c == kMark;
     return n;
 }
 
@@ -59,16 +61,16 @@ TEST(FontRun, EveryCellOfTheSampleGridIsOneClusterAndRowsEndAsInEveryRun)
 {
     // 5 x 4 pixels on a 2 x 3 grid: 3 cells a row (the last half outside),
     // 2 rows (the last two thirds outside, which counts as white).
-    wxImage black = FilledImage(5, 4, 0, 0, 0);
+    Picture black = FilledPicture(5, 4, 0, 0, 0);
     const FontRunResult block = Convert(black, true);
     EXPECT_EQ(block.host.geometry.cellsPerRow, 3);
     EXPECT_EQ(block.host.geometry.rowCount, 2);
-    const wxString dark = wxString(".") + wxUniChar(kMark);
+    const std::u32string dark = {U'.', static_cast<char32_t>(kMark)};
     // The last cell of the first row is half outside: mean 1/2, still dark.
     // The second row has one row of three inside: mean 1/3, light.
-    EXPECT_EQ(block.text, dark + dark + dark + "<br/>" + "...<br/>");
+    EXPECT_EQ(block.text, dark + dark + dark + U"<br/>" + U"...<br/>");
     // Without block mode the light cells at the ends of rows are trimmed.
-    EXPECT_EQ(Convert(black, false).text, dark + dark + dark + "<br/>" + "<br/>");
+    EXPECT_EQ(Convert(black, false).text, dark + dark + dark + U"<br/>" + U"<br/>");
 }
 
 TEST(FontRun, GreyBetweenTheClustersComesOutAsTheirMix)
@@ -81,7 +83,7 @@ TEST(FontRun, GreyBetweenTheClustersComesOutAsTheirMix)
         double darkShare;
     } cases[] = {{255, 0.0}, {191, 0.25}, {128, 0.5}, {64, 0.75}, {0, 1.0}};
     for (const auto& c : cases) {
-        wxImage picture = FilledImage(80, 60, c.grey, c.grey, c.grey);
+        Picture picture = FilledPicture(80, 60, c.grey, c.grey, c.grey);
         const FontRunResult run = Convert(picture, true);
         const int cells = run.host.geometry.cellsPerRow * run.host.geometry.rowCount;
         EXPECT_NEAR(static_cast<double>(Marks(run.text)) / cells, c.darkShare, 0.03) << int(c.grey);
@@ -90,7 +92,7 @@ TEST(FontRun, GreyBetweenTheClustersComesOutAsTheirMix)
 
 TEST(FontRun, TotalsCountRootsAndMarks)
 {
-    const FontRunResult run = Convert(FilledImage(8, 6, 0, 0, 0), true);
+    const FontRunResult run = Convert(FilledPicture(8, 6, 0, 0, 0), true);
     EXPECT_EQ(run.settings.markTotal, 8);
     EXPECT_EQ(run.settings.charTotal, 16);
     ASSERT_FALSE(run.host.progress.empty());

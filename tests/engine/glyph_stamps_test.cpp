@@ -9,7 +9,7 @@
 namespace {
 
 struct StampRow {
-    wxChar mark;
+    char32_t mark;
     std::size_t entries;
     int tested;
 };

@@ -10,6 +10,7 @@
 #include "conversion_run.h"
 #include "fit_length.h"
 #include "prepare_picture.h"
+#include "picture_rows.h"
 #include "prepared_size.h"
 #include "test_images.h"
 #include "text_length.h"
@@ -26,24 +27,36 @@ RunOptions Grid(int widthSlider, int heightSlider, bool border)
 }
 
 // A picture of grey levels, one row a string of values.
-wxImage GreyPicture(const std::vector<std::vector<int>>& rows)
+Picture GreyPicture(const std::vector<std::vector<int>>& rows)
 {
-    wxImage picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), false);
-    for (int y = 0; y < picture.GetHeight(); ++y)
-        for (int x = 0; x < picture.GetWidth(); ++x) {
+    Picture picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
             const auto v = static_cast<unsigned char>(rows[y][x]);
-            picture.SetRGB(x, y, v, v, v);
+            PaintRect(picture, x, y, 1, 1, v, v, v);
         }
     return picture;
 }
 
 // The picture's red channel, row by row (the results here are grey).
-std::vector<std::vector<int>> Reds(const wxImage& picture)
+std::vector<std::vector<int>> Reds(const Picture& picture)
 {
-    std::vector<std::vector<int>> rows(picture.GetHeight());
-    for (int y = 0; y < picture.GetHeight(); ++y)
-        for (int x = 0; x < picture.GetWidth(); ++x) rows[y].push_back(picture.GetRed(x, y));
+    std::vector<std::vector<int>> rows(picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) rows[y].push_back(picture.Row(y)[3 * x]);
     return rows;
+}
+
+Picture OverWhiteScaled(const Picture& picture, PictureSize size)
+{
+    WholePictureRows rows(picture);
+    return OverWhiteScaled(rows, size);
+}
+
+Picture PreparePicture(const Picture& picture, const PreparationOptions& options, const RunOptions& grid)
+{
+    WholePictureRows rows(picture);
+    return PreparePicture(rows, options, grid);
 }
 
 TEST(PreparedSize, EveryColumnCountIsMetExactlyOnEveryGrid)
@@ -114,19 +127,21 @@ TEST(AreaScale, EachNewPixelIsTheWeightedMeanRoundedHalfUp)
 
 TEST(AreaScale, TransparencyIsLaidOverWhiteBeforeAveraging)
 {
-    wxImage picture = FilledImage(2, 1, 0, 0, 0);
-    picture.InitAlpha();
-    picture.SetAlpha(0, 0, 0);    // fully transparent black: white
-    picture.SetAlpha(1, 0, 128);  // half transparent black: (255 * 127 + 127) / 255 = 127
+    Picture picture = FilledPicture(2, 1, 0, 0, 0);
+    picture.alpha = {0,     // fully transparent black: white
+                     128};  // half transparent black: (255 * 127 + 127) / 255 = 127
     EXPECT_EQ(Reds(OverWhiteScaled(picture, {2, 1})), (std::vector<std::vector<int>>{{255, 127}}));
     // Averaged after laying over white: (255 + 127) / 2 = 191, not a dark edge.
     EXPECT_EQ(Reds(OverWhiteScaled(picture, {1, 1})), (std::vector<std::vector<int>>{{191}}));
 
-    wxImage masked = FilledImage(2, 1, 7, 8, 9);
-    masked.SetRGB(1, 0, 0, 0, 0);
-    masked.SetMaskColour(7, 8, 9);
-    const wxImage flat = OverWhiteScaled(masked, {2, 1});
-    EXPECT_FALSE(flat.HasMask());
+    Picture masked = FilledPicture(2, 1, 7, 8, 9);
+    PaintRect(masked, 1, 0, 1, 1, 0, 0, 0);
+    masked.hasMask = true;
+    masked.maskRed = 7;
+    masked.maskGreen = 8;
+    masked.maskBlue = 9;
+    const Picture flat = OverWhiteScaled(masked, {2, 1});
+    EXPECT_FALSE(flat.hasMask);
     EXPECT_EQ(Reds(flat), (std::vector<std::vector<int>>{{255, 0}}));
 }
 
@@ -166,7 +181,7 @@ TEST(BlackWhite, DitheringWorkedByHand)
     // cut toward zero, -54); x2 100 - 7 + 15 - 54 = 54 black.
     PreparationOptions options;
     options.tone = ToneMode::Dither;
-    const wxImage grey = GreyPicture({{100, 100, 100}, {100, 100, 100}});
+    const Picture grey = GreyPicture({{100, 100, 100}, {100, 100, 100}});
     EXPECT_EQ(Reds(ToneMapped(grey, options)), (std::vector<std::vector<int>>{{0, 255, 0}, {0, 255, 0}}));
     // One row of 100: 100 black (right 43), 143 white (right -49), 51 black
     // (right 22), 122 black (right 854/16 = 53), 153 white.
@@ -179,10 +194,10 @@ TEST(BlackWhite, DitheringWorkedByHand)
 TEST(BlackWhite, ThresholdOnLumaAndInvert)
 {
     // Luma of pure red, green and blue: 76, 150, 29.
-    wxImage colours(3, 1, false);
-    colours.SetRGB(0, 0, 255, 0, 0);
-    colours.SetRGB(1, 0, 0, 255, 0);
-    colours.SetRGB(2, 0, 0, 0, 255);
+    Picture colours(3, 1);
+    PaintRect(colours, 0, 0, 1, 1, 255, 0, 0);
+    PaintRect(colours, 1, 0, 1, 1, 0, 255, 0);
+    PaintRect(colours, 2, 0, 1, 1, 0, 0, 255);
     struct Case {
         ToneMode tone;
         int level;
@@ -206,17 +221,18 @@ TEST(BlackWhite, ThresholdOnLumaAndInvert)
 TEST(PreparePicture, OnlyWhatIsAskedFor)
 {
     EXPECT_TRUE(PreparationOptions().IsIdentity());
-    const wxImage photo = DrawnPicture(640, 480, 3);
+    const Picture photo = DrawnPicture(640, 480, 3);
     PreparationOptions options;
     options.columns = 80;
-    const wxImage scaled = PreparePicture(photo, options, RunOptions());
-    EXPECT_EQ(scaled.GetSize(), wxSize(460, 345));
+    const Picture scaled = PreparePicture(photo, options, RunOptions());
+    EXPECT_EQ(scaled.width, 460);
+    EXPECT_EQ(scaled.height, 345);
     EXPECT_FALSE(scaled.HasAlpha());
     options.tone = ToneMode::Automatic;
-    const wxImage blackWhite = PreparePicture(photo, options, RunOptions());
+    const Picture blackWhite = PreparePicture(photo, options, RunOptions());
     int black = 0;
     for (int i = 0; i < 460 * 345; ++i) {
-        const unsigned char v = blackWhite.GetData()[3 * i];
+        const unsigned char v = blackWhite.rgb[3 * i];
         ASSERT_TRUE(v == 0 || v == 255);
         black += v == 0;
     }
@@ -227,16 +243,15 @@ TEST(PreparePicture, OnlyWhatIsAskedFor)
 
 TEST(TextLength, AsSitesCountIt)
 {
-    const wxString astral = wxString::FromUTF8("\xF0\x9F\x98\x80");  // U+1F600, two UTF-16 units
     struct Case {
-        wxString text;
+        std::u32string text;
         std::size_t points, units, clusters;
     } cases[] = {
-        {wxS(".\u0350\u0351.<br/>"), 9, 9, 7},
-        {wxS("\u00a0\u033f\u033f\n-"), 5, 5, 3},
-        {astral + wxS("\u0300"), 2, 3, 1},
-        {wxS("\u0300."), 2, 2, 2},  // a mark with nothing before it counts
-        {wxString(), 0, 0, 0},
+        {U".\u0350\u0351.<br/>", 9, 9, 7},
+        {U"\u00a0\u033f\u033f\n-", 5, 5, 3},
+        {U"\U0001F600\u0300", 2, 3, 1},  // U+1F600 is two UTF-16 units
+        {U"\u0300.", 2, 2, 2},  // a mark with nothing before it counts
+        {std::u32string(), 0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextLength(c.text, LengthUnit::CodePoints), c.points);

@@ -4,11 +4,20 @@
 
 #include <random>
 
+#include <wx/image.h>
 
+#include "picture_image.h"
 #include "prepared_source.h"
 #include "test_images.h"
 
 namespace {
+
+// The prepared picture of a toolkit image, held against the toolkit's own.
+wxImage PrepareSourceImage(const wxImage& picture, const PrepareOptions& options)
+{
+    ImageRows rows(picture);
+    return ImageFromPicture(PrepareSourcePicture(rows, options));
+}
 
 // The toolkit's way: a resized canvas for the border, its box blur, then
 // every pixel that is not fully opaque made white.

@@ -7,6 +7,7 @@
 
 #include "preview_document.h"
 #include "preview_file.h"
+#include "toolkit_text.h"
 
 namespace {
 
@@ -19,13 +20,13 @@ const std::string kHeader =
 TEST(PreviewDocument, ThreeCrLfLinesInUtf8WithoutBom)
 {
     const struct {
-        wxString body;
+        std::u32string body;
         std::string bodyBytes;
     } cases[] = {
-        {"", ""},
-        {wxString(".") + wxChar(0x0300), "\x2E\xCC\x80"},
-        {wxString(wxChar(0x00A0)) + wxChar(0x0338) + "<br/>", "\xC2\xA0\xCC\xB8<br/>"},
-        {wxString(wxChar(0x20AC)) + wxString::FromUTF8("\xF0\x9F\x98\x80"), "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {U"", ""},
+        {U".\u0300", "\x2E\xCC\x80"},
+        {U"\u00A0\u0338<br/>", "\xC2\xA0\xCC\xB8<br/>"},
+        {U"\u20AC\U0001F600", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildPreviewDocument(c.body, 2), kHeader + "\r\n" + c.bodyBytes + "\r\n</font></body></html>\r\n");
@@ -44,7 +45,7 @@ TEST(PreviewFile, NewTemporaryFileWithThePrefixHoldsTheDocument)
     wxString unused;
     std::string bytes(static_cast<std::size_t>(file.Length()), '\0');
     file.Read(bytes.data(), bytes.size());
-    EXPECT_EQ(bytes, BuildPreviewDocument(body, 2));
+    EXPECT_EQ(bytes, BuildPreviewDocument(RunTextFrom(body), 2));
     file.Close();
     EXPECT_TRUE(wxRemoveFile(first));
     EXPECT_TRUE(wxRemoveFile(second));

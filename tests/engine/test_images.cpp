@@ -1,11 +1,12 @@
 #include "test_images.h"
 
+#include <algorithm>
 #include <cmath>
 
-wxImage FilledImage(int width, int height, unsigned char r, unsigned char g, unsigned char b)
+Picture FilledPicture(int width, int height, unsigned char r, unsigned char g, unsigned char b)
 {
-    wxImage image(width, height, false);
-    unsigned char* p = image.GetData();
+    Picture image(width, height);
+    unsigned char* p = image.rgb.data();
     for (int i = 0; i < width * height; ++i, p += 3) {
         p[0] = r;
         p[1] = g;
@@ -14,12 +15,23 @@ wxImage FilledImage(int width, int height, unsigned char r, unsigned char g, uns
     return image;
 }
 
-wxImage RandomCell(std::mt19937& rng, int width, int height, double inkShare)
+void PaintRect(Picture& picture, int x, int y, int w, int h, unsigned char r, unsigned char g, unsigned char b)
 {
-    wxImage image(width, height, false);
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column) {
+            unsigned char* p = picture.Row(row) + 3 * column;
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+        }
+}
+
+Picture RandomCell(std::mt19937& rng, int width, int height, double inkShare)
+{
+    Picture image(width, height);
     std::uniform_real_distribution<double> share(0.0, 1.0);
     std::uniform_int_distribution<int> value(0, 254), channel(0, 2);
-    unsigned char* p = image.GetData();
+    unsigned char* p = image.rgb.data();
     for (int i = 0; i < width * height; ++i, p += 3) {
         for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(value(rng));
         if (share(rng) >= inkShare) p[channel(rng)] = 255;
@@ -27,12 +39,12 @@ wxImage RandomCell(std::mt19937& rng, int width, int height, double inkShare)
     return image;
 }
 
-wxImage DrawnPicture(int width, int height, unsigned seed)
+Picture DrawnPicture(int width, int height, unsigned seed)
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> noise(-40, 40);
-    wxImage image(width, height, false);
-    unsigned char* p = image.GetData();
+    Picture image(width, height);
+    unsigned char* p = image.rgb.data();
     const double cx = width * 0.45, cy = height * 0.5, radius = std::min(width, height) * 0.35;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x, p += 3) {
@@ -47,4 +59,26 @@ wxImage DrawnPicture(int width, int height, unsigned seed)
             p[2] = static_cast<unsigned char>(v);
         }
     return image;
+}
+
+std::u32string Text(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
+bool StartsWith(const std::u32string& text, const std::u32string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::u32string& text, const std::u32string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::vector<std::u32string> Split(const std::u32string& text, char32_t separator)
+{
+    std::vector<std::u32string> pieces(1);
+    for (const char32_t c : text) {
+        if (c == separator) pieces.emplace_back();
+        else pieces.back() += c;
+    }
+    return pieces;
 }

@@ -1,22 +1,25 @@
-// Small images and a scripted run host for the engine tests.
+// Small pictures and a scripted run host for the engine tests.
 #pragma once
 
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
-#include <wx/image.h>
-
+#include "picture.h"
 #include "run_host.h"
 
-wxImage FilledImage(int width, int height, unsigned char r, unsigned char g, unsigned char b);
+Picture FilledPicture(int width, int height, unsigned char r, unsigned char g, unsigned char b);
+
+/// Paints the rectangle at (x, y) of `w` x `h` pixels in one colour.
+void PaintRect(Picture& picture, int x, int y, int w, int h, unsigned char r, unsigned char g, unsigned char b);
 
 /// A cell whose pixels are ink with the given probability; the non-ink
 /// pixels have at least one channel at 255, ink pixels none.
-wxImage RandomCell(std::mt19937& rng, int width, int height, double inkShare);
+Picture RandomCell(std::mt19937& rng, int width, int height, double inkShare);
 
 /// A photo-like test picture: smooth shapes, a gradient and some noise.
-wxImage DrawnPicture(int width, int height, unsigned seed);
+Picture DrawnPicture(int width, int height, unsigned seed);
 
 /// Options as fixed values, every call recorded.
 class ScriptedHost : public RunHost {
@@ -33,9 +36,9 @@ public:
 
     RunGeometry geometry{};
     std::vector<RunProgress> progress;
-    std::vector<wxString> previews;
-    std::vector<wxString> splitErrors;
-    wxString taken;
+    std::vector<std::u32string> previews;
+    std::vector<std::string> splitErrors;
+    std::u32string taken;
     int yields = 0;
 
     bool SpeedMode() override { return speed; }
@@ -54,9 +57,18 @@ public:
         progress.push_back(p);
         if (onCellDone) onCellDone(static_cast<int>(progress.size()));
     }
-    void ShowPreview(const wxString& body, int) override { previews.push_back(body); }
-    void SplitError(const wxString& message) override { splitErrors.push_back(message); }
+    void ShowPreview(const std::u32string& body, int) override { previews.push_back(body); }
+    void SplitError(const std::string& message) override { splitErrors.push_back(message); }
     bool TakesRows() override { return takesRows; }
-    void TakeText(const wxChar* text, std::size_t length) override { taken.append(text, length); }
+    void TakeText(const char32_t* text, std::size_t length) override { taken.append(text, length); }
     int Workers() override { return workers; }
 };
+
+/// An ASCII text as code points.
+std::u32string Text(const std::string& ascii);
+
+bool StartsWith(const std::u32string& text, const std::u32string& start);
+bool EndsWith(const std::u32string& text, const std::u32string& end);
+
+/// The pieces of `text` between the `separator` characters.
+std::vector<std::u32string> Split(const std::u32string& text, char32_t separator);

@@ -10,15 +10,15 @@ TEST(TextFigures, CountsRowsClustersAndCharacters)
 {
     struct Case {
         const char* what;
-        wxString text;
+        std::u32string text;
         std::size_t perRow, rows, characters, clusters;
     } cases[] = {
-        {"break tags", wxS(".\u0350\u0351.<br/>..<br/>"), 2, 2, 16, 14},
-        {"line feeds", wxS(".\u0350\u0351.\n..\n"), 2, 2, 8, 6},
-        {"trimmed rows of different widths", wxS(".<br/>...\u0300<br/><br/>.<br/>"), 3, 4, 26, 25},
-        {"a partial last row", wxS("..\u033f\u033f.<br/>.."), 3, 2, 12, 10},
-        {"a mark opening a row", wxS("\u0300.<br/>"), 2, 1, 7, 7},
-        {"empty", wxString(), 0, 0, 0, 0},
+        {"break tags", U".\u0350\u0351.<br/>..<br/>", 2, 2, 16, 14},
+        {"line feeds", U".\u0350\u0351.\n..\n", 2, 2, 8, 6},
+        {"trimmed rows of different widths", U".<br/>...\u0300<br/><br/>.<br/>", 3, 4, 26, 25},
+        {"a partial last row", U"..\u033f\u033f.<br/>..", 3, 2, 12, 10},
+        {"a mark opening a row", U"\u0300.<br/>", 2, 1, 7, 7},
+        {"empty", std::u32string(), 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

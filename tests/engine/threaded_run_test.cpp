@@ -8,7 +8,7 @@
 #include <wx/image.h>
 
 #include "conversion_run.h"
-#include "image_rows.h"
+#include "picture_image.h"
 #include "line_output.h"
 #include "parallel_bands.h"
 #include "picture_rows.h"
@@ -17,17 +17,18 @@
 namespace {
 
 struct Outcome {
-    wxString text;  // runText, or the rows taken and what was left
+    std::u32string text;  // the settings' text, or the rows taken and what was left
     double marks, chars;
-    std::vector<wxString> splitErrors;
+    std::vector<std::string> splitErrors;
     std::vector<RunProgress> progress;
     bool stopped;
 };
 
-Outcome Convert(const wxImage& picture, const RunOptions& options, ScriptedHost host, ConversionSettings s = {})
+Outcome Convert(const Picture& picture, const RunOptions& options, ScriptedHost host, ConversionSettings s = {})
 {
-    RunConversion(picture, options, s, host);
-    return {host.taken + s.runText, s.markTotal, s.charTotal, host.splitErrors, host.progress, s.stopRequested};
+    WholePictureRows rows(picture);
+    RunConversion(rows, options, s, host);
+    return {host.taken + s.text, s.markTotal, s.charTotal, host.splitErrors, host.progress, s.stopRequested};
 }
 
 void ExpectSame(const Outcome& one, const Outcome& many, const std::string& what)
@@ -39,35 +40,36 @@ void ExpectSame(const Outcome& one, const Outcome& many, const std::string& what
     EXPECT_EQ(many.stopped, one.stopped) << what;
 }
 
-wxImage Fixture(const char* name)
+// Read by the toolkit's reader, as the window reads it.
+Picture Fixture(const char* name)
 {
     wxImage image;
     EXPECT_TRUE(image.LoadFile(wxString(MURGLE_FIXTURE_DIR) + "/" + name)) << name;
-    return image;
+    return PictureFromImage(image);
 }
 
 TEST(ThreadedRun, SameTextAsOneThreadForEveryOption)
 {
-    wxImage holed = DrawnPicture(333, 207, 5);
-    holed.SetAlpha();
-    for (int i = 0; i < 333 * 207; i += 7) holed.GetAlpha()[i] = 0;
+    Picture holed = DrawnPicture(333, 207, 5);
+    holed.alpha.assign(holed.Pixels(), 255);
+    for (int i = 0; i < 333 * 207; i += 7) holed.alpha[i] = 0;
     const struct {
         const char* name;
-        wxImage picture;
+        Picture picture;
     } pictures[] = {
         {"photo.png", Fixture("photo.png")},
         {"thin-lines.png", Fixture("thin-lines.png")},
         {"alpha.png", Fixture("alpha.png")},
         {"drawn 641x389", DrawnPicture(641, 389, 2)},
         {"holed 333x207", holed},
-        {"black 130x45", FilledImage(130, 45, 0, 0, 0)},
-        {"white 90x400", FilledImage(90, 400, 255, 255, 255)},
+        {"black 130x45", FilledPicture(130, 45, 0, 0, 0)},
+        {"white 90x400", FilledPicture(90, 400, 255, 255, 255)},
     };
     struct Case {
         const char* name;
         RunOptions options;
         bool speed, block, takesRows;
-        wxChar fill;
+        char32_t fill;
         int tint;
     };
     const Case cases[] = {
@@ -100,7 +102,7 @@ TEST(ThreadedRun, SameTextAsOneThreadForEveryOption)
 TEST(ThreadedRun, ProgressOnceARowAsAtTheRowsLastCell)
 {
     ScriptedHost host;
-    const wxImage picture = DrawnPicture(200, 130, 4);
+    const Picture picture = DrawnPicture(200, 130, 4);
     const Outcome one = Convert(picture, RunOptions{}, host);
     host.workers = 2;
     const Outcome many = Convert(picture, RunOptions{}, host);
@@ -121,9 +123,9 @@ TEST(ThreadedRun, SplitErrorAtTheSameRowWithTheSameText)
 {
     // The longest of the first rows lets them through; a longer row after
     // them stops the run there.
-    const wxImage picture = DrawnPicture(400, 300, 8);
+    const Picture picture = DrawnPicture(400, 300, 8);
     ScriptedHost plain;
-    const wxArrayString rows = wxSplit(Convert(picture, RunOptions{}, plain).text, '<');
+    const std::vector<std::u32string> rows = Split(Convert(picture, RunOptions{}, plain).text, U'<');
     int longestEarly = 0, longest = 0;
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
         const int length = static_cast<int>(rows[i].length()) - (i ? 4 : 0);  // less "br/>"
@@ -142,7 +144,7 @@ TEST(ThreadedRun, SplitErrorAtTheSameRowWithTheSameText)
             const Outcome many = Convert(picture, RunOptions{}, host);
             ExpectSame(one, many, "split " + std::to_string(splitSize));
             EXPECT_EQ(many.splitErrors.size(), splitSize < longest ? 1u : 0u) << splitSize;
-            EXPECT_EQ(many.text.find(kRowTerminator) != wxString::npos, splitSize > 1) << splitSize;
+            EXPECT_EQ(many.text.find(kRowTerminator) != std::u32string::npos, splitSize > 1) << splitSize;
         }
     }
 }
@@ -151,7 +153,7 @@ TEST(ThreadedRun, CancelAfterARowKeepsItWithoutTerminator)
 {
     // One thread told to stop at a row's last cell, several at that row's
     // report: the same text, cut at the same place.
-    const wxImage picture = DrawnPicture(300, 200, 6);
+    const Picture picture = DrawnPicture(300, 200, 6);
     for (int row : {1, 4, 9}) {
         ScriptedHost host;
         ConversionSettings one, many;
@@ -159,19 +161,21 @@ TEST(ThreadedRun, CancelAfterARowKeepsItWithoutTerminator)
         first.onCellDone = [&](int n) {
             if (n == row * first.geometry.cellsPerRow) one.stopRequested = true;
         };
-        RunConversion(picture, RunOptions{}, one, first);
+        WholePictureRows firstRows(picture);
+        RunConversion(firstRows, RunOptions{}, one, first);
         ScriptedHost threaded = host;
         threaded.workers = 2;
         threaded.onCellDone = [&](int n) {
             if (n == row) many.stopRequested = true;
         };
-        RunConversion(picture, RunOptions{}, many, threaded);
-        EXPECT_EQ(many.runText, one.runText) << row;
+        WholePictureRows threadedRows(picture);
+        RunConversion(threadedRows, RunOptions{}, many, threaded);
+        EXPECT_EQ(many.text, one.text) << row;
         EXPECT_EQ(many.charTotal, one.charTotal) << row;
         EXPECT_EQ(threaded.progress.size(), static_cast<std::size_t>(row));
         int terminators = 0;
-        for (std::size_t at = many.runText.find(kRowTerminator); at != wxString::npos;
-             at = many.runText.find(kRowTerminator, at + 1))
+        for (std::size_t at = many.text.find(kRowTerminator); at != std::u32string::npos;
+             at = many.text.find(kRowTerminator, at + 1))
             ++terminators;
         EXPECT_EQ(terminators, row - 1) << row;
     }
@@ -180,7 +184,7 @@ TEST(ThreadedRun, CancelAfterARowKeepsItWithoutTerminator)
 // Rows of a picture that turns out damaged at row `badRow`.
 class DamagedRows : public PictureRows {
 public:
-    DamagedRows(const wxImage& image, int badRow) : whole_(image), badRow_(badRow)
+    DamagedRows(const Picture& picture, int badRow) : whole_(picture), badRow_(badRow)
     {
         width_ = whole_.Width();
         height_ = whole_.Height();
@@ -192,13 +196,13 @@ public:
     }
 
 private:
-    ImageRows whole_;
+    WholePictureRows whole_;
     int badRow_;
 };
 
 TEST(ThreadedRun, DamageFoundPartWayStopsEveryThread)
 {
-    const wxImage picture = DrawnPicture(500, 400, 1);
+    const Picture picture = DrawnPicture(500, 400, 1);
     for (int badRow : {0, 19, 213, 399}) {
         DamagedRows rows(picture, badRow);
         ConversionSettings s;
@@ -218,10 +222,10 @@ TEST(ThreadedRun, AFailureOnAHelperIsThrownOnTheCallersThread)
         const LoadBand load = [](int, CellBand&) {};
         const ConvertBand convert = [](int index, const CellBand&, BandText& out) {
             if (index == 7) throw std::runtime_error("band 7");
-            out.text = wxString::Format("%d;", index);
+            out.text = Text(std::to_string(index) + ";");
         };
         const EndBand end = [&](int index, BandText& band) {
-            EXPECT_EQ(band.text, wxString::Format("%d;", index));
+            EXPECT_EQ(band.text, Text(std::to_string(index) + ";"));
             EXPECT_EQ(index, ended++);
             return true;
         };
@@ -236,10 +240,10 @@ TEST(ThreadedRun, BandsEndInOrderAndStopWhenAsked)
         std::vector<int> loaded, ended;
         const LoadBand load = [&](int index, CellBand&) { loaded.push_back(index); };
         const ConvertBand convert = [](int index, const CellBand&, BandText& out) {
-            out.text = wxString::Format("%d", index);
+            out.text = Text(std::to_string(index));
         };
         const EndBand end = [&](int index, BandText& band) {
-            EXPECT_EQ(band.text, wxString::Format("%d", index));
+            EXPECT_EQ(band.text, Text(std::to_string(index)));
             ended.push_back(index);
             return index < 30;
         };

@@ -1,11 +1,13 @@
 // The text's UTF-8, against the toolkit's own conversion: characters of
-// every encoded length, at the edges of each, appended to text already there.
+// every encoded length, at the edges of each, appended to text already there;
+// and back to code points, refusing what is not UTF-8.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include <wx/string.h>
 
+#include "toolkit_text.h"
 #include "utf8_text.h"
 
 namespace {
@@ -40,10 +42,31 @@ TEST(Utf8Text, EveryEncodedLengthAsTheToolkitEncodesIt)
     for (const wxString& text : cases) {
         SCOPED_TRACE(text.Left(20).utf8_string());
         const wxScopedCharBuffer expected = text.utf8_str();
-        EXPECT_EQ(ToUtf8(text), std::string(expected.data(), expected.length()));
+        const std::u32string points = RunTextFrom(text);
+        EXPECT_EQ(ToUtf8(points), std::string(expected.data(), expected.length()));
         std::string appended = "ab\xC3\xA9";
-        AppendUtf8(appended, text);
+        AppendUtf8(appended, points);
         EXPECT_EQ(appended, "ab\xC3\xA9" + std::string(expected.data(), expected.length()));
+        EXPECT_EQ(FromUtf8(ToUtf8(points)), points);
+    }
+}
+
+// Bytes that are not UTF-8 give no text at all: a family name read so is
+// never half decoded.
+TEST(Utf8Text, BytesThatAreNotUtf8GiveNoText)
+{
+    const char* cases[] = {
+        "\x80",              // a continuation byte alone
+        "a\xC3",             // a sequence cut short
+        "\xC0\xAE",          // "." in two bytes
+        "\xE0\x80\xAE",      // and in three
+        "\xED\xA0\x80",      // a UTF-16 surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xFF",              // no lead byte at all
+        "\xC3(",             // a lead byte without its continuation
+    };
+    for (const char* bytes : cases) {
+        EXPECT_EQ(FromUtf8(bytes), std::u32string()) << bytes;
     }
 }
 

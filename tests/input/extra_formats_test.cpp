@@ -10,7 +10,7 @@
 #include <wx/mstream.h>
 
 #include "extra_formats.h"
-#include "image_rows.h"
+#include "picture_image.h"
 #include "image_size.h"
 #include "orientation.h"
 

@@ -1,6 +1,6 @@
-// The toolkit's images as the run's pictures: the side of the engine that
-// the window, the tests and pictures read by the toolkit's readers use. The
-// rest of the engine knows nothing of the toolkit's images.
+// Where our pictures meet the toolkit's images: the window shows and reads
+// pictures as images, and the toolkit's own readers give images. Nothing
+// past this edge knows the toolkit's image type.
 #pragma once
 
 #include <wx/image.h>

@@ -1,11 +1,7 @@
-#include "image_rows.h"
+#include "picture_image.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
-#include "conversion_run.h"
-#include "prepared_source.h"
 
 ImageRows::ImageRows(const wxImage& image)
     : data_(image.GetData()), alpha_(image.HasAlpha() ? image.GetAlpha() : nullptr)
@@ -55,27 +51,4 @@ wxImage ImageFromPicture(const Picture& picture)
     }
     if (picture.hasMask) image.SetMaskColour(picture.maskRed, picture.maskGreen, picture.maskBlue);
     return image;
-}
-
-void RunConversion(const wxImage& picture, const RunOptions& options, ConversionSettings& settings,
-                   RunHost& host)
-{
-    ImageRows rows(picture);
-    RunConversion(rows, options, settings, host);
-}
-
-wxImage PrepareSourceImage(const wxImage& picture, const PrepareOptions& options)
-{
-    ImageRows rows(picture);
-    PreparedSource source(rows, options);
-    wxImage prepared(source.Width(), source.Height(), false);
-    std::vector<unsigned char> scratch(static_cast<std::size_t>(source.Width()) * 3);
-    const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * 3;
-    for (int y = 0; y < source.Height(); ++y) {
-        unsigned char* out = prepared.GetData() + y * rowBytes;
-        std::memset(out, 255, rowBytes);
-        const PreparedRow row = source.Row(y, scratch.data());
-        if (row.pixels > 0) std::memcpy(out + 3 * static_cast<std::size_t>(row.offset), row.rgb, 3 * static_cast<std::size_t>(row.pixels));
-    }
-    return prepared;
 }

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include "preview_document.h"
+#include "toolkit_text.h"
 
 const wxString kPreviewFilePrefix = wxS("MurgleImg-");
 
@@ -27,7 +28,7 @@ wxString WritePreviewFile(const wxString& body, int fontSize)
     const wxString path = wxFileName::CreateTempFileName(
         wxFileName(wxFileName::GetTempDir(), kPreviewFilePrefix).GetFullPath(), &file);
     if (path.empty()) return wxString();
-    if (!WriteAll(file, BuildPreviewDocument(body, fontSize))) {
+    if (!WriteAll(file, BuildPreviewDocument(RunTextFrom(body), fontSize))) {
         wxLogError(wxS("Could not write the preview file \"%s\"."), path);
         file.Close();
         wxRemoveFile(path);

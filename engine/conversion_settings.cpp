@@ -1,3 +1,0 @@
-#include "conversion_settings.h"
-
-ConversionSettings conversionSettings;

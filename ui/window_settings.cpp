@@ -1,0 +1,3 @@
+#include "window_settings.h"
+
+WindowSettings conversionSettings;
