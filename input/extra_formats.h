@@ -10,6 +10,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "input_error.h"
 #include "picture.h"
 
 class ByteReader;
@@ -26,14 +27,13 @@ wxArrayString ExtraPictureExtensions();
 
 struct ExtraPicture {
     Picture picture;        ///< valid on success
-    wxString error;         ///< on failure: why
+    InputError error;       ///< on failure: why
     wxString note;          ///< on success: something the user should know (the first frame of an animation)
-    bool tooLarge = false;  ///< failed because it declares more than the limit of pixels
-    std::uint64_t width = 0, height = 0;  ///< the declared size, when too large
 };
 
 /// Decodes a file of `format` held in memory. A picture declaring more than
-/// `maxPixels` pixels is refused before decoding. `upright`: the rotation and
+/// `maxPixels` pixels (or more than this program can load) is refused
+/// before decoding. `upright`: the rotation and
 /// mirroring the file asks for are applied. `width` and `height` (both or
 /// neither): a drawing is rendered straight at that size rather than its own.
 ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, std::size_t size,

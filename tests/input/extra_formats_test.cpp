@@ -120,13 +120,13 @@ TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
                             "<rect x='5.5' y='2.5' width='9' height='5' fill='black'/></svg>";
     const auto* bytes = reinterpret_cast<const unsigned char*>(svg.data());
     const ExtraPicture own = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true);
-    ASSERT_TRUE(own.picture.IsOk()) << own.error;
+    ASSERT_TRUE(own.picture.IsOk()) << own.error.message;
     const wxImage ownImage = ImageFromPicture(own.picture);
     EXPECT_EQ(ownImage.GetSize(), wxSize(20, 10));
     EXPECT_EQ(ownImage.GetAlpha(5, 5), 128);  // half covered
 
     const ExtraPicture large = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 200, 100);
-    ASSERT_TRUE(large.picture.IsOk()) << large.error;
+    ASSERT_TRUE(large.picture.IsOk()) << large.error.message;
     const wxImage largeImage = ImageFromPicture(large.picture);
     ASSERT_EQ(largeImage.GetSize(), wxSize(200, 100));
     for (const auto& [x, alpha] : {std::pair{54, 0}, {55, 255}, {144, 255}, {145, 0}}) {
@@ -136,7 +136,7 @@ TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
         }
     }
     const ExtraPicture tooLarge = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 2000, 1000);
-    EXPECT_TRUE(tooLarge.tooLarge);
+    EXPECT_EQ(tooLarge.error.what, InputProblem::TooLarge);
     EXPECT_FALSE(tooLarge.picture.IsOk());
 }
 
