@@ -40,6 +40,7 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
     request.maxPixels = given.maxPixels;
     request.orientation = given.orientation;
     request.threads = threads;
+    request.drawingSize = DrawingSizeFor(given);
     OpenedPicture loaded = OpenPicture(input, request);
     if (!loaded.rows) {
         result.status = kBadImage;

@@ -134,7 +134,7 @@ int DecodeInOwnProcess(MurgleDecodePictureFn decode, const MurglePictureRequest&
                 !in.Bytes(picture.message, sizeof picture.message))
                 return false;
             picture.message[sizeof picture.message - 1] = '\0';
-            if (status > kMurglePictureTooLarge || width > 0xFFFFFFFFu || height > 0xFFFFFFFFu) return false;
+            if (status > kMurglePictureOwnSize || width > 0xFFFFFFFFu || height > 0xFFFFFFFFu) return false;
             picture.width = static_cast<std::uint32_t>(width);
             picture.height = static_cast<std::uint32_t>(height);
             picture.hasAlpha = alpha != 0;
@@ -178,7 +178,8 @@ wxArrayString ExtraPictureExtensions()
 }
 
 ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, std::size_t size,
-                               std::uint64_t maxPixels, bool upright, std::uint32_t width, std::uint32_t height)
+                               std::uint64_t maxPixels, bool upright, std::uint32_t width, std::uint32_t height,
+                               const DrawingSize& sizeFor)
 {
     ExtraPicture result;
     std::string why;
@@ -188,11 +189,24 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
         result.error.message = why;
         return result;
     }
-    const MurglePictureRequest request = {bytes, size, std::min(maxPixels, kToolkitMaxPixels), upright ? 0 : 1,
-                                          width, height};
+    MurglePictureRequest request = {bytes, size, std::min(maxPixels, kToolkitMaxPixels), upright ? 0 : 1,
+                                    width, height, sizeFor ? kDrawingRenderBudget : 0};
     MurglePicture picture = {};
     std::string failure;
-    const int status = DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure);
+    int status = DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure);
+    if (status == kMurglePictureOwnSize) {
+        // Too large to render at its own size, the drawing is rendered
+        // straight at the size it is wanted at.
+        sizeFor(picture.width, picture.height);
+        request.width = picture.width;
+        request.height = picture.height;
+        request.renderBudget = 0;
+        std::free(picture.rgba);
+        picture = {};
+        status = request.width > 0 && request.height > 0
+                     ? DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure)
+                     : static_cast<int>(kMurglePictureFailed);
+    }
     if (status < 0) {
         result.error = ErrorFromWords(failure);
     } else if (status == kMurglePictureOk) {

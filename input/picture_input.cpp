@@ -92,13 +92,15 @@ OpenedPicture ReadWithToolkit(const unsigned char* bytes, std::size_t size, std:
     return result;
 }
 
-OpenedPicture ReadWhole(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
-                        Orientation orientation)
+OpenedPicture ReadWhole(const unsigned char* bytes, std::size_t size, const PictureRequest& request)
 {
+    const std::uint64_t maxPixels = request.maxPixels;
+    const Orientation orientation = request.orientation;
     wxMemoryInputStream stream(bytes, size);
     ByteReader file(stream);
     if (const ExtraFormat extra = SniffExtraFormat(file); extra != ExtraFormat::None) {
-        ExtraPicture picture = DecodeExtraFormat(extra, bytes, size, maxPixels, orientation == Orientation::Upright);
+        ExtraPicture picture = DecodeExtraFormat(extra, bytes, size, maxPixels, orientation == Orientation::Upright,
+                                                 0, 0, request.drawingSize);
         OpenedPicture result;
         result.error = picture.error;
         if (!picture.picture.IsOk()) return result;
@@ -173,7 +175,7 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
         }
         if (input.Whole()) {
             const RowFormat format = SniffRowFormat(input.bytes.data(), input.bytes.size());
-            if (format == RowFormat::None) return ReadWhole(input.bytes.data(), input.bytes.size(), maxPixels, orientation);
+            if (format == RowFormat::None) return ReadWhole(input.bytes.data(), input.bytes.size(), request);
             // The bytes move into the rows' own input, which keeps them.
             auto bytes = std::make_shared<std::vector<unsigned char>>(std::move(input.bytes));
             struct OwnedBytes : MemoryByteInput {
@@ -195,7 +197,7 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
             OpenedPicture whole;
             if (!mapped.Bytes()) whole.error = CannotReadError("cannot be read");
             else if (toolkit) whole = ReadWithToolkit(mapped.Bytes(), mapped.Size(), maxPixels, orientation);
-            else whole = ReadWhole(mapped.Bytes(), mapped.Size(), maxPixels, orientation);
+            else whole = ReadWhole(mapped.Bytes(), mapped.Size(), request);
             return whole;
         };
         if (format == RowFormat::None) {

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "extra_formats.h"
 #include "input_file.h"
 #include "picture_rows.h"
 
@@ -21,6 +22,10 @@ struct PictureRequest {
     std::uint64_t maxPixels = kDefaultMaxPixels;    ///< a picture of more pixels is refused, before decoding where it can be
     Orientation orientation = Orientation::Upright;  ///< whether the file's own turn is applied
     ReadingThreads threads = ReadingThreads::Own;
+    /// When set: a drawing too large to render at its own size is rendered
+    /// straight at the size this gives for its own size (the size it will
+    /// be scaled to), however large its own size is.
+    DrawingSize drawingSize;
 };
 
 struct OpenedPicture {
