@@ -65,7 +65,7 @@ const std::string kDrawing =
 
 void DecodeDirectly(benchmark::State& state, const char* module, const std::vector<unsigned char>& file)
 {
-    wxString why;
+    std::string why;
     const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
         OpenProgramModule(module, MURGLE_DECODE_PICTURE_SYMBOL, module, "", why));
     if (!decode) {
@@ -85,7 +85,7 @@ void DecodeInItsProcess(benchmark::State& state, ExtraFormat format, const std::
     ChildrenCpu cpu(state);
     for (auto _ : state) {
         const ExtraPicture picture = DecodeExtraFormat(format, file.data(), file.size(), 1000000, true);
-        if (!picture.picture.IsOk()) state.SkipWithError(static_cast<const char*>(picture.error.utf8_str()));
+        if (!picture.picture.IsOk()) state.SkipWithError(static_cast<const char*>(picture.error.message.c_str()));
     }
 }
 

@@ -36,11 +36,17 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
                              TextSink* sink, ReadingThreads threads)
 {
     PictureResult result;
-    InputPicture loaded = OpenInputPicture(input, given.maxPixels, given.orientation, threads);
+    PictureRequest request;
+    request.maxPixels = given.maxPixels;
+    request.orientation = given.orientation;
+    request.threads = threads;
+    request.drawingSize = DrawingSizeFor(given);
+    OpenedPicture loaded = OpenPicture(input, request);
     if (!loaded.rows) {
         result.status = kBadImage;
-        result.error = loaded.error;
-        if (loaded.overLimit) result.error += " (raise it with --max-pixels)";
+        result.error = wxString::FromUTF8(loaded.error.message);
+        if (loaded.error.what == InputProblem::TooLarge && loaded.error.callersLimit)
+            result.error += " (raise it with --max-pixels)";
         return result;
     }
     result.note = loaded.note;

@@ -1,6 +1,7 @@
 #include "picture_to_convert.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "cli_host.h"
 #include "conversion_run.h"
@@ -40,6 +41,20 @@ wxString PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& 
                             "allows (%llu); give fewer --columns or a --rows limit",
                             RunColumns(size.width, options.run), size.width, size.height,
                             static_cast<unsigned long long>(options.maxPixels));
+}
+
+DrawingSize DrawingSizeFor(const CliOptions& options)
+{
+    const PreparationOptions& prepare = options.prepare;
+    if (options.maxLength > 0 || (prepare.columns == 0 && prepare.rows == 0)) return DrawingSize();
+    if (prepare.columns > 0 && prepare.columns < FewestColumns(options.run)) return DrawingSize();
+    const RunOptions grid = options.run;
+    return [prepare, grid](std::uint32_t& width, std::uint32_t& height) {
+        const auto side = [](std::uint32_t s) { return static_cast<int>(std::min<std::uint32_t>(s, INT_MAX)); };
+        const PictureSize size = PreparedPictureSize(side(width), side(height), prepare, grid);
+        width = static_cast<std::uint32_t>(size.width);
+        height = static_cast<std::uint32_t>(size.height);
+    };
 }
 
 int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& error)

@@ -1,5 +1,6 @@
 #include "extra_formats.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -73,7 +74,7 @@ bool LooksLikeSvg(const unsigned char* head, std::size_t got)
 
 // The module's decoding function, or why it cannot be had. The module's
 // warm-up, when it has one, is run once.
-MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why)
+MurgleDecodePictureFn OpenModule(ExtraFormat format, std::string& why)
 {
     const FormatModule& module = ModuleOf(format);
     const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
@@ -81,7 +82,7 @@ MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why)
     static std::once_flag warmed[4];
     if (decode)
         std::call_once(warmed[static_cast<int>(format) - 1], [&] {
-            wxString none;
+            std::string none;
             if (const auto warmUp = reinterpret_cast<MurgleWarmUpFn>(
                     OpenProgramModule(module.file, MURGLE_WARM_UP_SYMBOL, module.name, module.packages, none)))
                 warmUp();
@@ -133,7 +134,7 @@ int DecodeInOwnProcess(MurgleDecodePictureFn decode, const MurglePictureRequest&
                 !in.Bytes(picture.message, sizeof picture.message))
                 return false;
             picture.message[sizeof picture.message - 1] = '\0';
-            if (status > kMurglePictureTooLarge || width > 0xFFFFFFFFu || height > 0xFFFFFFFFu) return false;
+            if (status > kMurglePictureOwnSize || width > 0xFFFFFFFFu || height > 0xFFFFFFFFu) return false;
             picture.width = static_cast<std::uint32_t>(width);
             picture.height = static_cast<std::uint32_t>(height);
             picture.hasAlpha = alpha != 0;
@@ -177,30 +178,48 @@ wxArrayString ExtraPictureExtensions()
 }
 
 ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, std::size_t size,
-                               std::uint64_t maxPixels, bool upright, std::uint32_t width, std::uint32_t height)
+                               std::uint64_t maxPixels, bool upright, std::uint32_t width, std::uint32_t height,
+                               const DrawingSize& sizeFor)
 {
     ExtraPicture result;
-    const MurgleDecodePictureFn decode = OpenModule(format, result.error);
-    if (!decode) return result;
-    const MurglePictureRequest request = {bytes, size, maxPixels, upright ? 0 : 1, width, height};
+    std::string why;
+    const MurgleDecodePictureFn decode = OpenModule(format, why);
+    if (!decode) {
+        result.error.what = InputProblem::NeedsModule;
+        result.error.message = why;
+        return result;
+    }
+    MurglePictureRequest request = {bytes, size, std::min(maxPixels, kToolkitMaxPixels), upright ? 0 : 1,
+                                    width, height, sizeFor ? kDrawingRenderBudget : 0};
     MurglePicture picture = {};
     std::string failure;
-    const int status = DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure);
+    int status = DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure);
+    if (status == kMurglePictureOwnSize) {
+        // Too large to render at its own size, the drawing is rendered
+        // straight at the size it is wanted at.
+        sizeFor(picture.width, picture.height);
+        request.width = picture.width;
+        request.height = picture.height;
+        request.renderBudget = 0;
+        std::free(picture.rgba);
+        picture = {};
+        status = request.width > 0 && request.height > 0
+                     ? DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure)
+                     : static_cast<int>(kMurglePictureFailed);
+    }
     if (status < 0) {
-        result.error = wxString::FromUTF8(failure);
+        result.error = ErrorFromWords(failure);
     } else if (status == kMurglePictureOk) {
         if (ToPicture(picture, result.picture)) result.note = wxString::FromUTF8(picture.message);
-        else result.error = "not enough memory to load this image";
+        else result.error = OutOfMemoryError();
     } else if (status == kMurglePictureTooLarge) {
-        result.tooLarge = true;
-        result.width = picture.width;
-        result.height = picture.height;
+        result.error = TooLargeError(picture.width, picture.height, maxPixels);
     } else {
         // The libraries' own reasons may span lines; a failure is told in one.
-        result.error = wxString::FromUTF8(picture.message);
-        result.error.Replace("\n", " ");
-        result.error.Trim();
-        if (result.error.empty()) result.error = "the image data is damaged";
+        wxString words = wxString::FromUTF8(picture.message);
+        words.Replace("\n", " ");
+        words.Trim();
+        result.error = ErrorFromWords(words.utf8_string());
     }
     std::free(picture.rgba);
     return result;
@@ -213,7 +232,8 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, wxInputStream& stream, std::u
         bytes = ReadWholeStream(stream);
     } catch (const std::bad_alloc&) {
         ExtraPicture failed;
-        failed.error = "not enough memory to read this input";
+        failed.error = OutOfMemoryError();
+        failed.error.message = "not enough memory to read this input";
         return failed;
     }
     return DecodeExtraFormat(format, bytes.data(), bytes.size(), maxPixels, upright);

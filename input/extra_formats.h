@@ -6,14 +6,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "input_error.h"
 #include "picture.h"
 
 class ByteReader;
 class wxInputStream;
+
+/// Turns a drawing's own size into the size it is rendered at.
+using DrawingSize = std::function<void(std::uint32_t& width, std::uint32_t& height)>;
+
+/// Pixels a drawing may have at its own size and still be rendered at it
+/// when it could be rendered at the size wanted instead: drawings up to
+/// this size are rendered as they always were, and then scaled.
+constexpr std::uint64_t kDrawingRenderBudget = 4096 * 4096;
 
 enum class ExtraFormat { None, WebP, Avif, Heif, Svg };
 
@@ -26,19 +36,21 @@ wxArrayString ExtraPictureExtensions();
 
 struct ExtraPicture {
     Picture picture;        ///< valid on success
-    wxString error;         ///< on failure: why
+    InputError error;       ///< on failure: why
     wxString note;          ///< on success: something the user should know (the first frame of an animation)
-    bool tooLarge = false;  ///< failed because it declares more than the limit of pixels
-    std::uint64_t width = 0, height = 0;  ///< the declared size, when too large
 };
 
 /// Decodes a file of `format` held in memory. A picture declaring more than
-/// `maxPixels` pixels is refused before decoding. `upright`: the rotation and
+/// `maxPixels` pixels (or more than this program can load) is refused
+/// before decoding. `upright`: the rotation and
 /// mirroring the file asks for are applied. `width` and `height` (both or
 /// neither): a drawing is rendered straight at that size rather than its own.
+/// `sizeFor` (with no size given): a drawing of more than
+/// kDrawingRenderBudget pixels at its own size, or too wide to render at it,
+/// is rendered straight at the size `sizeFor` turns its own size into.
 ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, std::size_t size,
                                std::uint64_t maxPixels, bool upright, std::uint32_t width = 0,
-                               std::uint32_t height = 0);
+                               std::uint32_t height = 0, const DrawingSize& sizeFor = DrawingSize());
 
 /// Reads the whole stream and decodes it as above.
 ExtraPicture DecodeExtraFormat(ExtraFormat format, wxInputStream& stream, std::uint64_t maxPixels, bool upright);

@@ -106,13 +106,12 @@ LoadedImage DecodeWith(wxImageHandler& handler, wxInputStream& source, ByteReade
                 if (handler.GetType() == wxBITMAP_TYPE_JPEG && JpegEndsEarly(file)) result.note = kJpegEndsEarlyNote;
                 return result;
             }
-            result.error = OverLimitMessage(w, h, maxPixels);
-            result.overLimit = OverCallersLimit(maxPixels);
+            result.error = TooLargeError(w, h, maxPixels);
         } else {
-            result.error = log.lastError.empty() ? wxString("the image data is damaged") : log.lastError;
+            result.error = ErrorFromWords(log.lastError.utf8_string());
         }
     } catch (const std::bad_alloc&) {
-        result.error = "not enough memory to load this image";
+        result.error = OutOfMemoryError();
     }
     result.image = wxImage();
     return result;
@@ -129,7 +128,7 @@ LoadedImage DecodeInOwnProcess(wxImageHandler& handler, wxInputStream& source, s
     try {
         bytes = ReadWholeStream(source);
     } catch (const std::bad_alloc&) {
-        result.error = "not enough memory to load this image";
+        result.error = OutOfMemoryError();
         return result;
     }
     static const char kDecoder[] = "the toolkit's image reader";
@@ -145,20 +144,28 @@ LoadedImage DecodeInOwnProcess(wxImageHandler& handler, wxInputStream& source, s
             const std::uint64_t w = ok ? image.GetWidth() : 0, h = ok ? image.GetHeight() : 0;
             unsigned char mask[3] = {0, 0, 0};
             if (image.HasMask()) image.GetOrFindMaskColour(&mask[0], &mask[1], &mask[2]);
-            out.Text(std::string(loaded.error.utf8_str())) && out.Text(std::string(loaded.note.utf8_str())) &&
-                out.Number(loaded.overLimit) && out.Number(w) && out.Number(h) &&
+            const InputError& error = loaded.error;
+            out.Number(static_cast<std::uint64_t>(error.what)) && out.Text(error.message) &&
+                out.Number(error.width) && out.Number(error.height) && out.Number(error.limit) &&
+                out.Number(error.callersLimit) && out.Text(std::string(loaded.note.utf8_str())) && out.Number(w) &&
+                out.Number(h) &&
                 (!ok || (out.Bytes(image.GetData(), w * h * 3) && out.Number(image.HasAlpha()) &&
                          (!image.HasAlpha() || out.Bytes(image.GetAlpha(), w * h)) && out.Number(image.HasMask()) &&
                          out.Bytes(mask, sizeof mask)));
         },
         [&](ResultReader& in) {
-            std::string error, note;
-            std::uint64_t overLimit, w, h, hasAlpha, hasMask;
-            if (!in.Text(error) || !in.Text(note) || !in.Number(overLimit) || !in.Number(w) || !in.Number(h)) return false;
-            result.error = wxString::FromUTF8(error);
+            std::string note;
+            std::uint64_t what, callersLimit, w, h, hasAlpha, hasMask;
+            InputError& error = result.error;
+            if (!in.Number(what) || !in.Text(error.message) || !in.Number(error.width) || !in.Number(error.height) ||
+                !in.Number(error.limit) || !in.Number(callersLimit) || !in.Text(note) || !in.Number(w) ||
+                !in.Number(h))
+                return false;
+            if (what > static_cast<std::uint64_t>(InputProblem::OutOfMemory)) return false;
+            error.what = static_cast<InputProblem>(what);
+            error.callersLimit = callersLimit != 0;
             result.note = wxString::FromUTF8(note);
-            result.overLimit = overLimit != 0;
-            if (w == 0 && h == 0) return !result.error.empty();
+            if (w == 0 && h == 0) return static_cast<bool>(error);
             // The child is not trusted with the size either.
             if (w == 0 || h == 0 || w * h > std::min(maxPixels, kToolkitMaxPixels)) return false;
             try {
@@ -179,10 +186,10 @@ LoadedImage DecodeInOwnProcess(wxImageHandler& handler, wxInputStream& source, s
             if (hasMask) result.image.SetMaskColour(mask[0], mask[1], mask[2]);
             return true;
         });
-    if (failure.empty() && !SaysOutOfMemory(std::string(result.error.utf8_str()))) return result;
+    if (failure.empty() && !SaysOutOfMemory(result.error.message)) return result;
     if (failure.empty()) failure = OverMemoryMessage(kDecoder);
     result = LoadedImage();
-    result.error = noMemory ? wxString("not enough memory to load this image") : wxString::FromUTF8(failure);
+    result.error = noMemory ? OutOfMemoryError() : ErrorFromWords(failure);
     return result;
 }
 
@@ -191,15 +198,12 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
     LoadedImage result;
     ByteReader originalFile(original);
     if (const ExtraFormat extra = SniffExtraFormat(originalFile); extra != ExtraFormat::None) {
-        ExtraPicture picture = DecodeExtraFormat(extra, original, std::min(maxPixels, kToolkitMaxPixels),
-                                                 orientation == Orientation::Upright);
-        if (picture.tooLarge) picture.error = OverLimitMessage(picture.width, picture.height, maxPixels);
-        return {ImageFromPicture(picture.picture), picture.error, picture.note,
-                picture.tooLarge && OverCallersLimit(maxPixels)};
+        ExtraPicture picture = DecodeExtraFormat(extra, original, maxPixels, orientation == Orientation::Upright);
+        return {ImageFromPicture(picture.picture), picture.error, picture.note};
     }
     FirstPicture first = FirstPictureOnly(originalFile);
     if (!first.problem.empty()) {
-        result.error = "the image data is damaged: " + first.problem;
+        result.error = DamagedError(first.problem.utf8_string());
         return result;
     }
     std::unique_ptr<wxMemoryInputStream> firstStream;
@@ -208,10 +212,7 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
 
     ByteReader file(source);
     result.error = DeclaredSizeError(file, maxPixels);
-    if (!result.error.empty()) {
-        result.overLimit = OverCallersLimit(maxPixels);
-        return result;
-    }
+    if (result.error) return result;
     // The decoder the toolkit would pick: the first whose check accepts the file.
     wxImageHandler* handler = nullptr;
     for (auto node = wxImage::GetHandlers().GetFirst(); node && !handler; node = node->GetNext()) {
@@ -221,12 +222,12 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         if (candidate->CanRead(source)) handler = candidate;
     }
     if (!handler) {
-        result.error = "not an image in a format this program reads";
+        result.error = NotAPictureError();
         return result;
     }
     const wxString hazard = DecoderHazard(file, handler->GetType());
     if (!hazard.empty()) {
-        result.error = "the image data is damaged: " + hazard;
+        result.error = DamagedError(hazard.utf8_string());
         return result;
     }
     const wxBitmapType type = handler->GetType();
@@ -255,19 +256,7 @@ void TurnUpright(wxImage& image, int orientation)
 LoadedImage LoadImageData(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
                           Orientation orientation)
 {
-    if (size == 0) return {wxImage(), "empty input, not an image"};
+    if (size == 0) return {wxImage(), NotAPictureError("empty input, not an image")};
     wxMemoryInputStream stream(bytes, size);
-    return Decode(stream, maxPixels, orientation);
-}
-
-LoadedImage LoadInputImage(const wxString& path, std::uint64_t maxPixels, Orientation orientation)
-{
-    InputFile input = OpenInputFile(path);
-    if (!input.IsOk()) return {wxImage(), input.error};
-    if (input.Whole()) return LoadImageData(input.bytes.data(), input.bytes.size(), maxPixels, orientation);
-    // The decoders read through the toolkit's own buffer, so the file is
-    // read through a plain descriptor rather than a second buffer.
-    wxFileInputStream stream(input.fd);  // takes the descriptor and closes it
-    if (!stream.IsOk()) return {wxImage(), "cannot be opened"};
     return Decode(stream, maxPixels, orientation);
 }

@@ -22,11 +22,12 @@ InputFile ReadWholeInput(std::FILE* stream)
         while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0) input.bytes.insert(input.bytes.end(), chunk, chunk + n);
     } catch (const std::bad_alloc&) {
         input.bytes = {};
-        input.error = "not enough memory to read this input";
+        input.error = OutOfMemoryError();
+        input.error.message = "not enough memory to read this input";
         return input;
     }
-    if (std::ferror(stream)) input.error = wxString("read error: ") + std::strerror(errno);
-    else if (input.bytes.empty()) input.error = "empty input, not an image";
+    if (std::ferror(stream)) input.error = CannotReadError(std::string("read error: ") + std::strerror(errno));
+    else if (input.bytes.empty()) input.error = NotAPictureError("empty input, not an image");
     return input;
 }
 
@@ -37,16 +38,16 @@ InputFile OpenInputFile(const wxString& path)
     struct stat info;
     if (::stat(path.fn_str(), &info) != 0) {
         const int error = errno;
-        input.error = error == ENOENT ? wxString("no such file") : wxString(std::strerror(error));
+        input.error = CannotReadError(error == ENOENT ? "no such file" : std::strerror(error));
         return input;
     }
     if (S_ISDIR(info.st_mode)) {
-        input.error = "is a directory, not an image file";
+        input.error = CannotReadError("is a directory, not an image file");
         return input;
     }
     const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        input.error = std::strerror(errno);
+        input.error = CannotReadError(std::strerror(errno));
         return input;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -54,7 +55,7 @@ InputFile OpenInputFile(const wxString& path)
         // detection must seek, so such input is read whole, as "-" is.
         std::FILE* stream = ::fdopen(fd, "rb");
         if (!stream) {
-            input.error = std::strerror(errno);
+            input.error = CannotReadError(std::strerror(errno));
             ::close(fd);
             return input;
         }
@@ -65,7 +66,7 @@ InputFile OpenInputFile(const wxString& path)
     unsigned char first;
     const ssize_t got = ::read(fd, &first, 1);
     if (got <= 0) {
-        input.error = got == 0 ? wxString("empty file, not an image") : wxString(std::strerror(errno));
+        input.error = got == 0 ? NotAPictureError("empty file, not an image") : CannotReadError(std::strerror(errno));
         ::close(fd);
         return input;
     }
@@ -79,28 +80,13 @@ wxString InputDisplayName(const wxString& path)
     return path == "-" ? wxString("standard input") : path;
 }
 
-wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
-{
-    return wxString::Format("the image is %llu x %llu pixels, more than the limit of %llu pixels",
-                            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
-                            static_cast<unsigned long long>(maxPixels));
-}
-
-wxString DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels)
+InputError DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels)
 {
     DeclaredSize declared;
-    if (!ReadDeclaredSize(file, declared)) return wxString();
+    if (!ReadDeclaredSize(file, declared)) return InputError();
     if (static_cast<std::uint64_t>(declared.width) * declared.height <= std::min(maxPixels, kToolkitMaxPixels))
-        return wxString();
-    return OverLimitMessage(declared.width, declared.height, maxPixels);
-}
-
-wxString OverLimitMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
-{
-    if (maxPixels <= kToolkitMaxPixels) return TooLargeMessage(width, height, maxPixels);
-    return wxString::Format("the image is %llu x %llu pixels, more than the %llu pixels this program can load",
-                            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
-                            static_cast<unsigned long long>(kToolkitMaxPixels));
+        return InputError();
+    return TooLargeError(declared.width, declared.height, maxPixels);
 }
 
 std::vector<unsigned char> ReadWholeStream(wxInputStream& stream)

@@ -9,9 +9,8 @@
 
 #include <wx/string.h>
 
-/// The toolkit sizes an image's buffer as width * height * 3 in an int; past
-/// this many pixels that overflows, so no limit may go higher.
-constexpr std::uint64_t kToolkitMaxPixels = 0x7FFFFFFF / 3;
+#include "input_error.h"
+
 
 /// How a picture whose file records its orientation (a photograph's Exif
 /// tag, a HEIF or AVIF file's rotation and mirroring) is handed on.
@@ -23,9 +22,9 @@ constexpr std::uint64_t kDefaultMaxPixels = 200000000;
 struct InputFile {
     int fd = -1;                       ///< a regular file, open at its start; the caller closes it
     std::vector<unsigned char> bytes;  ///< else the input read whole
-    wxString error;                    ///< why it cannot be read; then neither is set
+    InputError error;                  ///< why it cannot be read; then neither is set
 
-    bool IsOk() const { return error.empty(); }
+    bool IsOk() const { return !error; }
     bool Whole() const { return fd < 0; }
 };
 
@@ -44,26 +43,10 @@ std::vector<unsigned char> ReadWholeStream(wxInputStream& stream);
 
 class ByteReader;
 
-/// The message for a file whose header declares more than `maxPixels`
-/// pixels (or more than this program can load), read before decoding; empty
+/// The error for a file whose header declares more than `maxPixels`
+/// pixels (or more than this program can load), read before decoding; none
 /// when it declares fewer or its size cannot be read from the header.
-wxString DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels);
-
-/// The message for an image over the limit of `maxPixels` pixels (or over
-/// what this program can load at all, when the limit is higher).
-wxString OverLimitMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);
-
-/// The message for an image over the limit, without a word on how to
-/// change the limit: each program adds its own.
-wxString TooLargeMessage(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels);
-
-/// Whether a picture refused by a size check over `maxPixels` was refused
-/// by the caller's own limit, which the caller could raise, rather than by
-/// what this program can load at all.
-inline bool OverCallersLimit(std::uint64_t maxPixels)
-{
-    return maxPixels <= kToolkitMaxPixels;
-}
+InputError DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels);
 
 /// How messages name the input: the path, or "standard input".
 wxString InputDisplayName(const wxString& path);

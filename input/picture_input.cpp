@@ -69,22 +69,22 @@ RowFormat SniffRowFormat(const unsigned char* head, std::size_t size)
 }
 
 // The picture whole, through the toolkit module.
-InputPicture ReadWithToolkit(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
-                             Orientation orientation)
+OpenedPicture ReadWithToolkit(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
+                              Orientation orientation)
 {
-    InputPicture result;
-    wxString why;
+    OpenedPicture result;
+    std::string why;
     const auto read = reinterpret_cast<ReadWithToolkitFn>(OpenProgramModule(
         MURGLE_TOOLKIT_MODULE_FILE, MURGLE_READ_WITH_TOOLKIT_SYMBOL, "GIF, BMP, TIFF and other", "libwxgtk3.2-1", why));
     if (!read) {
-        result.error = why;
+        result.error.what = InputProblem::NeedsModule;
+        result.error.message = why;
         return result;
     }
     ToolkitRead out;
     read(bytes, size, maxPixels, orientation == Orientation::Upright, out);
     if (!out.picture.IsOk()) {
         result.error = out.error;
-        result.overLimit = out.overLimit;
         return result;
     }
     result.note = out.note;
@@ -92,20 +92,19 @@ InputPicture ReadWithToolkit(const unsigned char* bytes, std::size_t size, std::
     return result;
 }
 
-InputPicture ReadWhole(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
-                       Orientation orientation)
+OpenedPicture ReadWhole(const unsigned char* bytes, std::size_t size, const PictureRequest& request)
 {
+    const std::uint64_t maxPixels = request.maxPixels;
+    const Orientation orientation = request.orientation;
     wxMemoryInputStream stream(bytes, size);
     ByteReader file(stream);
     if (const ExtraFormat extra = SniffExtraFormat(file); extra != ExtraFormat::None) {
-        ExtraPicture picture = DecodeExtraFormat(extra, bytes, size, std::min(maxPixels, kToolkitMaxPixels),
-                                                 orientation == Orientation::Upright);
-        InputPicture result;
-        if (picture.tooLarge) result.error = OverLimitMessage(picture.width, picture.height, maxPixels);
-        else result.error = picture.error;
-        result.overLimit = picture.tooLarge && OverCallersLimit(maxPixels);
+        ExtraPicture picture = DecodeExtraFormat(extra, bytes, size, maxPixels, orientation == Orientation::Upright,
+                                                 0, 0, request.drawingSize);
+        OpenedPicture result;
+        result.error = picture.error;
         if (!picture.picture.IsOk()) return result;
-        result.error.clear();
+        result.error = InputError();
         result.note = picture.note;
         result.rows.reset(new WholePictureRows(std::move(picture.picture)));
         return result;
@@ -115,17 +114,14 @@ InputPicture ReadWhole(const unsigned char* bytes, std::size_t size, std::uint64
 
 // A PNG or JPEG file read by rows. Its declared size is checked first, as
 // for every format; a picture stored turned is read whole and turned.
-InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInputStream& stream,
-                      std::uint64_t maxPixels, Orientation orientation, ReadingThreads threads, bool& readWhole)
+OpenedPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInputStream& stream,
+                       std::uint64_t maxPixels, Orientation orientation, ReadingThreads threads, bool& readWhole)
 {
     readWhole = false;
-    InputPicture result;
+    OpenedPicture result;
     ByteReader file(stream);
     result.error = DeclaredSizeError(file, maxPixels);
-    if (!result.error.empty()) {
-        result.overLimit = OverCallersLimit(maxPixels);
-        return result;
-    }
+    if (result.error) return result;
     const wxBitmapType type = format == RowFormat::Png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
     const int stored = orientation == Orientation::Upright ? StoredOrientation(file, type) : 1;
     if (format == RowFormat::Jpeg && JpegEndsEarly(file)) result.note = kJpegEndsEarlyNote;
@@ -140,13 +136,12 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
         return result;
     }
     if (!opened.decoder) {
-        result.error = opened.error.empty() ? wxString("the image data is damaged") : wxString::FromUTF8(opened.error);
+        result.error = ErrorFromWords(opened.error);
         return result;
     }
     const std::uint64_t w = opened.decoder->Width(), h = opened.decoder->Height();
     if (w * h > std::min(maxPixels, kToolkitMaxPixels)) {
-        result.error = OverLimitMessage(w, h, maxPixels);
-        result.overLimit = OverCallersLimit(maxPixels);
+        result.error = TooLargeError(w, h, maxPixels);
         return result;
     }
     std::unique_ptr<PictureRows> rows;
@@ -159,17 +154,19 @@ InputPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInpu
     try {
         result.rows.reset(new WholePictureRows(Upright(ReadAllRows(*rows), stored)));
     } catch (const PictureReadError& e) {
-        result.error = wxString::FromUTF8(e.what());
+        result.error = ErrorFromWords(e.what());
     }
     return result;
 }
 
 }  // namespace
 
-InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Orientation orientation,
-                              ReadingThreads threads)
+OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
 {
-    InputPicture result;
+    const std::uint64_t maxPixels = request.maxPixels;
+    const Orientation orientation = request.orientation;
+    const ReadingThreads threads = request.threads;
+    OpenedPicture result;
     try {
         InputFile input = OpenInputFile(path);
         if (!input.IsOk()) {
@@ -178,7 +175,7 @@ InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Ori
         }
         if (input.Whole()) {
             const RowFormat format = SniffRowFormat(input.bytes.data(), input.bytes.size());
-            if (format == RowFormat::None) return ReadWhole(input.bytes.data(), input.bytes.size(), maxPixels, orientation);
+            if (format == RowFormat::None) return ReadWhole(input.bytes.data(), input.bytes.size(), request);
             // The bytes move into the rows' own input, which keeps them.
             auto bytes = std::make_shared<std::vector<unsigned char>>(std::move(input.bytes));
             struct OwnedBytes : MemoryByteInput {
@@ -188,7 +185,7 @@ InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Ori
             };
             wxMemoryInputStream stream(bytes->data(), bytes->size());
             bool readWhole;
-            InputPicture rows = ReadRows(format, std::make_unique<OwnedBytes>(bytes), stream, maxPixels, orientation, threads, readWhole);
+            OpenedPicture rows = ReadRows(format, std::make_unique<OwnedBytes>(bytes), stream, maxPixels, orientation, threads, readWhole);
             if (!readWhole) return rows;
             return ReadWithToolkit(bytes->data(), bytes->size(), maxPixels, orientation);
         }
@@ -197,14 +194,14 @@ InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Ori
         const RowFormat format = SniffRowFormat(head, got > 0 ? static_cast<std::size_t>(got) : 0);
         auto readMapped = [&](int fd, bool toolkit) {
             MappedFile mapped(fd);
-            InputPicture whole;
-            if (!mapped.Bytes()) whole.error = "cannot be read";
+            OpenedPicture whole;
+            if (!mapped.Bytes()) whole.error = CannotReadError("cannot be read");
             else if (toolkit) whole = ReadWithToolkit(mapped.Bytes(), mapped.Size(), maxPixels, orientation);
-            else whole = ReadWhole(mapped.Bytes(), mapped.Size(), maxPixels, orientation);
+            else whole = ReadWhole(mapped.Bytes(), mapped.Size(), request);
             return whole;
         };
         if (format == RowFormat::None) {
-            InputPicture whole = readMapped(input.fd, false);
+            OpenedPicture whole = readMapped(input.fd, false);
             ::close(input.fd);
             return whole;
         }
@@ -213,17 +210,35 @@ InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels, Ori
         const int headerFd = ::dup(input.fd);
         auto rowsInput = std::make_unique<FileByteInput>(input.fd);
         if (headerFd < 0) {
-            result.error = "cannot be opened";
+            result.error = CannotReadError("cannot be opened");
             return result;
         }
         wxFileInputStream stream(headerFd);  // takes the descriptor and closes it
         bool readWhole;
-        InputPicture rows = ReadRows(format, std::move(rowsInput), stream, maxPixels, orientation, threads, readWhole);
+        OpenedPicture rows = ReadRows(format, std::move(rowsInput), stream, maxPixels, orientation, threads, readWhole);
         if (!readWhole) return rows;
         return readMapped(headerFd, true);
     } catch (const std::bad_alloc&) {
-        result = InputPicture();
-        result.error = "not enough memory to load this image";
+        result = OpenedPicture();
+        result.error = OutOfMemoryError();
     }
     return result;
+}
+
+WholePicture OpenWholePicture(const wxString& path, const PictureRequest& request)
+{
+    WholePicture whole;
+    OpenedPicture opened = OpenPicture(path, request);
+    whole.error = std::move(opened.error);
+    whole.note = std::move(opened.note);
+    if (!opened.rows) return whole;
+    try {
+        whole.picture = ReadAllRows(*opened.rows);
+    } catch (const PictureReadError& e) {
+        whole.error = ErrorFromWords(e.what());
+    } catch (const std::bad_alloc&) {
+        whole.error = OutOfMemoryError();
+    }
+    if (whole.error) whole.note.clear();
+    return whole;
 }

@@ -1,5 +1,6 @@
-// Reading the picture to convert, for the converter: PNG and JPEG files
-// row by row as the run goes, other formats whole through their modules.
+// The one way in for both programs: opening the picture a user names. PNG
+// and JPEG files are read row by row as the run goes, other formats whole
+// through their modules (the toolkit's readers among them).
 #pragma once
 
 #include <cstdint>
@@ -7,24 +8,42 @@
 
 #include <wx/string.h>
 
+#include "extra_formats.h"
 #include "input_file.h"
 #include "picture_rows.h"
-
-struct InputPicture {
-    std::unique_ptr<PictureRows> rows;  ///< set on success
-    wxString error;                     ///< on failure: why, without the file's name
-    wxString note;                      ///< on success: what the user should know, or empty
-    bool overLimit = false;             ///< on failure: larger than the caller's limit, which the caller words how to raise
-};
 
 /// Whether reading a picture may start threads of its own to decode ahead
 /// of the caller, or keeps to the caller's thread (when other work already
 /// keeps every core busy).
 enum class ReadingThreads { Own, CallerOnly };
 
-/// Opens `path` ("-": standard input). Pictures that need the toolkit's own
-/// readers are read whole, through the toolkit module; the pixels are in
-/// every case those the toolkit's readers give.
-InputPicture OpenInputPicture(const wxString& path, std::uint64_t maxPixels = kDefaultMaxPixels,
-                              Orientation orientation = Orientation::Upright,
-                              ReadingThreads threads = ReadingThreads::Own);
+/// What the caller asks of the picture it opens.
+struct PictureRequest {
+    std::uint64_t maxPixels = kDefaultMaxPixels;    ///< a picture of more pixels is refused, before decoding where it can be
+    Orientation orientation = Orientation::Upright;  ///< whether the file's own turn is applied
+    ReadingThreads threads = ReadingThreads::Own;
+    /// When set: a drawing too large to render at its own size is rendered
+    /// straight at the size this gives for its own size (the size it will
+    /// be scaled to), however large its own size is.
+    DrawingSize drawingSize;
+};
+
+struct OpenedPicture {
+    std::unique_ptr<PictureRows> rows;  ///< set on success
+    InputError error;                   ///< else why not
+    wxString note;                      ///< on success: what the user should know, or empty
+};
+
+/// Opens `path` ("-": standard input). The pixels are in every case those
+/// the toolkit's readers give.
+OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request = PictureRequest());
+
+struct WholePicture {
+    Picture picture;  ///< valid on success
+    InputError error;
+    wxString note;
+};
+
+/// The same, read whole: a file found damaged past its first rows fails
+/// here rather than part-way through a run.
+WholePicture OpenWholePicture(const wxString& path, const PictureRequest& request = PictureRequest());

@@ -15,9 +15,16 @@ struct MurglePictureRequest {
     int keepStoredOrientation;   ///< 1: the file's rotation and mirroring are not applied
     std::uint32_t width;         ///< for a drawing: render at this size; 0 for its own size
     std::uint32_t height;
+    std::uint64_t renderBudget;  ///< with no size asked, a drawing of more pixels (or too wide to render) at its
+                                 ///< own size is not rendered but told (kMurglePictureOwnSize); 0: no such budget
 };
 
-enum MurglePictureStatus { kMurglePictureOk = 0, kMurglePictureFailed = 1, kMurglePictureTooLarge = 2 };
+enum MurglePictureStatus {
+    kMurglePictureOk = 0,
+    kMurglePictureFailed = 1,
+    kMurglePictureTooLarge = 2,
+    kMurglePictureOwnSize = 3,  ///< width and height hold the drawing's own size: ask again with a size to render at
+};
 
 struct MurglePicture {
     std::uint32_t width;   ///< on kMurglePictureTooLarge: the declared size

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include <wx/string.h>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -22,7 +24,7 @@ std::string ExecutableDirectory()
 }  // namespace
 
 void* OpenProgramModule(const char* file, const char* symbol, const char* name, const char* packages,
-                        wxString& why)
+                        std::string& why)
 {
     static std::mutex lock;
     static std::map<std::string, void*> opened;
@@ -37,15 +39,17 @@ void* OpenProgramModule(const char* file, const char* symbol, const char* name, 
         void* library = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             why = wxString::Format("reading %s pictures needs Debian's package %s (apt install %s): %s", name,
-                                   packages, packages, ::dlerror());
+                                   packages, packages, ::dlerror())
+                      .utf8_string();
             return nullptr;
         }
         function = ::dlsym(library, symbol);
-        if (!function) why = wxString::Format("%s is not a picture module of this program", place);
+        if (!function) why = place + " is not a picture module of this program";
         return function;
     }
     why = wxString::Format("reading %s pictures needs this program's module %s, which is not installed beside it "
                            "(it uses Debian's package %s)",
-                           name, file, packages);
+                           name, file, packages)
+              .utf8_string();
     return nullptr;
 }

@@ -416,6 +416,12 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     if (!(width > 0 && height > 0)) return Fail(out, "the SVG drawing cannot be converted: its size is empty");
     if (!(width <= 4294967295.0 && height <= 4294967295.0)) width = height = 4294967295.0;
     const std::uint64_t w = static_cast<std::uint64_t>(std::ceil(width)), h = static_cast<std::uint64_t>(std::ceil(height));
+    if (request->width == 0 && request->renderBudget > 0 &&
+        (w * h > request->renderBudget || w > kCairoMaxSide || h > kCairoMaxSide)) {
+        out->width = static_cast<std::uint32_t>(w);
+        out->height = static_cast<std::uint32_t>(h);
+        return kMurglePictureOwnSize;
+    }
     const int size = CheckDeclaredSize(request, out, w, h);
     if (size != kMurglePictureOk) return size;
     // Drawn at its own size, a drawing costs its pictures' pixels too.

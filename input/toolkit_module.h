@@ -9,12 +9,12 @@
 
 #include <wx/string.h>
 
+#include "input_error.h"
 #include "picture.h"
 
 struct ToolkitRead {
     Picture picture;  ///< valid on success, mask and all
-    wxString error;   ///< on failure: why
-    bool overLimit = false;  ///< on failure: larger than the caller's limit
+    InputError error;  ///< on failure: why
     wxString note;    ///< on success: what the user should know, or empty
 };
 

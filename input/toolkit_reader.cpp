@@ -14,6 +14,9 @@ extern "C" __attribute__((visibility("default"))) void MurgleReadWithToolkit(con
 {
     static std::once_flag handlers;
     std::call_once(handlers, [] {
+        // A program that started the toolkit (the window) has its readers
+        // already, and removes them itself.
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG)) return;
         // The toolkit adds its bitmap reader when its GUI library starts up,
         // and removes its readers when it shuts down, which a library opened
         // later never does: both are done here, the removal at exit, before
@@ -28,7 +31,6 @@ extern "C" __attribute__((visibility("default"))) void MurgleReadWithToolkit(con
         LoadImageData(bytes, size, maxPixels, upright ? Orientation::Upright : Orientation::AsStored);
     if (!loaded.image.IsOk()) {
         out.error = loaded.error;
-        out.overLimit = loaded.overLimit;
         return;
     }
     out.note = loaded.note;

@@ -8,10 +8,11 @@
 #include <wx/statbmp.h>
 
 #include "window_settings.h"
-#include "image_input.h"
+#include "picture_image.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
+#include "picture_input.h"
 #include "preparation_ui.h"
 #include "shown_image.h"
 #include "transparent_colour.h"
@@ -27,15 +28,17 @@ bool MurgleImgFrame::OpenImageFile()
 
 bool MurgleImgFrame::ShowPictureFile(const wxString& path)
 {
-    const LoadedImage loaded = LoadInputImage(path);
-    if (!loaded.image.IsOk()) {
-        wxString message = wxString::Format(wxS("Could not open \"%s\":\n%s."), path, loaded.error);
+    const WholePicture loaded = OpenWholePicture(path);
+    if (loaded.error) {
+        wxString message =
+            wxString::Format(wxS("Could not open \"%s\":\n%s."), path, wxString::FromUTF8(loaded.error.message));
         // The window keeps its limit; what the user can do is open less.
-        if (loaded.overLimit) message += wxS("\nMake a smaller copy of it in an image editor and open that.");
+        if (loaded.error.what == InputProblem::TooLarge && loaded.error.callersLimit)
+            message += wxS("\nMake a smaller copy of it in an image editor and open that.");
         wxMessageBox(message, wxS("Open Image"), wxOK | wxICON_ERROR, this);
         return false;
     }
-    TakePicture(loaded.image);
+    TakePicture(ImageFromPicture(loaded.picture));
     pictureNote_ = loaded.note;
     picturePath_ = path;
     ShowPictureName(wxFileName(path).GetFullName());

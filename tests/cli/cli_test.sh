@@ -146,5 +146,26 @@ cp "$work/font/t.png" "$work/font/kept.png"
 "$cli" --font "DejaVu Sans" --png "$work/font/t.png" "$work/missing.png" 2>/dev/null
 check "an unreadable image does not touch the --png file" 'cmp -s "$work/font/t.png" "$work/font/kept.png"'
 
+# A drawing too large to render at its own size is rendered at the size
+# the options scale it to; its small twin is rendered whole and scaled.
+# Thirds of black, white and grey give the same text either way.
+mkdir "$work/drawings"
+for size in "30000 10000" "3000 1000"; do
+  set -- $size
+  printf "<svg xmlns='http://www.w3.org/2000/svg' width='%s' height='%s' viewBox='0 0 3 1' preserveAspectRatio='none'><rect width='1' height='1'/><rect x='2' width='1' height='1' fill='#808080'/></svg>" \
+    "$1" "$2" > "$work/drawings/d$1.svg"
+done
+for columns in 17 33; do
+  "$cli" --columns $columns "$work/drawings/d30000.svg" > "$work/drawings/large-$columns.txt" 2>&1
+  "$cli" --columns $columns "$work/drawings/d3000.svg" > "$work/drawings/small-$columns.txt" 2>&1
+  check "a drawing of 300 million pixels at --columns $columns gives its small twin's text" \
+    'grep -q "<br/>" "$work/drawings/large-$columns.txt" && cmp -s "$work/drawings/large-$columns.txt" "$work/drawings/small-$columns.txt"'
+done
+"$cli" --rows 4 "$work/drawings/d30000.svg" > "$work/drawings/rows.txt" 2>&1
+check "a drawing of 300 million pixels at --rows 4 gives 4 rows" '[ "$(grep -o "<br/>" "$work/drawings/rows.txt" | wc -l)" = 4 ]'
+"$cli" "$work/drawings/d30000.svg" > /dev/null 2> "$work/drawings/own.err"; status=$?
+check "at its own size the same drawing is over the limit of pixels" \
+  '[ $status = 1 ] && grep -q "30000 x 10000 pixels, more than the limit of 200000000 pixels (raise it with --max-pixels)" "$work/drawings/own.err"'
+
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

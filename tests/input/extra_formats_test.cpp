@@ -120,13 +120,13 @@ TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
                             "<rect x='5.5' y='2.5' width='9' height='5' fill='black'/></svg>";
     const auto* bytes = reinterpret_cast<const unsigned char*>(svg.data());
     const ExtraPicture own = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true);
-    ASSERT_TRUE(own.picture.IsOk()) << own.error;
+    ASSERT_TRUE(own.picture.IsOk()) << own.error.message;
     const wxImage ownImage = ImageFromPicture(own.picture);
     EXPECT_EQ(ownImage.GetSize(), wxSize(20, 10));
     EXPECT_EQ(ownImage.GetAlpha(5, 5), 128);  // half covered
 
     const ExtraPicture large = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 200, 100);
-    ASSERT_TRUE(large.picture.IsOk()) << large.error;
+    ASSERT_TRUE(large.picture.IsOk()) << large.error.message;
     const wxImage largeImage = ImageFromPicture(large.picture);
     ASSERT_EQ(largeImage.GetSize(), wxSize(200, 100));
     for (const auto& [x, alpha] : {std::pair{54, 0}, {55, 255}, {144, 255}, {145, 0}}) {
@@ -136,8 +136,63 @@ TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
         }
     }
     const ExtraPicture tooLarge = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 2000, 1000);
-    EXPECT_TRUE(tooLarge.tooLarge);
+    EXPECT_EQ(tooLarge.error.what, InputProblem::TooLarge);
     EXPECT_FALSE(tooLarge.picture.IsOk());
+}
+
+TEST(DecodeExtraFormat, RendersOnlyADrawingTooLargeForItsOwnSizeAtTheWantedSize)
+{
+    // The left half black: rendered at any size, the left column is black
+    // and the right one clear.
+    const auto halfBlack = [](const char* width, const char* height) {
+        return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='") + width + "' height='" + height +
+               "' viewBox='0 0 2 1' preserveAspectRatio='none'><rect width='1' height='1' fill='black'/></svg>";
+    };
+    struct Case {
+        const char* what;
+        std::string svg;
+        std::uint64_t maxPixels;
+        bool resized;                      // sizeFor was asked
+        std::uint32_t ownWidth, ownHeight;  // what it was asked with
+        int width, height;                 // the picture that comes
+    };
+    const Case cases[] = {
+        {"a drawing within the budget keeps its own size", halfBlack("300", "100"), 1000000, false, 0, 0, 300, 100},
+        {"a drawing over the budget", halfBlack("30000", "10000"), 200000000, true, 30000, 10000, 60, 20},
+        {"a drawing over the limit of pixels as well", halfBlack("60000", "20000"), 1000000, true, 60000, 20000, 60,
+         20},
+        {"a drawing too wide to render at its own size", halfBlack("40000", "2"), 1000000, true, 40000, 2, 60, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool asked = false;
+        std::uint32_t askedWidth = 0, askedHeight = 0;
+        const DrawingSize sizeFor = [&](std::uint32_t& width, std::uint32_t& height) {
+            asked = true;
+            askedWidth = width;
+            askedHeight = height;
+            width = 60;
+            height = 20;
+        };
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.svg.data());
+        const ExtraPicture decoded = DecodeExtraFormat(ExtraFormat::Svg, bytes, c.svg.size(), c.maxPixels, true, 0, 0,
+                                                       sizeFor);
+        ASSERT_TRUE(decoded.picture.IsOk()) << decoded.error.message;
+        EXPECT_EQ(asked, c.resized);
+        EXPECT_EQ(askedWidth, c.ownWidth);
+        EXPECT_EQ(askedHeight, c.ownHeight);
+        const wxImage image = ImageFromPicture(decoded.picture);
+        ASSERT_EQ(image.GetSize(), wxSize(c.width, c.height));
+        EXPECT_EQ(image.GetAlpha(0, c.height / 2), 255);
+        EXPECT_EQ(image.GetRed(0, c.height / 2), 0);
+        EXPECT_EQ(image.GetAlpha(c.width - 1, c.height / 2), 0);
+    }
+    // With no size to render at, the limit holds as always.
+    const std::string huge = halfBlack("30000", "10000");
+    const ExtraPicture refused = DecodeExtraFormat(ExtraFormat::Svg, reinterpret_cast<const unsigned char*>(huge.data()),
+                                                   huge.size(), 1000000, true);
+    EXPECT_EQ(refused.error.what, InputProblem::TooLarge);
+    EXPECT_EQ(refused.error.width, 30000u);
 }
 
 }  // namespace

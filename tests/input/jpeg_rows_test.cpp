@@ -224,7 +224,7 @@ void CheckAgainstToolkit(const std::vector<Case>& cases)
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.file.empty());
         const LoadedImage toolkit = LoadWithToolkit(c.file.data(), c.file.size(), kMaxPixels);
-        EXPECT_EQ(toolkit.image.IsOk(), c.outcome == Outcome::Loads) << toolkit.error;
+        EXPECT_EQ(toolkit.image.IsOk(), c.outcome == Outcome::Loads) << toolkit.error.message;
         MemoryByteInput whole(c.file.data(), c.file.size());
         TrickleByteInput trickle(c.file.data(), c.file.size());
         for (ByteInput* input : {static_cast<ByteInput*>(&whole), static_cast<ByteInput*>(&trickle)}) {
@@ -252,7 +252,7 @@ TEST(JpegRows, FailsOrFillsDamagedFilesAsTheToolkitDoes)
 TEST(JpegRows, RefusesAFileWithoutAStartOfImage)
 {
     const Bytes file{0xFF, 0xD9};
-    EXPECT_EQ(LoadWithToolkit(file.data(), file.size(), kMaxPixels).error,
+    EXPECT_EQ(LoadWithToolkit(file.data(), file.size(), kMaxPixels).error.message,
               "not an image in a format this program reads");
     MemoryByteInput whole(file.data(), file.size());
     TrickleByteInput trickle(file.data(), file.size());

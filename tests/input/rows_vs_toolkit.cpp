@@ -52,7 +52,7 @@ RowsVersusToolkit CompareRowsWithToolkit(const LoadedImage& toolkit, ByteInput& 
 {
     RowsVersusToolkit result;
     result.toolkitLoads = toolkit.image.IsOk();
-    result.toolkitError = toolkit.error.ToStdString();
+    result.toolkitError = toolkit.error.message;
     result.toolkitHasAlpha = result.toolkitLoads && toolkit.image.HasAlpha();
 
     OpenedRows opened = open(input);
