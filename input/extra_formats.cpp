@@ -1,5 +1,6 @@
 #include "extra_formats.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -72,14 +73,20 @@ bool LooksLikeSvg(const unsigned char* head, std::size_t got)
 }
 
 // The module's decoding function, or why it cannot be had. The module's
-// warm-up, when it has one, is run once.
-MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why)
+// warm-up, when it has one, is run once, and never where it would start a
+// thread that is not wanted: the SVG module's starts one.
+// Each module's function once it is open, read without a lock (a child
+// forked from a process with threads must not wait on one).
+std::atomic<MurgleDecodePictureFn> openedDecoders[4];
+
+MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why, bool threadFree)
 {
     const FormatModule& module = ModuleOf(format);
     const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
         OpenProgramModule(module.file, MURGLE_DECODE_PICTURE_SYMBOL, module.name, module.packages, why));
+    if (decode) openedDecoders[static_cast<int>(format) - 1].store(decode);
     static std::once_flag warmed[4];
-    if (decode)
+    if (decode && !threadFree)
         std::call_once(warmed[static_cast<int>(format) - 1], [&] {
             wxString none;
             if (const auto warmUp = reinterpret_cast<MurgleWarmUpFn>(
@@ -88,6 +95,42 @@ MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why)
         });
     return decode;
 }
+
+// What the decoder's process is asked for.
+struct ModuleJob {
+    ExtraFormat format;
+    std::uint64_t maxPixels;
+    int keepStoredOrientation;
+    std::uint32_t width, height;
+};
+
+std::string OpenModuleForJob(const std::string& params, bool threadFree)
+{
+    ModuleJob job;
+    if (!FromJobParams(params, job) || job.format == ExtraFormat::None) return "the decoder was asked for nothing";
+    wxString why;
+    if (!OpenModule(job.format, why, threadFree)) return std::string(why.utf8_str());
+    return std::string();
+}
+
+// In the decoder's process: the module, opened before, decodes, and its
+// result goes back as it gave it.
+void DecodeWithModule(const std::string& params, const unsigned char* bytes, std::size_t size, ResultWriter& out)
+{
+    ModuleJob job;
+    if (!FromJobParams(params, job) || job.format == ExtraFormat::None) return;
+    const MurgleDecodePictureFn decode = openedDecoders[static_cast<int>(job.format) - 1].load();
+    if (!decode) return;
+    const MurglePictureRequest request = {bytes, size, job.maxPixels, job.keepStoredOrientation, job.width, job.height};
+    MurglePicture decoded = {};
+    const std::uint64_t got = static_cast<std::uint64_t>(decode(&request, &decoded));
+    const bool pixels = got == kMurglePictureOk && decoded.rgba;
+    out.Number(got) && out.Number(decoded.width) && out.Number(decoded.height) && out.Number(decoded.hasAlpha) &&
+        out.Bytes(decoded.message, sizeof decoded.message) &&
+        (!pixels || out.Bytes(decoded.rgba, static_cast<std::size_t>(decoded.width) * decoded.height * 4));
+}
+
+const DecoderJob kModuleJob = {OpenModuleForJob, DecodeWithModule};
 
 // Takes the module's RGBA buffer apart into colour and opacity planes;
 // opacity only when the picture has any.
@@ -112,21 +155,13 @@ bool ToPicture(const MurglePicture& decoded, Picture& picture)
 // Runs the module's decoding in a process of its own (see
 // sandboxed_decode.h) and takes its result back as the module gave it.
 // Returns the module's status, or -1 with `failure` saying why there is none.
-int DecodeInOwnProcess(MurgleDecodePictureFn decode, const MurglePictureRequest& request, const char* decoder,
+int DecodeInOwnProcess(const ModuleJob& job, const MurglePictureRequest& request, const char* decoder,
                        MurglePicture& picture, std::string& failure)
 {
     std::uint64_t status = kMurglePictureFailed;
     bool noMemory = false;
     failure = DecodeInChild(
-        decoder,
-        [&](ResultWriter& out) {
-            MurglePicture decoded = {};
-            const std::uint64_t got = static_cast<std::uint64_t>(decode(&request, &decoded));
-            const bool pixels = got == kMurglePictureOk && decoded.rgba;
-            out.Number(got) && out.Number(decoded.width) && out.Number(decoded.height) &&
-                out.Number(decoded.hasAlpha) && out.Bytes(decoded.message, sizeof decoded.message) &&
-                (!pixels || out.Bytes(decoded.rgba, static_cast<std::size_t>(decoded.width) * decoded.height * 4));
-        },
+        decoder, kModuleJob, JobParams(job), request.bytes, request.size,
         [&](ResultReader& in) {
             std::uint64_t width, height, alpha;
             if (!in.Number(status) || !in.Number(width) || !in.Number(height) || !in.Number(alpha) ||
@@ -180,12 +215,11 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
                                std::uint64_t maxPixels, bool upright, std::uint32_t width, std::uint32_t height)
 {
     ExtraPicture result;
-    const MurgleDecodePictureFn decode = OpenModule(format, result.error);
-    if (!decode) return result;
     const MurglePictureRequest request = {bytes, size, maxPixels, upright ? 0 : 1, width, height};
+    const ModuleJob job = {format, maxPixels, upright ? 0 : 1, width, height};
     MurglePicture picture = {};
     std::string failure;
-    const int status = DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure);
+    const int status = DecodeInOwnProcess(job, request, ModuleOf(format).decoder, picture, failure);
     if (status < 0) {
         result.error = wxString::FromUTF8(failure);
     } else if (status == kMurglePictureOk) {
