@@ -86,6 +86,25 @@ MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why, bool threadF
         OpenProgramModule(module.file, MURGLE_DECODE_PICTURE_SYMBOL, module.name, module.packages, why));
     if (decode) openedDecoders[static_cast<int>(format) - 1].store(decode);
     static std::once_flag warmed[4];
+    if (decode && threadFree && format == ExtraFormat::Svg)
+        std::call_once(warmed[static_cast<int>(format) - 1], [&] {
+            // Of the warm-up, what starts no thread: fontconfig reads its
+            // configuration and font lists (its function is found through
+            // the module, which links it).
+            wxString none;
+            if (const auto fontsUp = reinterpret_cast<int (*)()>(
+                    OpenProgramModule(module.file, "FcInit", module.name, module.packages, none)))
+                fontsUp();
+            // And the renderer's own first drawing, shapes only (text
+            // would start Pango's thread).
+            static const char drawing[] = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
+                                          "<rect width='2' height='2'/></svg>";
+            const MurglePictureRequest request = {reinterpret_cast<const unsigned char*>(drawing), sizeof drawing - 1,
+                                                  16, 0, 0, 0};
+            MurglePicture picture = {};
+            decode(&request, &picture);
+            std::free(picture.rgba);
+        });
     if (decode && !threadFree)
         std::call_once(warmed[static_cast<int>(format) - 1], [&] {
             wxString none;
