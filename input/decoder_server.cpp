@@ -191,6 +191,10 @@ void Serve(const char* message, std::size_t size, int* fds, int count, std::vect
     const DecoderJob* job = LocateJob(request, path);
     std::string why = job ? std::string() : "the decoder's code cannot be found in " + path;
     if (job && job->prepare) why = job->prepare(params, true);
+    // A preparation that left a thread running has made this process one
+    // that cannot fork safely: the server ends unanswered, and the program
+    // forks its decoders itself from then on.
+    if (!WaitForOneThread()) ::_exit(0);
     void* bytes = nullptr;
     if (why.empty() && request.size > 0) {
         bytes = ::mmap(nullptr, request.size, PROT_READ, MAP_PRIVATE, fds[kBytesFd], 0);
@@ -303,6 +307,15 @@ void WriteAll(int fd, const unsigned char* bytes, std::size_t size, bool& ok)
 
 }  // namespace
 
+bool WaitForOneThread()
+{
+    for (int wait = 0; wait < 200; ++wait) {
+        if (ThreadCount() == 1) return true;
+        ::usleep(10000);
+    }
+    return ThreadCount() == 1;
+}
+
 void StartDecoderServer()
 {
     static std::once_flag once;
@@ -395,6 +408,9 @@ ServerAnswer StartServedDecoder(const DecoderJob& job, const std::string& params
         (answer.started && count != 1)) {
         if (count == 1) ::close(pidfd);
         ::close(reply[0]);
+        // Gone: not asked again.
+        int expected = control;
+        if (serverSocket.compare_exchange_strong(expected, -1)) ::close(control);
         return ServerAnswer::NoServer;
     }
     if (!answer.started) {

@@ -73,8 +73,8 @@ bool LooksLikeSvg(const unsigned char* head, std::size_t got)
 }
 
 // The module's decoding function, or why it cannot be had. The module's
-// warm-up, when it has one, is run once, and never where it would start a
-// thread that is not wanted: the SVG module's starts one.
+// warm-up, when it has one, is run once; where no thread may stay, it is
+// waited for to leave none.
 // Each module's function once it is open, read without a lock (a child
 // forked from a process with threads must not wait on one).
 std::atomic<MurgleDecodePictureFn> openedDecoders[4];
@@ -86,31 +86,15 @@ MurgleDecodePictureFn OpenModule(ExtraFormat format, wxString& why, bool threadF
         OpenProgramModule(module.file, MURGLE_DECODE_PICTURE_SYMBOL, module.name, module.packages, why));
     if (decode) openedDecoders[static_cast<int>(format) - 1].store(decode);
     static std::once_flag warmed[4];
-    if (decode && threadFree && format == ExtraFormat::Svg)
-        std::call_once(warmed[static_cast<int>(format) - 1], [&] {
-            // Of the warm-up, what starts no thread: fontconfig reads its
-            // configuration and font lists (its function is found through
-            // the module, which links it).
-            wxString none;
-            if (const auto fontsUp = reinterpret_cast<int (*)()>(
-                    OpenProgramModule(module.file, "FcInit", module.name, module.packages, none)))
-                fontsUp();
-            // And the renderer's own first drawing, shapes only (text
-            // would start Pango's thread).
-            static const char drawing[] = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
-                                          "<rect width='2' height='2'/></svg>";
-            const MurglePictureRequest request = {reinterpret_cast<const unsigned char*>(drawing), sizeof drawing - 1,
-                                                  16, 0, 0, 0};
-            MurglePicture picture = {};
-            decode(&request, &picture);
-            std::free(picture.rgba);
-        });
-    if (decode && !threadFree)
+    if (decode)
         std::call_once(warmed[static_cast<int>(format) - 1], [&] {
             wxString none;
             if (const auto warmUp = reinterpret_cast<MurgleWarmUpFn>(
                     OpenProgramModule(module.file, MURGLE_WARM_UP_SYMBOL, module.name, module.packages, none)))
                 warmUp();
+            // The SVG module's warm-up has Pango read the fonts in a
+            // thread of its own, which ends when done.
+            if (threadFree) WaitForOneThread();
         });
     return decode;
 }

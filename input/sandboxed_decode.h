@@ -73,7 +73,8 @@ struct DecoderJob {
     /// Run before each decoder starts, in the process that starts it:
     /// opens what the decoder needs (its module), once, so that each child
     /// finds it open. Returns why the job cannot run, or an empty text.
-    /// `threadFree`: that process has no other thread and must start none.
+    /// `threadFree`: that process has no other thread and must have none
+    /// left when this returns (see WaitForOneThread).
     std::string (*prepare)(const std::string& params, bool threadFree);
     /// Run in the decoder's process: decodes the picture and writes the
     /// result. `params` is what the caller gave, byte for byte.
@@ -114,6 +115,10 @@ bool FromJobParams(const std::string& params, T& value)
 /// threads it starts nothing and the decoders are forked from the caller.
 /// Later calls do nothing.
 void StartDecoderServer();
+
+/// Waits (up to two seconds) until the threads that this process's other
+/// threads have ended; whether one thread is left.
+bool WaitForOneThread();
 
 /// Compiles the decoders' system-call filter in this process, which then
 /// forks them. For the server only.
