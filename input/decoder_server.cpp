@@ -424,13 +424,14 @@ ServerAnswer StartServedDecoder(const DecoderJob& job, const std::string& params
     return ServerAnswer::Started;
 }
 
-int EndServedDecoder(ServedDecoder& decoder)
+int EndServedDecoder(ServedDecoder& decoder, bool wanted)
 {
     ::syscall(SYS_pidfd_send_signal, decoder.pidfd, SIGKILL, nullptr, 0);
     ::close(decoder.pidfd);
     EndReply answer = {-1};
     int none = -1, count = 0;
-    if (ReceiveWithFds(decoder.reply, &answer, sizeof answer, &none, 1, count) != sizeof answer) answer.status = -1;
+    if (wanted && ReceiveWithFds(decoder.reply, &answer, sizeof answer, &none, 1, count) != sizeof answer)
+        answer.status = -1;
     if (count == 1) ::close(none);
     ::close(decoder.reply);
     decoder = ServedDecoder();

@@ -30,9 +30,10 @@ ServerAnswer StartServedDecoder(const DecoderJob& job, const std::string& params
                                 std::size_t size, const DecoderLimits& limits, int result, int output,
                                 ServedDecoder& started, std::string& why);
 
-/// Ends the child if it still runs and returns its wait status, or -1 when
-/// the server could not say.
-int EndServedDecoder(ServedDecoder& decoder);
+/// Ends the child if it still runs and, when `wanted`, returns its wait
+/// status (else, or when the server could not say, -1): a decoder that
+/// handed back its result is not waited for.
+int EndServedDecoder(ServedDecoder& decoder, bool wanted);
 
 /// Whether this process has a server to ask.
 bool HasDecoderServer();

@@ -435,7 +435,7 @@ std::string DecodeInChild(const char* decoder, const DecoderJob& job, const std:
     // will: either way it is not waited for.
     int status = 0;
     if (child < 0) {
-        status = EndServedDecoder(served);
+        status = EndServedDecoder(served, !received);
     } else {
         ::kill(child, SIGKILL);
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
