@@ -9,9 +9,18 @@
 #include "browser_control.h"
 #include "engine_directory.h"
 #include "murgleimg_frame.h"
+#include "sandboxed_decode.h"
 #include "startup_file.h"
 
-wxIMPLEMENT_APP(MurgleImgApp);
+wxIMPLEMENT_APP_NO_MAIN(MurgleImgApp);
+
+int main(int argc, char** argv)
+{
+    // Before the toolkit or anything else starts a thread (see
+    // decoder_server.h).
+    StartDecoderServer();
+    return wxEntry(argc, argv);
+}
 
 bool MurgleImgApp::OnInit()
 {

@@ -5,10 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <webp/encode.h>
 
@@ -19,13 +23,34 @@
 
 namespace {
 
-// Processor time of the children ended so far, in milliseconds: on a busy
-// machine the time on the clock also counts the wait for a core.
+// Processor time, in milliseconds, of this process's children (ended and
+// waited for) and of theirs: the decoder server's own time and its
+// children's. On a busy machine the time on the clock also counts the
+// wait for a core.
 double ChildrenCpuMs()
 {
     struct rusage usage;
     ::getrusage(RUSAGE_CHILDREN, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    double ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return ms;
+    const double tick = 1e3 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    while (const dirent* entry = ::readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state;
+        long ppid = 0, skip = 0;
+        unsigned long long utime = 0, stime = 0, cutime = 0, cstime = 0;
+        fields >> state >> ppid;
+        for (int i = 0; i < 9; ++i) fields >> skip;
+        fields >> utime >> stime >> cutime >> cstime;
+        if (ppid == ::getpid()) ms += static_cast<double>(utime + stime + cutime + cstime) * tick;
+    }
+    ::closedir(proc);
+    return ms;
 }
 
 // Adds the children's processor time a picture to the report.
@@ -89,16 +114,18 @@ void DecodeInItsProcess(benchmark::State& state, ExtraFormat format, const std::
     }
 }
 
+void HandBackOne(const std::string&, const unsigned char*, std::size_t, ResultWriter& out) { out.Number(1); }
+
+const DecoderJob kNothing = {nullptr, HandBackOne};
+
 void EmptyChild(benchmark::State& state)
 {
     ChildrenCpu cpu(state);
     for (auto _ : state) {
-        const std::string failure = DecodeInChild(
-            "nothing", [](ResultWriter& out) { out.Number(1); },
-            [](ResultReader& in) {
-                std::uint64_t one = 0;
-                return in.Number(one) && one == 1;
-            });
+        const std::string failure = DecodeInChild("nothing", kNothing, std::string(), nullptr, 0, [](ResultReader& in) {
+            std::uint64_t one = 0;
+            return in.Number(one) && one == 1;
+        });
         if (!failure.empty()) state.SkipWithError(failure.c_str());
     }
 }
@@ -114,4 +141,20 @@ BENCHMARK_CAPTURE(DecodeInItsProcess, svg_in_a_child, ExtraFormat::Svg, svg)->Un
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The decoders are started by the decoder server, as in the programs,
+// unless the first argument is --forked-from-caller: then each is forked
+// from this process, as when a program has no server.
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == "--forked-from-caller") {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    } else {
+        StartDecoderServer();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

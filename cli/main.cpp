@@ -16,6 +16,7 @@
 #include "input_file.h"
 #include "output_file.h"
 #include "png_file.h"
+#include "sandboxed_decode.h"
 #include "text_picture.h"
 #include "run_status.h"
 #include "text_sink.h"
@@ -135,6 +136,8 @@ int Convert(const CliOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Before anything starts a thread (see decoder_server.h).
+    StartDecoderServer();
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk()) {
         PrintError("cannot initialise the toolkit");

@@ -1,6 +1,7 @@
 #include "extra_formats.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -73,12 +74,18 @@ bool LooksLikeSvg(const unsigned char* head, std::size_t got)
 }
 
 // The module's decoding function, or why it cannot be had. The module's
-// warm-up, when it has one, is run once.
-MurgleDecodePictureFn OpenModule(ExtraFormat format, std::string& why)
+// warm-up, when it has one, is run once; where no thread may stay, it is
+// waited for to leave none.
+// Each module's function once it is open, read without a lock (a child
+// forked from a process with threads must not wait on one).
+std::atomic<MurgleDecodePictureFn> openedDecoders[4];
+
+MurgleDecodePictureFn OpenModule(ExtraFormat format, std::string& why, bool threadFree)
 {
     const FormatModule& module = ModuleOf(format);
     const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
         OpenProgramModule(module.file, MURGLE_DECODE_PICTURE_SYMBOL, module.name, module.packages, why));
+    if (decode) openedDecoders[static_cast<int>(format) - 1].store(decode);
     static std::once_flag warmed[4];
     if (decode)
         std::call_once(warmed[static_cast<int>(format) - 1], [&] {
@@ -86,9 +93,50 @@ MurgleDecodePictureFn OpenModule(ExtraFormat format, std::string& why)
             if (const auto warmUp = reinterpret_cast<MurgleWarmUpFn>(
                     OpenProgramModule(module.file, MURGLE_WARM_UP_SYMBOL, module.name, module.packages, none)))
                 warmUp();
+            // The SVG module's warm-up has Pango read the fonts in a
+            // thread of its own, which ends when done.
+            if (threadFree) WaitForOneThread();
         });
     return decode;
 }
+
+// What the decoder's process is asked for.
+struct ModuleJob {
+    ExtraFormat format;
+    std::uint64_t maxPixels;
+    int keepStoredOrientation;
+    std::uint32_t width, height;
+    std::uint64_t renderBudget;
+};
+
+std::string OpenModuleForJob(const std::string& params, bool threadFree)
+{
+    ModuleJob job;
+    if (!FromJobParams(params, job) || job.format == ExtraFormat::None) return "the decoder was asked for nothing";
+    std::string why;
+    if (!OpenModule(job.format, why, threadFree)) return why;
+    return std::string();
+}
+
+// In the decoder's process: the module, opened before, decodes, and its
+// result goes back as it gave it.
+void DecodeWithModule(const std::string& params, const unsigned char* bytes, std::size_t size, ResultWriter& out)
+{
+    ModuleJob job;
+    if (!FromJobParams(params, job) || job.format == ExtraFormat::None) return;
+    const MurgleDecodePictureFn decode = openedDecoders[static_cast<int>(job.format) - 1].load();
+    if (!decode) return;
+    const MurglePictureRequest request = {bytes, size, job.maxPixels, job.keepStoredOrientation,
+                                               job.width, job.height, job.renderBudget};
+    MurglePicture decoded = {};
+    const std::uint64_t got = static_cast<std::uint64_t>(decode(&request, &decoded));
+    const bool pixels = got == kMurglePictureOk && decoded.rgba;
+    out.Number(got) && out.Number(decoded.width) && out.Number(decoded.height) && out.Number(decoded.hasAlpha) &&
+        out.Bytes(decoded.message, sizeof decoded.message) &&
+        (!pixels || out.Bytes(decoded.rgba, static_cast<std::size_t>(decoded.width) * decoded.height * 4));
+}
+
+const DecoderJob kModuleJob = {OpenModuleForJob, DecodeWithModule};
 
 // Takes the module's RGBA buffer apart into colour and opacity planes;
 // opacity only when the picture has any.
@@ -113,21 +161,13 @@ bool ToPicture(const MurglePicture& decoded, Picture& picture)
 // Runs the module's decoding in a process of its own (see
 // sandboxed_decode.h) and takes its result back as the module gave it.
 // Returns the module's status, or -1 with `failure` saying why there is none.
-int DecodeInOwnProcess(MurgleDecodePictureFn decode, const MurglePictureRequest& request, const char* decoder,
+int DecodeInOwnProcess(const ModuleJob& job, const MurglePictureRequest& request, const char* decoder,
                        MurglePicture& picture, std::string& failure)
 {
     std::uint64_t status = kMurglePictureFailed;
     bool noMemory = false;
     failure = DecodeInChild(
-        decoder,
-        [&](ResultWriter& out) {
-            MurglePicture decoded = {};
-            const std::uint64_t got = static_cast<std::uint64_t>(decode(&request, &decoded));
-            const bool pixels = got == kMurglePictureOk && decoded.rgba;
-            out.Number(got) && out.Number(decoded.width) && out.Number(decoded.height) &&
-                out.Number(decoded.hasAlpha) && out.Bytes(decoded.message, sizeof decoded.message) &&
-                (!pixels || out.Bytes(decoded.rgba, static_cast<std::size_t>(decoded.width) * decoded.height * 4));
-        },
+        decoder, kModuleJob, JobParams(job), request.bytes, request.size,
         [&](ResultReader& in) {
             std::uint64_t width, height, alpha;
             if (!in.Number(status) || !in.Number(width) || !in.Number(height) || !in.Number(alpha) ||
@@ -182,29 +222,23 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
                                const DrawingSize& sizeFor)
 {
     ExtraPicture result;
-    std::string why;
-    const MurgleDecodePictureFn decode = OpenModule(format, why);
-    if (!decode) {
-        result.error.what = InputProblem::NeedsModule;
-        result.error.message = why;
-        return result;
-    }
-    MurglePictureRequest request = {bytes, size, std::min(maxPixels, kToolkitMaxPixels), upright ? 0 : 1,
-                                    width, height, sizeFor ? kDrawingRenderBudget : 0};
+    const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
+    MurglePictureRequest request = {bytes, size, limit, upright ? 0 : 1, width, height, sizeFor ? kDrawingRenderBudget : 0};
+    ModuleJob job = {format, limit, upright ? 0 : 1, width, height, request.renderBudget};
     MurglePicture picture = {};
     std::string failure;
-    int status = DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure);
+    int status = DecodeInOwnProcess(job, request, ModuleOf(format).decoder, picture, failure);
     if (status == kMurglePictureOwnSize) {
         // Too large to render at its own size, the drawing is rendered
         // straight at the size it is wanted at.
         sizeFor(picture.width, picture.height);
-        request.width = picture.width;
-        request.height = picture.height;
-        request.renderBudget = 0;
+        request.width = job.width = picture.width;
+        request.height = job.height = picture.height;
+        request.renderBudget = job.renderBudget = 0;
         std::free(picture.rgba);
         picture = {};
         status = request.width > 0 && request.height > 0
-                     ? DecodeInOwnProcess(decode, request, ModuleOf(format).decoder, picture, failure)
+                     ? DecodeInOwnProcess(job, request, ModuleOf(format).decoder, picture, failure)
                      : static_cast<int>(kMurglePictureFailed);
     }
     if (status < 0) {

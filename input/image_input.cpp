@@ -117,8 +117,55 @@ LoadedImage DecodeWith(wxImageHandler& handler, wxInputStream& source, ByteReade
     return result;
 }
 
-// The same in a process of its own (see sandboxed_decode.h): the picture
-// comes back as its colours, opacity and mask colour, with the messages.
+// What the decoder's process is asked for.
+struct ToolkitJob {
+    wxBitmapType type;
+    std::uint64_t maxPixels;
+    Orientation orientation;
+};
+
+// Where the decoders start: the toolkit's readers are there (a process
+// started before the toolkit has none yet).
+std::string AddToolkitReaders(const std::string& params, bool)
+{
+    ToolkitJob job;
+    if (!FromJobParams(params, job)) return "the decoder was asked for nothing";
+    if (!wxImage::FindHandler(job.type)) {
+        wxImage::InitStandardHandlers();
+        wxInitAllImageHandlers();
+    }
+    if (!wxImage::FindHandler(job.type)) return "not an image in a format this program reads";
+    return std::string();
+}
+
+// In the decoder's process: the picture comes back as its colours,
+// opacity and mask colour, with the messages.
+void DecodeWithToolkit(const std::string& params, const unsigned char* bytes, std::size_t size, ResultWriter& out)
+{
+    ToolkitJob job;
+    if (!FromJobParams(params, job)) return;
+    wxImageHandler* handler = wxImage::FindHandler(job.type);
+    if (!handler) return;
+    wxMemoryInputStream stream(bytes, size);
+    ByteReader file(stream);
+    const LoadedImage loaded = DecodeWith(*handler, stream, file, job.maxPixels, job.orientation);
+    const wxImage& image = loaded.image;
+    const bool ok = image.IsOk();
+    const std::uint64_t w = ok ? image.GetWidth() : 0, h = ok ? image.GetHeight() : 0;
+    unsigned char mask[3] = {0, 0, 0};
+    if (image.HasMask()) image.GetOrFindMaskColour(&mask[0], &mask[1], &mask[2]);
+    const InputError& error = loaded.error;
+    out.Number(static_cast<std::uint64_t>(error.what)) && out.Text(error.message) && out.Number(error.width) &&
+        out.Number(error.height) && out.Number(error.limit) && out.Number(error.callersLimit) &&
+        out.Text(std::string(loaded.note.utf8_str())) && out.Number(w) && out.Number(h) &&
+        (!ok || (out.Bytes(image.GetData(), w * h * 3) && out.Number(image.HasAlpha()) &&
+                 (!image.HasAlpha() || out.Bytes(image.GetAlpha(), w * h)) && out.Number(image.HasMask()) &&
+                 out.Bytes(mask, sizeof mask)));
+}
+
+const DecoderJob kToolkitJob = {AddToolkitReaders, DecodeWithToolkit};
+
+// The same as DecodeWith in a process of its own (see sandboxed_decode.h).
 LoadedImage DecodeInOwnProcess(wxImageHandler& handler, wxInputStream& source, std::uint64_t maxPixels,
                                Orientation orientation)
 {
@@ -133,26 +180,9 @@ LoadedImage DecodeInOwnProcess(wxImageHandler& handler, wxInputStream& source, s
     }
     static const char kDecoder[] = "the toolkit's image reader";
     bool noMemory = false;
+    const ToolkitJob job = {handler.GetType(), maxPixels, orientation};
     std::string failure = DecodeInChild(
-        kDecoder,
-        [&](ResultWriter& out) {
-            wxMemoryInputStream stream(bytes.data(), bytes.size());
-            ByteReader file(stream);
-            const LoadedImage loaded = DecodeWith(handler, stream, file, maxPixels, orientation);
-            const wxImage& image = loaded.image;
-            const bool ok = image.IsOk();
-            const std::uint64_t w = ok ? image.GetWidth() : 0, h = ok ? image.GetHeight() : 0;
-            unsigned char mask[3] = {0, 0, 0};
-            if (image.HasMask()) image.GetOrFindMaskColour(&mask[0], &mask[1], &mask[2]);
-            const InputError& error = loaded.error;
-            out.Number(static_cast<std::uint64_t>(error.what)) && out.Text(error.message) &&
-                out.Number(error.width) && out.Number(error.height) && out.Number(error.limit) &&
-                out.Number(error.callersLimit) && out.Text(std::string(loaded.note.utf8_str())) && out.Number(w) &&
-                out.Number(h) &&
-                (!ok || (out.Bytes(image.GetData(), w * h * 3) && out.Number(image.HasAlpha()) &&
-                         (!image.HasAlpha() || out.Bytes(image.GetAlpha(), w * h)) && out.Number(image.HasMask()) &&
-                         out.Bytes(mask, sizeof mask)));
-        },
+        kDecoder, kToolkitJob, JobParams(job), bytes.data(), bytes.size(),
         [&](ResultReader& in) {
             std::string note;
             std::uint64_t what, callersLimit, w, h, hasAlpha, hasMask;

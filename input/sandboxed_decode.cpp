@@ -1,5 +1,7 @@
 #include "sandboxed_decode.h"
 
+#include "decoder_server.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -158,11 +160,14 @@ std::vector<sock_filter> CompileFilter()
         seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(clone), 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
     // No signal for the program that started it (a decoder raises its own
     // signals with tgkill, as abort does).
-    const scmp_datum_t parent = static_cast<scmp_datum_t>(::getpid());
+    // Nor for the decoder server and the program it serves.
     for (const int call : {SCMP_SYS(kill), SCMP_SYS(rt_sigqueueinfo), SCMP_SYS(pidfd_open), SCMP_SYS(pidfd_send_signal)})
         seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), call, 0);
-    seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, parent));
-    seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(rt_tgsigqueueinfo), 1, SCMP_A0(SCMP_CMP_EQ, parent));
+    for (const pid_t pid : {::getpid(), ::getppid()}) {
+        const scmp_datum_t parent = static_cast<scmp_datum_t>(pid);
+        seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, parent));
+        seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(rt_tgsigqueueinfo), 1, SCMP_A0(SCMP_CMP_EQ, parent));
+    }
     // The kernel's program, read back from a file in memory.
     const int file = ::memfd_create("decoder-filter", MFD_CLOEXEC);
     if (file >= 0 && seccomp_export_bpf(filter, file) == 0) {
@@ -177,18 +182,20 @@ std::vector<sock_filter> CompileFilter()
     return program;
 }
 
-// The filter, compiled for the process that forks the decoders.
-const std::vector<sock_filter>& DecoderFilter()
+// The filter, compiled by the process that forks the decoders before it
+// forks; a child reads it without the lock, which another thread of its
+// parent may have held at the fork.
+std::vector<sock_filter> compiledFilter;
+
+void CompileDecoderFilter()
 {
     static std::mutex lock;
     static pid_t compiledFor = 0;
-    static std::vector<sock_filter> program;
     const std::lock_guard<std::mutex> hold(lock);
     if (compiledFor != ::getpid()) {
-        program = CompileFilter();
+        compiledFilter = CompileFilter();
         compiledFor = ::getpid();
     }
-    return program;
 }
 
 void InstallFilter(const std::vector<sock_filter>& program)
@@ -204,6 +211,9 @@ void InstallFilter(const std::vector<sock_filter>& program)
 // decoder ends, whichever children are still running.
 void KeepOnlyPipes(int result, int output)
 {
+    // Out of the way first: either may have been given the other's place.
+    result = ::fcntl(result, F_DUPFD, 10);
+    output = ::fcntl(output, F_DUPFD, 10);
     ::dup2(result, kResultFd);
     ::dup2(output, STDOUT_FILENO);
     ::dup2(output, STDERR_FILENO);
@@ -211,8 +221,12 @@ void KeepOnlyPipes(int result, int output)
     ::close_range(kResultFd + 1, ~0U, 0);
 }
 
-[[noreturn]] void RunChild(int result, int output, const std::function<void(ResultWriter&)>& decode,
-                           const DecoderLimits& limits, const std::vector<sock_filter>& filter)
+}  // namespace
+
+void PrepareDecoderFilter() { CompileDecoderFilter(); }
+
+[[noreturn]] void RunDecoder(int result, int output, const DecoderJob& job, const std::string& params,
+                             const unsigned char* bytes, std::size_t size, const DecoderLimits& limits)
 {
     // The parent's handlers (such as the one that removes its temporary
     // files) are not the child's.
@@ -220,6 +234,8 @@ void KeepOnlyPipes(int result, int output)
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Ended with whoever started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     KeepOnlyPipes(result, output);
     const std::uint64_t space = AddressSpaceNow() + limits.memoryBytes;
     SetLimit(RLIMIT_AS, space, space);
@@ -227,12 +243,12 @@ void KeepOnlyPipes(int result, int output)
     SetLimit(RLIMIT_CORE, 0, 0);
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     AllowOnlyFontsAndLibraries();
-    InstallFilter(filter);
+    InstallFilter(compiledFilter);
     ResultWriter writer(kResultFd);
     // Nothing may unwind past here: above is the parent's code, which the
     // child must never go on to run.
     try {
-        decode(writer);
+        job.decode(params, bytes, size, writer);
     } catch (const std::bad_alloc&) {
         std::fputs("std::bad_alloc\n", stderr);
         std::fflush(nullptr);
@@ -243,6 +259,8 @@ void KeepOnlyPipes(int result, int output)
     std::fflush(nullptr);
     ::_exit(0);
 }
+
+namespace {
 
 // ---- The parent's side ---------------------------------------------------
 
@@ -379,17 +397,31 @@ std::string OverMemoryMessage(const char* decoder, const DecoderLimits& limits)
     return std::string(decoder) + " needed more than " + Amount(limits.memoryBytes);
 }
 
-std::string DecodeInChild(const char* decoder, const std::function<void(ResultWriter&)>& decode,
+std::string DecodeInChild(const char* decoder, const DecoderJob& job, const std::string& params,
+                          const unsigned char* bytes, std::size_t size,
                           const std::function<bool(ResultReader&)>& receive, const DecoderLimits& limits)
 {
     Pipe result, output;
     if (!result.Open() || !output.Open()) return std::string(decoder) + " cannot be started: " + std::strerror(errno);
     // A large picture comes back faster through a larger pipe.
     ::fcntl(result.fd[0], F_SETPIPE_SZ, 1 << 20);
-    const std::vector<sock_filter>& filter = DecoderFilter();
-    const pid_t child = ::fork();
-    if (child < 0) return std::string(decoder) + " cannot be started: " + std::strerror(errno);
-    if (child == 0) RunChild(result.fd[1], output.fd[1], decode, limits, filter);
+    ServedDecoder served;
+    std::string refused;
+    pid_t child = -1;
+    switch (StartServedDecoder(job, params, bytes, size, limits, result.fd[1], output.fd[1], served, refused)) {
+    case ServerAnswer::Started: break;
+    case ServerAnswer::Refused: return refused;
+    case ServerAnswer::NoServer:
+        refused = job.prepare ? job.prepare(params, false) : std::string();
+        if (!refused.empty()) return refused;
+        // The filter is compiled here, before the fork, which then only
+        // installs it.
+        CompileDecoderFilter();
+        child = ::fork();
+        if (child < 0) return std::string(decoder) + " cannot be started: " + std::strerror(errno);
+        if (child == 0) RunDecoder(result.fd[1], output.fd[1], job, params, bytes, size, limits);
+        break;
+    }
     result.Close(1);
     output.Close(1);
 
@@ -401,16 +433,20 @@ std::string DecodeInChild(const char* decoder, const std::function<void(ResultWr
     const bool received = receive(reader);
     // The child has nothing more to say once its result is read, or never
     // will: either way it is not waited for.
-    ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (child < 0) {
+        status = EndServedDecoder(served, !received);
+    } else {
+        ::kill(child, SIGKILL);
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (received) return std::string();
     reader.DrainOutput();
 
     const std::string tookTooLong = std::string(decoder) + " took longer than " + std::to_string(limits.seconds) + " s";
     if (reader.TimedOut()) return tookTooLong;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return tookTooLong;
+    if (status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return tookTooLong;
     if (SaysOutOfMemory(reader.Output())) return OverMemoryMessage(decoder, limits);
     return std::string(decoder) + " failed";
 }

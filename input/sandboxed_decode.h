@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,15 +65,69 @@ public:
     bool Text(std::string& text, std::size_t most = 4096);
 };
 
-/// Runs `decode` in a child process under `limits` and reads what it wrote
-/// with `receive`. Returns an empty text when `receive` took the whole
-/// result, else why not, in the user's words: "<decoder> failed", "<decoder>
-/// needed more than 1 GiB", "<decoder> took longer than 10 s". `decoder`
-/// names the decoder ("the SVG renderer"). What the decoder writes on its
-/// standard output and error is never shown.
-std::string DecodeInChild(const char* decoder, const std::function<void(ResultWriter&)>& decode,
+/// What a decoder's process does, as two functions of this program or of
+/// one of its modules (never closures: the process that starts the
+/// decoders is not the caller's, so it knows only what the program's files
+/// hold, found again at their place there).
+struct DecoderJob {
+    /// Run before each decoder starts, in the process that starts it:
+    /// opens what the decoder needs (its module), once, so that each child
+    /// finds it open. Returns why the job cannot run, or an empty text.
+    /// `threadFree`: that process has no other thread and must have none
+    /// left when this returns (see WaitForOneThread).
+    std::string (*prepare)(const std::string& params, bool threadFree);
+    /// Run in the decoder's process: decodes the picture and writes the
+    /// result. `params` is what the caller gave, byte for byte.
+    void (*decode)(const std::string& params, const unsigned char* bytes, std::size_t size, ResultWriter& out);
+};
+
+/// Runs `job` on the picture in a process of its own under `limits` and
+/// reads what it wrote with `receive`. Returns an empty text when `receive`
+/// took the whole result, else why not, in the user's words: "<decoder>
+/// failed", "<decoder> needed more than 1 GiB", "<decoder> took longer than
+/// 10 s", or what the job's preparation said. `decoder` names the decoder
+/// ("the SVG renderer"). What the decoder writes on its standard output and
+/// error is never shown. The process is started by the decoder server when
+/// the program has one, else forked from the caller.
+std::string DecodeInChild(const char* decoder, const DecoderJob& job, const std::string& params,
+                          const unsigned char* bytes, std::size_t size,
                           const std::function<bool(ResultReader&)>& receive,
                           const DecoderLimits& limits = DefaultDecoderLimits());
+
+/// A job's parameters as bytes, and back: plain values only.
+template <class T>
+std::string JobParams(const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+template <class T>
+bool FromJobParams(const std::string& params, T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (params.size() != sizeof value) return false;
+    std::memcpy(&value, params.data(), sizeof value);
+    return true;
+}
+
+/// Starts the decoder server (see decoder_server.h). Call it first thing in
+/// main(), before anything starts a thread; in a process that already has
+/// threads it starts nothing and the decoders are forked from the caller.
+/// Later calls do nothing.
+void StartDecoderServer();
+
+/// Waits (up to two seconds) until the threads that this process's other
+/// threads have ended; whether one thread is left.
+bool WaitForOneThread();
+
+/// Compiles the decoders' system-call filter in this process, which then
+/// forks them. For the server only.
+void PrepareDecoderFilter();
+
+/// The decoder's process, from its start to its end: walls itself in,
+/// runs the job and ends. For the server and DecodeInChild only.
+[[noreturn]] void RunDecoder(int result, int output, const DecoderJob& job, const std::string& params,
+                             const unsigned char* bytes, std::size_t size, const DecoderLimits& limits);
 
 /// Whether a decoder's words (its output, or its own reason for failing)
 /// say that it ran out of memory, which in its process means its limit.

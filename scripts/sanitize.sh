@@ -29,10 +29,8 @@ if [ "${1:-}" = --any ]; then
   exec tests/hostile/check.sh $build/murgleimg-cli --any "$2"
 fi
 cd $build
-# The tests that decode drawings and the toolkit's pictures in forked
-# decoder processes, many of them while other threads run, are left to the
-# release build: clang 14's AddressSanitizer allocator is not safe across
-# fork, so a child forked while another thread holds its lock can hang
-# until the decoder's time limit ends it. The release build (glibc's
-# allocator, which is) runs them all.
-exec ctest --output-on-failure -j2 -E '^(hostile_images|cli_batch|picture_formats)$' "$@"
+# The decoders' processes are forked by the decoder server, which the
+# programs start before any thread, so the tests that decode in them run
+# here too: a fork beside other threads would copy the sanitizer
+# allocator's lock held and could hang.
+exec ctest --output-on-failure -j2 "$@"

@@ -1,14 +1,20 @@
 // The decoder's process: what it may not do, and how each way it can end
-// is told. The children here stand in for decoders gone wrong.
+// is told, both for a decoder started by the decoder server and for one
+// forked from the caller. The children here stand in for decoders gone
+// wrong.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <dirent.h>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -17,58 +23,143 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "extra_formats.h"
+#include "decoder_server.h"
 #include "sandboxed_decode.h"
 
 namespace {
 
 constexpr DecoderLimits kSmall = {64ULL << 20, 1};
 
-// Runs `child`, which returns a number to send back; the number received,
-// or the failure.
-std::string RunChild(const std::function<std::uint64_t()>& child, std::uint64_t& got, const DecoderLimits& limits = kSmall)
+// What a test's child does, by name, with the text it is given (a path);
+// it returns a number to send back. Plain functions: the server's child
+// runs them in a copy of this program, not in the test's closure.
+using ChildFn = std::uint64_t (*)(const std::string& argument);
+
+std::map<std::string, ChildFn>& Children()
 {
-    got = ~0ULL;
-    return DecodeInChild(
-        "the test decoder", [&](ResultWriter& out) { out.Number(child()); },
-        [&](ResultReader& in) { return in.Number(got); }, limits);
+    static std::map<std::string, ChildFn> children;
+    return children;
 }
 
-TEST(SandboxedDecode, EachWayADecoderEndsIsToldInOneLine)
+struct Child {
+    Child(const char* name, ChildFn fn) { Children()[name] = fn; }
+};
+
+// The job's parameters: the child's name, a zero byte, its argument.
+void RunNamedChild(const std::string& params, const unsigned char*, std::size_t, ResultWriter& out)
 {
-    volatile int* nowhere = nullptr;
+    const std::size_t zero = params.find('\0');
+    const auto found = Children().find(params.substr(0, zero));
+    if (found == Children().end()) return;
+    out.Number(found->second(zero == std::string::npos ? std::string() : params.substr(zero + 1)));
+}
+
+std::string RefuseNamedNothing(const std::string& params, bool)
+{
+    return params.empty() || params[0] == '\0' ? "nothing to run" : std::string();
+}
+
+const DecoderJob kTestJob = {RefuseNamedNothing, RunNamedChild};
+
+// Runs the child named `name`; the number received, or the failure.
+std::string RunChild(const char* name, std::uint64_t& got, const std::string& argument = std::string(),
+                     const DecoderLimits& limits = kSmall)
+{
+    got = ~0ULL;
+    const std::string params = std::string(name) + '\0' + argument;
+    return DecodeInChild("the test decoder", kTestJob, params, nullptr, 0,
+                         [&](ResultReader& in) { return in.Number(got); }, limits);
+}
+
+std::uint64_t ErrorOf(int result) { return result >= 0 ? 0 : static_cast<std::uint64_t>(errno); }
+
+volatile int* nowhere = nullptr;
+
+const Child children[] = {
+    {"hands back", [](const std::string&) -> std::uint64_t { return 42; }},
+    {"crashes", [](const std::string&) -> std::uint64_t { return *nowhere; }},
+    {"aborts", [](const std::string&) -> std::uint64_t { std::abort(); }},
+    {"ends quietly", [](const std::string&) -> std::uint64_t { ::_exit(0); }},
+    {"computes for ever",
+     [](const std::string&) -> std::uint64_t {
+         for (volatile unsigned long i = 0;; i = i + 1) {
+         }
+     }},
+    {"waits for ever",
+     [](const std::string&) -> std::uint64_t {
+         for (;;) ::pause();
+     }},
+    {"takes too much",
+     [](const std::string&) -> std::uint64_t {
+         std::vector<char> huge(256u << 20, 1);
+         return static_cast<std::uint64_t>(huge[12345]);
+     }},
+    {"says so when an allocation fails",
+     [](const std::string&) -> std::uint64_t {
+         if (!std::malloc(256u << 20)) std::fputs("memory allocation of 268435456 bytes failed\n", stderr);
+         std::abort();
+     }},
+    {"opens a socket", [](const std::string&) { return ErrorOf(::socket(AF_INET, SOCK_STREAM, 0)); }},
+    {"opens a local socket", [](const std::string&) { return ErrorOf(::socket(AF_UNIX, SOCK_STREAM, 0)); }},
+    {"makes a file", [](const std::string& path) { return ErrorOf(::open(path.c_str(), O_WRONLY | O_CREAT, 0600)); }},
+    {"writes a file", [](const std::string& path) { return ErrorOf(::open(path.c_str(), O_RDWR)); }},
+    {"removes a file", [](const std::string& path) { return ErrorOf(::unlink(path.c_str())); }},
+    {"renames a file", [](const std::string& path) { return ErrorOf(::rename(path.c_str(), (path + "2").c_str())); }},
+    {"starts a program",
+     [](const std::string&) {
+         char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
+         return ErrorOf(::execv("/bin/true", argv));
+     }},
+    {"makes a process",
+     [](const std::string&) {
+         const pid_t child = ::fork();
+         if (child == 0) ::_exit(0);
+         return ErrorOf(child);
+     }},
+    {"signals a process", [](const std::string& pid) { return ErrorOf(::kill(std::atoi(pid.c_str()), SIGTERM)); }},
+    {"reads a file", [](const std::string& path) -> std::uint64_t { return ::open(path.c_str(), O_RDONLY) >= 0; }},
+};
+
+// Each test runs with the decoders started by the server or forked from
+// the caller. The server is started first thing, as the programs do; each
+// test runs in a process of its own, so one without it has none.
+class SandboxedDecode : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            StartDecoderServer();
+            ASSERT_TRUE(HasDecoderServer());
+        } else if (HasDecoderServer()) {
+            GTEST_SKIP() << "this process already has a decoder server";
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Started, SandboxedDecode, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ByTheServer" : "FromTheCaller";
+                         });
+
+TEST_P(SandboxedDecode, EachWayADecoderEndsIsToldInOneLine)
+{
     const struct {
         const char* what;
-        std::function<std::uint64_t()> child;
+        const char* child;
         const char* failure;
         bool evenSanitized = true;  // a sanitizer's allocator never returns null: it reports and ends
     } cases[] = {
-        {"it hands back its result", [] { return 42; }, ""},
-        {"it crashes", [&]() -> std::uint64_t { return *nowhere; }, "the test decoder failed"},
-        {"it aborts (a panic)", []() -> std::uint64_t { std::abort(); }, "the test decoder failed"},
-        {"it ends without a result", []() -> std::uint64_t { ::_exit(0); }, "the test decoder failed"},
-        {"it computes for ever",
-         []() -> std::uint64_t {
-             for (volatile unsigned long i = 0;; i = i + 1) {
-             }
-         },
-         "the test decoder took longer than 1 s"},
-        {"it waits for ever",
-         []() -> std::uint64_t {
-             for (;;) ::pause();
-         },
-         "the test decoder took longer than 1 s"},
-        {"it needs more memory than it may take",
-         []() -> std::uint64_t {
-             std::vector<char> huge(256u << 20, 1);
-             return static_cast<std::uint64_t>(huge[12345]);
-         },
-         "the test decoder needed more than 64 MiB"},
-        {"a C allocation fails and it says so on standard error",
-         []() -> std::uint64_t {
-             if (!std::malloc(256u << 20)) std::fputs("memory allocation of 268435456 bytes failed\n", stderr);
-             std::abort();
-         },
+        {"it hands back its result", "hands back", ""},
+        {"it crashes", "crashes", "the test decoder failed"},
+        {"it aborts (a panic)", "aborts", "the test decoder failed"},
+        {"it ends without a result", "ends quietly", "the test decoder failed"},
+        {"it computes for ever", "computes for ever", "the test decoder took longer than 1 s"},
+        {"it waits for ever", "waits for ever", "the test decoder took longer than 1 s"},
+        {"it needs more memory than it may take", "takes too much", "the test decoder needed more than 64 MiB"},
+        {"a C allocation fails and it says so on standard error", "says so when an allocation fails",
          "the test decoder needed more than 64 MiB", false},
+        {"its preparation refuses", "", "nothing to run"},
     };
     for (const auto& c : cases) {
         if (kSanitizerBuild && !c.evenSanitized) continue;
@@ -81,7 +172,7 @@ TEST(SandboxedDecode, EachWayADecoderEndsIsToldInOneLine)
 
 // What a decoder never needs is refused with an error; the child reports
 // the error number it got.
-TEST(SandboxedDecode, TheChildReachesNoFileSocketProgramOrParent)
+TEST_P(SandboxedDecode, TheChildReachesNoFileSocketProgramOrParent)
 {
     char dir[] = "/tmp/sandbox-test-XXXXXX";
     ASSERT_TRUE(::mkdtemp(dir));
@@ -90,35 +181,28 @@ TEST(SandboxedDecode, TheChildReachesNoFileSocketProgramOrParent)
     ASSERT_TRUE(f);
     std::fputs("secret", f);
     std::fclose(f);
-    const pid_t parent = ::getpid();
-    auto errorOf = [](int result) -> std::uint64_t { return result >= 0 ? 0 : static_cast<std::uint64_t>(errno); };
+    const std::string parent = std::to_string(::getpid());
     const struct {
         const char* what;
-        std::function<std::uint64_t()> child;
+        const char* child;
+        std::string argument;
         bool evenSanitized = true;  // refused in a sanitizer build too (see kSanitizerBuild)
     } cases[] = {
-        {"a socket", [&] { return errorOf(::socket(AF_INET, SOCK_STREAM, 0)); }},
-        {"a local socket", [&] { return errorOf(::socket(AF_UNIX, SOCK_STREAM, 0)); }},
-        {"a file made", [&] { return errorOf(::open(made.c_str(), O_WRONLY | O_CREAT, 0600)); }},
-        {"a file opened for writing", [&] { return errorOf(::open(secret.c_str(), O_RDWR)); }},
-        {"a file removed", [&] { return errorOf(::unlink(secret.c_str())); }},
-        {"a file renamed", [&] { return errorOf(::rename(secret.c_str(), made.c_str())); }},
-        {"a program started", [&] {
-             char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
-             return errorOf(::execv("/bin/true", argv));
-         }, false},
-        {"a process made", [&] {
-             const pid_t child = ::fork();
-             if (child == 0) ::_exit(0);
-             return errorOf(child);
-         }, false},
-        {"a signal to the program", [&] { return errorOf(::kill(parent, SIGTERM)); }},
+        {"a socket", "opens a socket", ""},
+        {"a local socket", "opens a local socket", ""},
+        {"a file made", "makes a file", made},
+        {"a file opened for writing", "writes a file", secret},
+        {"a file removed", "removes a file", secret},
+        {"a file renamed", "renames a file", secret},
+        {"a program started", "starts a program", "", false},
+        {"a process made", "makes a process", "", false},
+        {"a signal to the program", "signals a process", parent},
     };
     for (const auto& c : cases) {
         if (kSanitizerBuild && !c.evenSanitized) continue;
         SCOPED_TRACE(c.what);
         std::uint64_t got;
-        ASSERT_EQ(RunChild(c.child, got), "");
+        ASSERT_EQ(RunChild(c.child, got, c.argument), "");
         EXPECT_NE(got, 0u);
     }
     struct stat info;
@@ -135,7 +219,7 @@ TEST(SandboxedDecode, TheChildReachesNoFileSocketProgramOrParent)
 
 // Outside the font and library folders nothing can be read either, where
 // the kernel has Landlock.
-TEST(SandboxedDecode, OnlyFontsAndLibrariesAreRead)
+TEST_P(SandboxedDecode, OnlyFontsAndLibrariesAreRead)
 {
     char dir[] = "/tmp/sandbox-test-XXXXXX";
     ASSERT_TRUE(::mkdtemp(dir));
@@ -144,19 +228,100 @@ TEST(SandboxedDecode, OnlyFontsAndLibrariesAreRead)
     ASSERT_TRUE(f);
     std::fclose(f);
     std::uint64_t readable;
-    ASSERT_EQ(RunChild([&]() -> std::uint64_t {
-                  const int fd = ::open("/etc/fonts/fonts.conf", O_RDONLY);
-                  return fd >= 0;
-              },
-              readable),
-              "");
+    ASSERT_EQ(RunChild("reads a file", readable, "/etc/fonts/fonts.conf"), "");
     std::uint64_t secretRead;
-    ASSERT_EQ(RunChild([&]() -> std::uint64_t { return ::open(secret.c_str(), O_RDONLY) >= 0; }, secretRead), "");
+    ASSERT_EQ(RunChild("reads a file", secretRead, secret), "");
     ::unlink(secret.c_str());
     ::rmdir(dir);
     if (::access("/etc/fonts/fonts.conf", R_OK) == 0) EXPECT_EQ(readable, 1u);
     if (::syscall(444, nullptr, 0, 1) < 1) GTEST_SKIP() << "no Landlock in this kernel";
     EXPECT_EQ(secretRead, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The decoder server's process id: this process's child named for it.
+pid_t DecoderServer()
+{
+    DIR* proc = ::opendir("/proc");
+    pid_t found = -1;
+    while (proc && found < 0) {
+        const dirent* entry = ::readdir(proc);
+        if (!entry) break;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(murgle-decoders)") == std::string::npos) continue;
+        const std::size_t close = line.rfind(')');
+        char state = 0;
+        long ppid = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == ::getpid())
+            found = static_cast<pid_t>(std::atol(entry->d_name));
+    }
+    if (proc) ::closedir(proc);
+    return found;
+}
+
+int ThreadsOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+    return -1;
+}
+
+// The server must stay the one thread it was forked as, or its next fork
+// may copy a lock another thread holds: preparing the SVG renderer (whose
+// warm-up starts a thread) and rendering with it leave it so.
+TEST(DecoderServer, StaysOneThreadAfterOpeningTheRenderer)
+{
+    StartDecoderServer();
+    ASSERT_TRUE(HasDecoderServer());
+    const pid_t server = DecoderServer();
+    ASSERT_GT(server, 0);
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                            "<text y='9' font-size='9'>Ab</text></svg>";
+    for (int round = 0; round < 2; ++round) {
+        const ExtraPicture picture = DecodeExtraFormat(ExtraFormat::Svg, reinterpret_cast<const unsigned char*>(svg.data()),
+                                                       svg.size(), 1000000, true);
+        ASSERT_TRUE(picture.picture.IsOk()) << picture.error;
+        EXPECT_EQ(picture.picture.width, 20);
+        EXPECT_EQ(ThreadsOf(server), 1);
+    }
+}
+
+// Decoders started while this process's other threads allocate without
+// pause: a child forked from here could copy the allocator's lock held and
+// hang; the server's children never do, and all hand back their result.
+TEST(DecoderServer, ServesWhileTheProgramsThreadsAllocate)
+{
+    StartDecoderServer();
+    ASSERT_TRUE(HasDecoderServer());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < 2; ++i)
+        busy.emplace_back([&stop] {
+            while (!stop.load()) {
+                std::vector<std::string> held(64, std::string(1000, 'x'));
+                held.clear();
+            }
+        });
+    std::vector<std::thread> callers;
+    std::atomic<int> good{0};
+    constexpr int kEach = 40;
+    for (int i = 0; i < 2; ++i)
+        callers.emplace_back([&good] {
+            for (int n = 0; n < kEach; ++n) {
+                std::uint64_t got = 0;
+                if (RunChild("hands back", got, std::string(), {64ULL << 20, 5}).empty() && got == 42) ++good;
+            }
+        });
+    for (std::thread& t : callers) t.join();
+    stop = true;
+    for (std::thread& t : busy) t.join();
+    EXPECT_EQ(good.load(), 2 * kEach);
 }
 
 }  // namespace
