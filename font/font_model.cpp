@@ -305,7 +305,10 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
         // A mark with a width of its own would move every cell after it.
         const bool keepsCell = advance == rootAdvance && !own.empty();
         const int total = ink.inside + ink.sideways + ink.outOfLine;
-        const bool usable = keepsCell && ink.inside > 0 && ink.outOfLine <= kOutOfLineShare * total;
+        // A mark that puts more ink into the cells beside it than into its
+        // own smears the picture sideways: the model only counts ink inside.
+        const bool usable = keepsCell && ink.inside > 0 && ink.outOfLine <= kOutOfLineShare * total &&
+                            ink.sideways <= ink.inside;
         model->usable_.push_back(usable);
         if (usable) model->usableMarks_.push_back(static_cast<int>(model->marks_.size()));
         for (int r = 0; r < model->fineHeight_; ++r)

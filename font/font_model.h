@@ -54,7 +54,8 @@ public:
 
     /// Every mark the font covers, in code point order, usable or not.
     const std::vector<MarkInk>& Marks() const { return marks_; }
-    /// The marks a cluster may take: ink in the cell and none outside the line.
+    /// The marks a cluster may take: ink in the cell, none outside the line,
+    /// and no more beside the cell than in it.
     bool Usable(std::size_t index) const { return usable_[index]; }
     /// True when the font moves one of marks `a` and `b` (indices into
     /// Marks()) when both follow the root, as fonts that stack marks do.

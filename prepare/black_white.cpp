@@ -1,5 +1,6 @@
 #include "black_white.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -87,8 +88,14 @@ void StretchGrey(Picture& picture, double clip)
     const LumaHistogram histogram = HistogramOfLuma(picture);
     const std::uint64_t pixels = picture.Pixels(), cut = static_cast<std::uint64_t>(pixels * clip);
     int low = 0, high = 255;
-    for (std::uint64_t below = 0; low < 255 && below + histogram[low] <= cut; ++low) below += histogram[low];
     for (std::uint64_t above = 0; high > 0 && above + histogram[high] <= cut; --high) above += histogram[high];
+    // Ink that is a small share of the picture (thin lines on white) gives
+    // at most half of itself up to black: the rest keeps its shades, darker,
+    // instead of the whole ink falling into the cut and nothing being spread.
+    std::uint64_t ink = 0;
+    for (int y = 0; y < high; ++y) ink += histogram[y];
+    const std::uint64_t darkCut = std::min(cut, ink / 2);
+    for (std::uint64_t below = 0; low < 255 && below + histogram[low] <= darkCut; ++low) below += histogram[low];
     unsigned char level[256];
     for (int y = 0; y < 256; ++y) {
         const int stretched = high > low ? ((y - low) * 255 + (high - low) / 2) / (high - low) : y;

@@ -27,5 +27,7 @@ Picture ToneMapped(const Picture& picture, const PreparationOptions& options);
 /// The picture in grey, its luma stretched so that the darkest and the
 /// lightest `clip` share of its pixels become black and white and the rest
 /// spans the range between: a picture made for a font's few tones uses them
-/// all. A picture of one grey level stays as it is, in grey.
+/// all. Of pixels darker than the white cut, at most half become black, so
+/// that sparse ink (thin lines on white) is darkened with its shades kept.
+/// A picture of one grey level stays as it is, in grey.
 void StretchGrey(Picture& picture, double clip);

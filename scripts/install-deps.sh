@@ -63,7 +63,8 @@ DOCS_PACKAGES=(
 )
 
 # Only for measuring how the text reads (bench/text_fidelity.py and
-# bench/fidelity_pictures.sh): given as "install-deps.sh bench".
+# bench/fidelity_pictures.sh, bench/heldout_pictures.sh): given as
+# "install-deps.sh bench".
 BENCH_PACKAGES=(
   # a real browser that renders the preview documents headless, driven
   # through its DevTools protocol; the pictures' and screenshots' pixels

@@ -168,6 +168,46 @@ TEST(BlackWhite, OtsuLevel)
     }
 }
 
+TEST(BlackWhite, StretchForAFontSpreadsTheMiddleAndKeepsSparseInksShades)
+{
+    // Pictures one pixel high; each case gives (grey, pixels) runs and what
+    // the stretch clipping a tenth at either end makes of some levels.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> counts;
+        std::vector<std::pair<int, int>> want;  // (grey in, grey out)
+    } cases[] = {
+        // 100 pixels over ten levels: the darkest and the lightest ten go
+        // to black and white, 40..180 spans the range.
+        {"a photograph's spread",
+         {{20, 10}, {40, 10}, {60, 10}, {80, 10}, {100, 10}, {120, 10}, {140, 10}, {160, 10}, {180, 10}, {200, 10}},
+         {{20, 0}, {40, 0}, {100, 109}, {180, 255}, {200, 255}}},
+        // Four pixels of ink on white, less than the tenth: half the ink
+        // becomes black, the palest keeps a shade, darker than it was.
+        {"thin lines on white",
+         {{100, 1}, {150, 1}, {200, 1}, {240, 1}, {255, 96}},
+         {{100, 0}, {200, 0}, {240, 185}, {255, 255}}},
+        {"one grey level", {{90, 50}}, {{90, 90}}},
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        for (const auto& [level, pixels] : c.counts) width += pixels;
+        Picture picture(width, 1);
+        int x = 0;
+        for (const auto& [level, pixels] : c.counts)
+            for (int k = 0; k < pixels; ++k, ++x)
+                for (int ch = 0; ch < 3; ++ch) picture.rgb[x * 3 + ch] = static_cast<unsigned char>(level);
+        Picture stretched = picture;
+        StretchGrey(stretched, 0.10);
+        for (const auto& [in, out] : c.want) {
+            int at = 0;
+            while (at + 1 < width && picture.rgb[at * 3] != in) ++at;
+            ASSERT_EQ(picture.rgb[at * 3], in) << c.what;
+            EXPECT_EQ(stretched.rgb[at * 3], out) << c.what << ": grey " << in;
+        }
+    }
+}
+
 TEST(BlackWhite, DitheringWorkedByHand)
 {
     // Grey 100 everywhere, 3 x 2. Row 0: 100 is black, error 100: right

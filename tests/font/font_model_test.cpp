@@ -151,7 +151,7 @@ TEST(FontModel, AStackingFontMovesASecondMarkAndTheModelNeverPairsSuch)
         bool moves;
     } cases[] = {
         {"Noto Sans", 0x0301, 0x0301, true},  {"Noto Sans", 0x0301, 0x0302, true},
-        {"Noto Sans", 0x0301, 0x0327, false}, {"DejaVu Sans", 0x0301, 0x0300, false},
+        {"Noto Sans", 0x0301, 0x0328, false}, {"DejaVu Sans", 0x0301, 0x0300, false},
         {"FreeSerif", 0x0336, 0x0338, false},
     };
     for (const auto& c : cases) {
@@ -165,6 +165,34 @@ TEST(FontModel, AStackingFontMovesASecondMarkAndTheModelNeverPairsSuch)
         const std::size_t first = IndexOf(*model, c.first), second = IndexOf(*model, c.second);
         ASSERT_TRUE(model->Usable(first) && model->Usable(second)) << c.font;
         EXPECT_EQ(model->Clash(first, second), c.moves) << c.font;
+    }
+}
+
+TEST(FontModel, AMarkThatInksTheCellsBesideItMoreThanItsOwnIsNeverTaken)
+{
+    // Long strokes wider than a narrow cell smear the picture sideways.
+    const struct {
+        const char* font;
+        char32_t mark;
+        bool usable;
+    } cases[] = {
+        {"Noto Sans", 0x0336, false},   {"Noto Sans", 0x0301, true},  {"Noto Sans", 0x0338, true},
+        {"DejaVu Sans", 0x0338, false}, {"DejaVu Sans", 0x0302, true}, {"FreeSerif", 0x0338, true},
+    };
+    for (const auto& c : cases) {
+        auto model = Model(c.font);
+        ASSERT_TRUE(model) << c.font;
+        const std::size_t index = IndexOf(*model, c.mark);
+        ASSERT_LT(index, model->Marks().size());
+        EXPECT_EQ(model->Usable(index), c.usable) << c.font << " U+" << std::hex << c.mark;
+    }
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        for (std::size_t i = 0; i < model->Marks().size(); ++i)
+            if (model->Usable(i))
+                EXPECT_LE(model->Marks()[i].sideways, model->Marks()[i].inside)
+                    << name << " U+" << std::hex << model->Marks()[i].mark;
     }
 }
 

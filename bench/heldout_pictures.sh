@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Collects pictures kept apart from bench/fidelity_pictures.sh's eight: the
+# font model is never tuned to them, so that their figures tell whether a
+# change helps pictures it was not made for. Into bench/out/heldout/ (or DIR),
+# each from a Debian package; prints DIR.
+#   bench/heldout_pictures.sh [DIR]
+#   camera.png       a grey portrait with a camera    (python3-skimage)
+#   coins.png        coins on a dark ground, grey     (python3-skimage)
+#   horse.png        a black silhouette on white      (python3-skimage)
+#   moon.png         a grey surface of little contrast (python3-skimage)
+#   retina.jpg       a dark photograph with a bright disc (python3-skimage)
+#   rocket.jpg       a rocket at its launch pad, dusk (python3-skimage)
+#   ladybird.jpg     a close-up photograph in colour  (mate-backgrounds: nature/LadyBird.jpg)
+#   curve.png        one thin curve in a thin frame   (libgtk-3-doc: gtk3/ease-in-out.png)
+#   hierarchy.png    boxes, lines and labels          (libgtk-3-doc: gtk3/figure-hierarchical-drawing.png)
+#   printdialog.png  a dialog window                  (libgtk-3-doc: gtk3/printdialog.png)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+dir=${1:-$here/out/heldout}
+"$here/../scripts/install-deps.sh" bench >&2
+mkdir -p "$dir"
+
+skimage=$(/usr/bin/python3 -c 'import os, skimage.data as d; print(os.path.dirname(d.__file__))')
+gtkdoc=/usr/share/gtk-doc/html/gtk3
+take() {  # SOURCE NAME
+  [ -f "$1" ] || { echo "missing: $1 (scripts/install-deps.sh bench installs it)" >&2; exit 1; }
+  cp "$1" "$dir/$2"
+}
+for name in camera.png coins.png horse.png moon.png retina.jpg rocket.jpg; do take "$skimage/$name" "$name"; done
+take /usr/share/backgrounds/mate/nature/LadyBird.jpg ladybird.jpg
+take "$gtkdoc/ease-in-out.png" curve.png
+take "$gtkdoc/figure-hierarchical-drawing.png" hierarchy.png
+take "$gtkdoc/printdialog.png" printdialog.png
+echo "$dir"
