@@ -264,34 +264,41 @@ function setStatus(message, isError) {
 
 function finishRun(number, message) {
   if (number !== runNumber) return;
-  const shown = message.shown;
-  if (message.error) {
-    setStatus(message.error, true);
-    worker.terminate();
-    worker = null;
+  if (worker) worker.terminate();
+  worker = null;
+  // 0: the text; 3: the text, though a row is longer than the split size;
+  // else no text, and the last one stays.
+  if (message.status !== 0 && message.status !== 3) {
+    setStatus(`${loaded.name}: ${message.error}`, true);
     return;
   }
-  const canvas = $("shown");
-  canvas.width = shown.width;
-  canvas.height = shown.height;
-  const rgba = new Uint8ClampedArray(shown.width * shown.height * 4);
-  const rgb = new Uint8Array(shown.rgb);
-  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
-    rgba[i] = rgb[j]; rgba[i + 1] = rgb[j + 1]; rgba[i + 2] = rgb[j + 2]; rgba[i + 3] = 255;
-  }
-  canvas.getContext("2d").putImageData(new ImageData(rgba, shown.width, shown.height), 0, 0);
-  canvas.hidden = false;
+  result = { text: message.text, preview: message.preview };
+  $("text").textContent = message.text;
+  $("preview").srcdoc = message.preview;
   $("exactness").textContent = decoded.note;
-  if (message.text !== undefined) {
-    result = { text: message.text, preview: message.preview };
-    $("text").textContent = message.text;
-    $("preview").srcdoc = message.preview;
-    for (const id of ["copy", "download-text", "download-preview"]) $(id).disabled = false;
-    setStatus(`${loaded.name}: ${message.columns} columns, ${message.rows} rows, in ${message.ms} ms`);
-  } else {
-    setStatus(`${loaded.name}: prepared as the run sees it (${shown.width} x ${shown.height} pixels) in ` +
-      `${message.ms} ms; this build of the page has no text run`);
-  }
+  for (const id of ["copy", "download-text", "download-preview"]) $(id).disabled = false;
+  if (message.status === 3) setStatus(`${loaded.name}: ${message.error.replace(/\s+/g, " ")}`, true);
+  else setStatus(`${loaded.name}: converted in ${message.ms} ms (${message.text.length} characters)`);
+}
+
+/// The options as the module takes them (murgle_set_options).
+function moduleOptions(values) {
+  const fills = { dot: 0x2e, nbsp: 0xa0, minus: 0x2d, comma: 0x2c };
+  const units = { "code-points": 0, utf16: 1, clusters: 2 };
+  const numbers = [
+    values.columns || 0, values.rows || 0, toneOf(values),
+    typeof values.threshold === "number" ? values.threshold : 128, values.invert ? 1 : 0,
+    fills[values.fill || "dot"],
+    // The tint is a number of marks: the run's threshold is 55 less it; a
+    // fresh run's is 20.
+    values.tint !== undefined ? 55 - values.tint : 20,
+    values.width || 180, values.height || 180,
+    values["no-border"] ? 0 : 1, values.blur ? 1 : 0, values["no-speed"] ? 0 : 1, values.block ? 1 : 0,
+    values.split !== undefined ? values.split : -1,
+    values["line-breaks"] === "newline" ? 1 : 0,
+    values["max-length"] || 0, units[values.count || "code-points"],
+  ];
+  return { numbers, maxPixels: values["max-pixels"] || DEFAULT_MAX_PIXELS };
 }
 
 /// Starts a run of the loaded picture with the controls' options, ending
@@ -319,15 +326,8 @@ async function convert() {
   setStatus(`${loaded.name}: converting…`);
   // Each run gets its own copy of the pixels, moved into the worker.
   const picture = { ...decoded.picture, rgba: decoded.picture.rgba.slice(0) };
-  const values = options.values;
-  worker.postMessage({
-    module: await moduleReady,
-    picture,
-    options: {
-      border: !values["no-border"], blur: values.blur, tone: toneOf(values),
-      threshold: typeof values.threshold === "number" ? values.threshold : 128, invert: values.invert,
-    },
-  }, [picture.rgba]);
+  worker.postMessage({ module: await moduleReady, picture, options: moduleOptions(options.values) },
+                     [picture.rgba]);
 }
 
 /// Reads a picture; a bad one leaves the last result in place.
@@ -345,6 +345,12 @@ async function load(blob, name) {
   }
   loaded = { name, blob };
   decoded = got;
+  const canvas = $("shown");
+  canvas.width = got.picture.width;
+  canvas.height = got.picture.height;
+  canvas.getContext("2d").putImageData(
+    new ImageData(new Uint8ClampedArray(got.picture.rgba.slice(0)), got.picture.width, got.picture.height), 0, 0);
+  canvas.hidden = false;
   convert();
 }
 

@@ -2,11 +2,15 @@
 // One run of the engine's module on a picture: the page starts a worker for
 // each run and ends it when a newer run starts, so a run is never waited on.
 
-// The few system calls the C library of the module may make. It reads no
-// file and no clock the run depends on.
+// The few system calls the C library of the module makes: the converter's
+// progress clock, and writes to standard error, which the page drops.
 function systemCalls(memory) {
   const view = () => new DataView(memory().buffer);
   return {
+    clock_time_get(id, precision, at) {
+      view().setBigUint64(at, BigInt(Math.round(performance.now() * 1e6)), true);
+      return 0;
+    },
     fd_write(fd, iovs, count, written) {
       let total = 0;
       for (let i = 0; i < count; i++) total += view().getUint32(iovs + i * 8 + 4, true);
@@ -15,12 +19,10 @@ function systemCalls(memory) {
     },
     fd_close: () => 0,
     fd_seek: () => 70,  // ESPIPE: nothing to seek
-    fd_fdstat_get: () => 8,  // EBADF
-    proc_exit(code) { throw new Error(`the engine stopped (${code})`); },
-    environ_sizes_get(count, size) { view().setUint32(count, 0, true); view().setUint32(size, 0, true); return 0; },
-    environ_get: () => 0,
   };
 }
+
+const utf8 = new TextDecoder("utf-8", { fatal: true });
 
 self.onmessage = async (event) => {
   const { module, picture, options } = event.data;
@@ -37,10 +39,22 @@ self.onmessage = async (event) => {
   }
   new Uint8Array(run.memory.buffer, at, picture.width * picture.height * 4).set(new Uint8Array(picture.rgba));
   run.murgle_take_picture(at, picture.width, picture.height, picture.alpha ? 1 : 0);
-  const shownAt = run.murgle_shown_picture(options.border ? 1 : 0, options.blur ? 1 : 0, options.tone,
-                                           options.threshold, options.invert ? 1 : 0);
-  const width = run.murgle_result_width(), height = run.murgle_result_height();
-  const rgb = new Uint8Array(run.memory.buffer, shownAt, width * height * 3).slice();
-  self.postMessage({ shown: { width, height, rgb: rgb.buffer }, ms: Math.round(performance.now() - started) },
-                   [rgb.buffer]);
+  run.murgle_set_options(...options.numbers);
+  run.murgle_set_max_pixels(options.maxPixels);
+  let status;
+  try {
+    status = run.murgle_convert();
+  } catch (e) {
+    // A trap: the module ran out of memory (it has no other way to fail).
+    self.postMessage({ error: "not enough memory to convert this image" });
+    return;
+  }
+  const read = (pointer, size) => utf8.decode(new Uint8Array(run.memory.buffer, pointer, size));
+  self.postMessage({
+    status,
+    error: read(run.murgle_error(), run.murgle_error_size()),
+    text: read(run.murgle_text(), run.murgle_text_size()),
+    preview: read(run.murgle_preview(), run.murgle_preview_size()),
+    ms: Math.round(performance.now() - started),
+  });
 };
