@@ -82,6 +82,9 @@ function applyQuery(query) {
     if (option.kind === "switch") {
       if (value !== "" && value !== "1" && value !== "true") return `--${key} takes no value`;
       input.checked = true;
+    } else if (option.kind === "choice" && !option.choices.includes(value)) {
+      return `--${key} must be ${option.choices.length === 2 ? option.choices.join(" or ")
+        : "one of " + option.choices.join(", ")} (got '${value}')`;
     } else {
       input.value = value;
     }
@@ -113,7 +116,8 @@ function readOptions() {
       values[option.name] = text;
     }
   }
-  if (values.dither && values.threshold !== undefined) return { error: "give either --threshold or --dither" };
+  if (values.dither && values.threshold !== undefined)
+    return { error: "--threshold and --dither both make the picture black and white: give one of them" };
   return { values };
 }
 
@@ -419,7 +423,7 @@ buildControls();
 wireActions();
 {
   const query = new URLSearchParams(location.search);
-  const complaint = applyQuery(query);
+  const complaint = applyQuery(query) || readOptions().error;
   if (complaint) setStatus(complaint, true);
   else if (query.get("src")) loadAddress(query.get("src"));
 }
