@@ -242,8 +242,9 @@ async function decodePicture(blob, values) {
   const context = canvas.getContext("2d", { colorSpace: "srgb", willReadFrequently: true });
   context.drawImage(bitmap, 0, 0);
   const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height, { colorSpace: "srgb" });
-  bitmap.close();
-  return { picture: { width: pixels.width, height: pixels.height, rgba: pixels.data.buffer, alpha }, note, format };
+  // The bitmap stays for showing the picture; the caller closes it.
+  return { picture: { width: pixels.width, height: pixels.height, rgba: pixels.data.buffer, alpha }, note, format,
+           bitmap };
 }
 
 // ---------------------------------------------------------------- runs
@@ -349,11 +350,14 @@ async function load(blob, name) {
   }
   loaded = { name, blob };
   decoded = got;
+  // The picture shown small beside the options (drawn from the decoded
+  // bitmap, which costs little even for a large photograph).
   const canvas = $("shown");
-  canvas.width = got.picture.width;
-  canvas.height = got.picture.height;
-  canvas.getContext("2d").putImageData(
-    new ImageData(new Uint8ClampedArray(got.picture.rgba.slice(0)), got.picture.width, got.picture.height), 0, 0);
+  const scale = Math.min(1, 320 / got.picture.width, 240 / got.picture.height);
+  canvas.width = Math.max(1, Math.round(got.picture.width * scale));
+  canvas.height = Math.max(1, Math.round(got.picture.height * scale));
+  canvas.getContext("2d").drawImage(got.bitmap, 0, 0, canvas.width, canvas.height);
+  got.bitmap.close();
   canvas.hidden = false;
   convert();
 }

@@ -45,6 +45,7 @@ DECODE_JS = """(async () => {
   const file = document.getElementById('file').files[0];
   const got = await decodePicture(file, {});
   if (got.error) return JSON.stringify({error: got.error});
+  got.bitmap.close();
   const bytes = new Uint8Array(got.picture.rgba);
   let s = '';
   for (let i = 0; i < bytes.length; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
