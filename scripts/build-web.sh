@@ -31,7 +31,7 @@ for source in "${sources[@]}"; do
   object="$out/obj/${source//\//_}.o"
   mkdir -p "$out/obj"
   # Rebuilt only when the source or a header of its folders is newer.
-  if [ ! -f "$object" ] || [ -n "$(find "$root/$source" "$root/engine" "$root/prepare" "$root/preview" "$root/cli" "$root/web/wasm" \
+  if [ ! -f "$object" ] || [ -n "$(find "$root/$source" "$root/engine" "$root/prepare" "$root/preview" "$root/cli" "$root/font" "$root/input" "$root/web/wasm" \
         -newer "$object" -name '*.[ch]*' -print -quit)" ]; then
     clang++-14 "${flags[@]}" -c "$root/$source" -o "$object"
   fi
