@@ -198,6 +198,84 @@ function jpegIsCmyk(bytes) {
   return false;
 }
 
+/// The Exif orientation (1 to 8) of a JPEG's APP1 segment or a PNG's eXIf
+/// chunk before the picture data, found by the converter's rules; 1 when
+/// there is none.
+function storedOrientation(bytes, format) {
+  const get = (at, size, big) => {
+    let v = 0;
+    for (let i = 0; i < size; i++) v = v * 256 + bytes[at + (big ? i : size - 1 - i)];
+    return v;
+  };
+  const inTiff = (start, size) => {
+    if (size < 8) return 1;
+    const order = String.fromCharCode(...bytes.subarray(start, start + 4));
+    if (order !== "MM\0*" && order !== "II*\0") return 1;
+    const big = order === "MM\0*";
+    const ifd = get(start + 4, 4, big);
+    if (ifd > size || size - ifd < 2) return 1;
+    const count = get(start + ifd, 2, big);
+    for (let i = 0; i < count; i++) {
+      const entry = ifd + 2 + i * 12;
+      if (entry + 12 > size) return 1;
+      if (get(start + entry, 2, big) === 274 && get(start + entry + 2, 2, big) === 3) {
+        const value = get(start + entry + 8, 2, big);
+        return value >= 1 && value <= 8 ? value : 1;
+      }
+    }
+    return 1;
+  };
+  if (format === "jpeg") {
+    for (let at = 2, segment = 0; segment < 1024 && at + 4 <= bytes.length; segment++) {
+      if (bytes[at] !== 0xff) return 1;
+      if (bytes[at + 1] === 0xff) { at++; continue; }
+      if (bytes[at + 1] === 0xda || bytes[at + 1] === 0xd9) return 1;
+      const length = get(at + 2, 2, true);
+      if (length < 2) return 1;
+      if (bytes[at + 1] === 0xe1 && length >= 8 && at + 2 + length <= bytes.length &&
+          String.fromCharCode(...bytes.subarray(at + 4, at + 10)) === "Exif\0\0")
+        return inTiff(at + 10, length - 8);
+      at += 2 + length;
+    }
+  } else if (format === "png") {
+    for (let at = 8, chunk = 0; chunk < 4096 && at + 8 <= bytes.length; chunk++) {
+      const length = get(at, 4, true);
+      const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+      if (type === "IDAT" || type === "IEND") return 1;
+      if (type === "eXIf") return length <= 65536 && at + 8 + length <= bytes.length ? inTiff(at + 8, length) : 1;
+      at += 12 + length;
+    }
+  }
+  return 1;
+}
+
+/// The upright RGBA pixels turned back as they are stored with Exif
+/// orientation `orientation`.
+function asStored(rgba, width, height, orientation) {
+  const turned = orientation >= 5;
+  const w = turned ? height : width, h = turned ? width : height;  // stored size
+  const from = new Uint32Array(rgba);
+  const out = new Uint32Array(w * h);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      // Where the stored pixel (x, y) stands when upright.
+      let ux, uy;
+      switch (orientation) {
+        case 2: ux = w - 1 - x; uy = y; break;
+        case 3: ux = w - 1 - x; uy = h - 1 - y; break;
+        case 4: ux = x; uy = h - 1 - y; break;
+        case 5: ux = y; uy = x; break;
+        case 6: ux = h - 1 - y; uy = x; break;
+        case 7: ux = h - 1 - y; uy = w - 1 - x; break;
+        case 8: ux = y; uy = w - 1 - x; break;
+        default: ux = x; uy = y;
+      }
+      out[y * w + x] = from[uy * width + ux];
+    }
+  }
+  return { rgba: out.buffer, width: w, height: h };
+}
+
 /// The picture's pixels as the converter reads them, or an error. `note`
 /// says where the browser's pixels may not be the converter's.
 async function decodePicture(blob, values) {
@@ -225,7 +303,9 @@ async function decodePicture(blob, values) {
   try {
     bitmap = await createImageBitmap(new Blob([bytes]), {
       premultiplyAlpha: "none", colorSpaceConversion: "none",
-      imageOrientation: values["no-orient"] ? "none" : "from-image",
+      // The browser turns the picture upright; with --no-orient it is
+      // turned back below (the browser cannot be asked to leave it).
+      imageOrientation: "from-image",
     });
   } catch (e) {
     return { error: `the ${format.toUpperCase()} file is damaged: the browser cannot decode it` };
@@ -242,9 +322,12 @@ async function decodePicture(blob, values) {
   const context = canvas.getContext("2d", { colorSpace: "srgb", willReadFrequently: true });
   context.drawImage(bitmap, 0, 0);
   const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height, { colorSpace: "srgb" });
+  let picture = { width: pixels.width, height: pixels.height, rgba: pixels.data.buffer };
+  const orientation = values["no-orient"] ? storedOrientation(bytes, format) : 1;
+  if (orientation > 1) picture = asStored(picture.rgba, picture.width, picture.height, orientation);
+  picture.alpha = alpha;
   // The bitmap stays for showing the picture; the caller closes it.
-  return { picture: { width: pixels.width, height: pixels.height, rgba: pixels.data.buffer, alpha }, note, format,
-           bitmap };
+  return { picture, note, format, bitmap };
 }
 
 // ---------------------------------------------------------------- runs
@@ -408,7 +491,12 @@ function wireActions() {
     const item = [...event.clipboardData.items].find((i) => i.kind === "file");
     if (item) load(item.getAsFile(), "pasted picture");
   });
-  form.addEventListener("input", () => convert());
+  form.addEventListener("input", (event) => {
+    // These two act on reading the picture: it is read again.
+    if (loaded && (event.target.name === "no-orient" || event.target.name === "max-pixels"))
+      load(loaded.blob, loaded.name);
+    else convert();
+  });
   form.addEventListener("submit", (event) => event.preventDefault());
   $("copy").addEventListener("click", async () => {
     try {

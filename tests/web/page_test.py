@@ -15,6 +15,7 @@ import time
 import urllib.parse
 
 from chromium_page import Chromium
+from same_text_test import with_orientation
 
 DONE_JS = ("(() => { const s = document.getElementById('status');"
            " return s.classList.contains('error') || / in \\d+ ms/.test(s.textContent) ? s.textContent : ''; })()")
@@ -103,6 +104,19 @@ class Checks:
         if self.browser.evaluate(TEXT_JS) != self.converter(photo, "--columns", "30", "--threshold", "auto",
                                                             "--no-border"):
             self.fail("options: ticking No border does not give the converter's --no-border text")
+        # Keeping the stored orientation reads the picture again.
+        ppm = os.path.join(self.work, "wide.ppm")
+        subprocess.run(["convert", photo, ppm], check=True)
+        turned = os.path.join(self.work, "turned.jpg")
+        jpeg = subprocess.run(["cjpeg", ppm], capture_output=True, check=True).stdout
+        write(self.work, "turned.jpg", with_orientation(jpeg, 6))
+        self.open("columns=30")
+        self.load(turned)
+        upright = self.browser.evaluate(TEXT_JS)
+        self.set_option("no-orient", True)
+        self.browser.wait_for(f"{TEXT_JS} !== {repr(upright)}")
+        if self.browser.evaluate(TEXT_JS) != self.converter(turned, "--columns", "30", "--no-orient"):
+            self.fail("options: ticking Keep the stored orientation does not give the converter's --no-orient text")
         self.only_own_requests("options")
 
     def copy_and_download(self):

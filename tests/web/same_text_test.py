@@ -8,6 +8,7 @@ browser decodes its own way (GIF), the page must say its text may differ.
     same_text_test.py PAGE.html CONVERTER TESTS_DIR
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -83,6 +84,14 @@ def converter(cli, picture, options, work, preview=False):
         return text, f.read().decode("utf-8")
 
 
+def with_orientation(jpeg, orientation):
+    """The JPEG with an Exif segment (little-endian) giving `orientation`."""
+    tiff = (b"II*\x00" + struct.pack("<I", 8) + struct.pack("<H", 1)
+            + struct.pack("<HHIHH", 0x0112, 3, 1, orientation, 0) + struct.pack("<I", 0))
+    body = b"Exif\x00\x00" + tiff
+    return jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body + jpeg[2:]
+
+
 def main():
     page, cli, tests = sys.argv[1:4]
     page = os.path.abspath(page)
@@ -141,6 +150,21 @@ def main():
                                     f"{len(want)} characters; status {error!r})")
                 if note:
                     failures.append(f"{label}: the page warns of a difference it does not have: {note}")
+                print(f"{label}: {'same' if text == want else 'DIFFERENT'}", flush=True)
+
+        # A photograph stored turned, with each Exif orientation: turned
+        # upright, and kept as stored with --no-orient.
+        plain = open(pictures[1], "rb").read()
+        for orientation in range(1, 9):
+            path = os.path.join(work, f"orientation-{orientation}.jpg")
+            with open(path, "wb") as f:
+                f.write(with_orientation(plain, orientation))
+            for options in ("--columns 40", "--columns 40 --no-orient"):
+                error, text, _, _ = browser_page.convert(path, options)
+                want, _ = converter(cli, path, options, work)
+                label = f"orientation {orientation} [{options}]"
+                if text != want:
+                    failures.append(f"{label}: the page's text differs from the converter's (status {error!r})")
                 print(f"{label}: {'same' if text == want else 'DIFFERENT'}", flush=True)
     finally:
         browser.close()
