@@ -55,7 +55,9 @@ const StampMasks& Masks()
     return table;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target_clones("popcnt", "default")))
+#endif
 std::uint32_t Qualify(const PackedCell& cell, int threshold)
 {
     const StampMasks& t = Masks();

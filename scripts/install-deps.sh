@@ -53,22 +53,24 @@ TEST_PACKAGES=(
   debootstrap
   # sanitizer and fuzzing runtimes; valgrind over the hostile corpus
   clang libclang-rt-14-dev valgrind
+  # the web page: the engine compiled to WebAssembly (clang 14 and its
+  # linker for wasm32-wasi, the C and C++ libraries for that target)
+  clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  # a real browser, driven through its DevTools protocol: the web page's
+  # tests, the README's pictures, the text fidelity benchmark
+  chromium python3-websocket
 )
 
 # Only for drawing the README's pictures (scripts/render-docs.sh): given as
-# "install-deps.sh docs".
-DOCS_PACKAGES=(
-  # a real browser that renders the preview documents headless
-  chromium
-)
+# "install-deps.sh docs". The browser that renders them is in the test group.
+DOCS_PACKAGES=()
 
 # Only for measuring how the text reads (bench/text_fidelity.py and
 # bench/fidelity_pictures.sh, bench/heldout_pictures.sh): given as
 # "install-deps.sh bench".
 BENCH_PACKAGES=(
-  # a real browser that renders the preview documents headless, driven
-  # through its DevTools protocol; the pictures' and screenshots' pixels
-  chromium python3-websocket python3-pil python3-numpy
+  # the pictures' and screenshots' pixels (the browser is in the test group)
+  python3-pil python3-numpy
   # the fonts the text is measured in: DejaVu Sans (and Sans Mono for
   # jp2a's text), FreeSerif, Noto Sans
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core

@@ -1,0 +1,521 @@
+"use strict";
+// The page: options from the controls and the URL query (whose keys are
+// the converter's long option names), pictures from a file, a drop, a
+// paste or the query's `src`, decoded by the browser into the pixels the
+// converter reads, and a run in a worker, replaced when a newer one starts.
+
+// The converter's options the page offers, by their long names.
+const OPTIONS = [
+  { name: "columns", label: "Characters per row", kind: "number", min: 1, max: 4000 },
+  { name: "rows", label: "Most rows", kind: "number", min: 1, max: 4000 },
+  { name: "threshold", label: "Black and white below (1..255 or auto)", kind: "threshold" },
+  { name: "dither", label: "Black and white by dithering", kind: "switch" },
+  { name: "invert", label: "Invert", kind: "switch" },
+  { name: "fill", label: "Fill character", kind: "choice", choices: ["dot", "nbsp", "minus", "comma"] },
+  { name: "tint", label: "Tint (marks, 25..35)", kind: "number", min: 25, max: 35 },
+  { name: "width", label: "Width step (90..180)", kind: "number", min: 90, max: 180 },
+  { name: "height", label: "Height step (90..180)", kind: "number", min: 90, max: 180 },
+  { name: "no-border", label: "No border", kind: "switch" },
+  { name: "blur", label: "Blur", kind: "switch" },
+  { name: "no-speed", label: "Stack every cell", kind: "switch" },
+  { name: "block", label: "Block mode", kind: "switch" },
+  { name: "split", label: "Split into boxes under", kind: "number", min: 0, max: 999999999 },
+  { name: "line-breaks", label: "Line breaks", kind: "choice", choices: ["br", "newline"] },
+  { name: "max-length", label: "Maximum length", kind: "number", min: 1, max: 999999999 },
+  { name: "count", label: "Length counted in", kind: "choice", choices: ["code-points", "utf16", "clusters"] },
+  { name: "max-pixels", label: "Most pixels", kind: "number", min: 1, max: Number.MAX_SAFE_INTEGER },
+  { name: "no-orient", label: "Keep the stored orientation", kind: "switch" },
+];
+const DEFAULT_MAX_PIXELS = 200000000;
+
+const $ = (id) => document.getElementById(id);
+const form = $("options");
+
+// ---------------------------------------------------------------- options
+
+function buildControls() {
+  for (const option of OPTIONS) {
+    const label = document.createElement("label");
+    label.htmlFor = "option-" + option.name;
+    label.textContent = option.label;
+    let control;
+    if (option.kind === "switch") {
+      control = document.createElement("input");
+      control.type = "checkbox";
+    } else if (option.kind === "choice") {
+      control = document.createElement("select");
+      const none = document.createElement("option");
+      none.value = "";
+      none.textContent = "(default)";
+      control.append(none);
+      for (const choice of option.choices) {
+        const item = document.createElement("option");
+        item.value = item.textContent = choice;
+        control.append(item);
+      }
+    } else {
+      control = document.createElement("input");
+      control.type = option.kind === "number" ? "number" : "text";
+      if (option.kind === "number") {
+        control.min = option.min;
+        control.max = option.max;
+      }
+    }
+    control.id = "option-" + option.name;
+    control.name = option.name;
+    form.append(label, control);
+  }
+}
+
+function control(name) {
+  return form.elements.namedItem(name);
+}
+
+/// Sets the controls from a URL query; returns the complaint about the
+/// first key or value the converter would refuse, or "".
+function applyQuery(query) {
+  for (const [key, value] of query) {
+    if (key === "src") continue;
+    const option = OPTIONS.find((o) => o.name === key);
+    if (!option) return `the page has no option --${key}`;
+    const input = control(key);
+    if (option.kind === "switch") {
+      if (value !== "" && value !== "1" && value !== "true") return `--${key} takes no value`;
+      input.checked = true;
+    } else if (option.kind === "choice" && !option.choices.includes(value)) {
+      return `--${key} must be ${option.choices.length === 2 ? option.choices.join(" or ")
+        : "one of " + option.choices.join(", ")} (got '${value}')`;
+    } else {
+      input.value = value;
+    }
+  }
+  return "";
+}
+
+/// The options the controls hold, checked as the converter checks them:
+/// { values } or { error }.
+function readOptions() {
+  const values = {};
+  for (const option of OPTIONS) {
+    const input = control(option.name);
+    if (option.kind === "switch") {
+      values[option.name] = input.checked;
+      continue;
+    }
+    const text = input.value.trim();
+    if (text === "") continue;
+    if (option.kind === "number") {
+      if (!/^[0-9]+$/.test(text) || +text < option.min || +text > option.max)
+        return { error: `--${option.name} must be a whole number from ${option.min} to ${option.max} (got ${text})` };
+      values[option.name] = +text;
+    } else if (option.kind === "threshold") {
+      if (text !== "auto" && (!/^[0-9]+$/.test(text) || +text < 1 || +text > 255))
+        return { error: `--threshold must be auto or a whole number from 1 to 255 (got ${text})` };
+      values[option.name] = text === "auto" ? "auto" : +text;
+    } else {
+      values[option.name] = text;
+    }
+  }
+  if (values.dither && values.threshold !== undefined)
+    return { error: "--threshold and --dither both make the picture black and white: give one of them" };
+  return { values };
+}
+
+/// The tone the run's preparation makes: 0 colours, 1 a fixed threshold,
+/// 2 Otsu's, 3 dithered.
+function toneOf(values) {
+  if (values.dither) return 3;
+  if (values.threshold === "auto") return 2;
+  if (values.threshold !== undefined) return 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------- pictures
+
+/// The kind of picture the bytes hold, by their first bytes.
+function formatOf(bytes) {
+  const starts = (...b) => b.every((v, i) => bytes[i] === v);
+  if (starts(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a)) return "png";
+  if (starts(0xff, 0xd8, 0xff)) return "jpeg";
+  if (starts(0x47, 0x49, 0x46, 0x38)) return "gif";
+  if (starts(0x52, 0x49, 0x46, 0x46) && String.fromCharCode(...bytes.subarray(8, 12)) === "WEBP") return "webp";
+  if (starts(0x42, 0x4d)) return "bmp";
+  return "";
+}
+
+let crcTable = null;
+function crc32(bytes, start, end) {
+  if (!crcTable) {
+    crcTable = new Uint32Array(256);
+    for (let n = 0; n < 256; n++) {
+      let c = n;
+      for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      crcTable[n] = c >>> 0;
+    }
+  }
+  let c = 0xffffffff;
+  for (let i = start; i < end; i++) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+/// What the PNG's chunks say: { alpha, damage }. The browser draws what it
+/// can of a damaged file without a word, where the converter refuses it.
+function pngFacts(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  let at = 8, alpha = false;
+  while (at + 12 <= bytes.length) {
+    const length = view.getUint32(at);
+    const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+    if (at + 12 + length > bytes.length) break;
+    if (crc32(bytes, at + 4, at + 8 + length) !== view.getUint32(at + 8 + length))
+      return { alpha, damage: `the PNG file is damaged: its ${type} chunk fails its check` };
+    if (type === "IHDR") alpha = (bytes[at + 8 + 9] & 4) !== 0;
+    if (type === "tRNS") alpha = true;
+    if (type === "IEND") return { alpha, damage: "" };
+    at += 12 + length;
+  }
+  return { alpha, damage: "the PNG file is damaged: it ends before its last chunk" };
+}
+
+/// Whether the JPEG ends where its data ends (the end-of-picture marker,
+/// perhaps followed by padding).
+function jpegDamage(bytes) {
+  for (let i = bytes.length - 2; i >= Math.max(0, bytes.length - 4096); i--)
+    if (bytes[i] === 0xff && bytes[i + 1] === 0xd9) return "";
+  return "the JPEG file is damaged: it ends before its last picture data";
+}
+
+/// Whether a JPEG's frame has four components (CMYK or YCCK).
+function jpegIsCmyk(bytes) {
+  for (let i = 2; i + 9 < bytes.length;) {
+    if (bytes[i] !== 0xff) return false;
+    const marker = bytes[i + 1];
+    const length = (bytes[i + 2] << 8) | bytes[i + 3];
+    if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc)
+      return bytes[i + 9] === 4;
+    i += 2 + length;
+  }
+  return false;
+}
+
+/// The Exif orientation (1 to 8) of a JPEG's APP1 segment or a PNG's eXIf
+/// chunk before the picture data, found by the converter's rules; 1 when
+/// there is none.
+function storedOrientation(bytes, format) {
+  const get = (at, size, big) => {
+    let v = 0;
+    for (let i = 0; i < size; i++) v = v * 256 + bytes[at + (big ? i : size - 1 - i)];
+    return v;
+  };
+  const inTiff = (start, size) => {
+    if (size < 8) return 1;
+    const order = String.fromCharCode(...bytes.subarray(start, start + 4));
+    if (order !== "MM\0*" && order !== "II*\0") return 1;
+    const big = order === "MM\0*";
+    const ifd = get(start + 4, 4, big);
+    if (ifd > size || size - ifd < 2) return 1;
+    const count = get(start + ifd, 2, big);
+    for (let i = 0; i < count; i++) {
+      const entry = ifd + 2 + i * 12;
+      if (entry + 12 > size) return 1;
+      if (get(start + entry, 2, big) === 274 && get(start + entry + 2, 2, big) === 3) {
+        const value = get(start + entry + 8, 2, big);
+        return value >= 1 && value <= 8 ? value : 1;
+      }
+    }
+    return 1;
+  };
+  if (format === "jpeg") {
+    for (let at = 2, segment = 0; segment < 1024 && at + 4 <= bytes.length; segment++) {
+      if (bytes[at] !== 0xff) return 1;
+      if (bytes[at + 1] === 0xff) { at++; continue; }
+      if (bytes[at + 1] === 0xda || bytes[at + 1] === 0xd9) return 1;
+      const length = get(at + 2, 2, true);
+      if (length < 2) return 1;
+      if (bytes[at + 1] === 0xe1 && length >= 8 && at + 2 + length <= bytes.length &&
+          String.fromCharCode(...bytes.subarray(at + 4, at + 10)) === "Exif\0\0")
+        return inTiff(at + 10, length - 8);
+      at += 2 + length;
+    }
+  } else if (format === "png") {
+    for (let at = 8, chunk = 0; chunk < 4096 && at + 8 <= bytes.length; chunk++) {
+      const length = get(at, 4, true);
+      const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+      if (type === "IDAT" || type === "IEND") return 1;
+      if (type === "eXIf") return length <= 65536 && at + 8 + length <= bytes.length ? inTiff(at + 8, length) : 1;
+      at += 12 + length;
+    }
+  }
+  return 1;
+}
+
+/// The upright RGBA pixels turned back as they are stored with Exif
+/// orientation `orientation`.
+function asStored(rgba, width, height, orientation) {
+  const turned = orientation >= 5;
+  const w = turned ? height : width, h = turned ? width : height;  // stored size
+  const from = new Uint32Array(rgba);
+  const out = new Uint32Array(w * h);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      // Where the stored pixel (x, y) stands when upright.
+      let ux, uy;
+      switch (orientation) {
+        case 2: ux = w - 1 - x; uy = y; break;
+        case 3: ux = w - 1 - x; uy = h - 1 - y; break;
+        case 4: ux = x; uy = h - 1 - y; break;
+        case 5: ux = y; uy = x; break;
+        case 6: ux = h - 1 - y; uy = x; break;
+        case 7: ux = h - 1 - y; uy = w - 1 - x; break;
+        case 8: ux = y; uy = w - 1 - x; break;
+        default: ux = x; uy = y;
+      }
+      out[y * w + x] = from[uy * width + ux];
+    }
+  }
+  return { rgba: out.buffer, width: w, height: h };
+}
+
+/// The picture's pixels as the converter reads them, or an error. `note`
+/// says where the browser's pixels may not be the converter's.
+async function decodePicture(blob, values) {
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  const format = formatOf(bytes);
+  if (!format) return { error: "this file is not a picture the page can read (PNG, JPEG, GIF, WebP or BMP)" };
+  let alpha = false, note = "";
+  if (format === "png") {
+    const facts = pngFacts(bytes);
+    if (facts.damage) return { error: facts.damage };
+    alpha = facts.alpha;
+    if (alpha) note = "This PNG has transparency: the browser gives the colours of its partly transparent pixels " +
+      "only approximately, so this text may differ from the converter's.";
+  } else if (format === "jpeg") {
+    const damage = jpegDamage(bytes);
+    if (damage) return { error: damage };
+    if (jpegIsCmyk(bytes)) note = "This is a CMYK JPEG: the browser turns it into RGB its own way, so this text " +
+      "may differ from the converter's.";
+  } else {
+    note = `The browser decodes ${format.toUpperCase()} pictures its own way, so this text may differ from the ` +
+      "converter's (it is the same for PNG and JPEG).";
+    alpha = format !== "bmp";
+  }
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(new Blob([bytes]), {
+      premultiplyAlpha: "none", colorSpaceConversion: "none",
+      // The browser turns the picture upright; with --no-orient it is
+      // turned back below (the browser cannot be asked to leave it).
+      imageOrientation: "from-image",
+    });
+  } catch (e) {
+    return { error: `the ${format.toUpperCase()} file is damaged: the browser cannot decode it` };
+  }
+  const limit = values["max-pixels"] || DEFAULT_MAX_PIXELS;
+  if (bitmap.width * bitmap.height > limit) {
+    const size = `${bitmap.width} x ${bitmap.height}`;
+    bitmap.close();
+    return { error: `the image is ${size} pixels, more than the limit of ${limit} pixels (raise it with --max-pixels)` };
+  }
+  // Drawn unscaled into a canvas of the same colour space, an opaque
+  // picture's pixels come back exactly as decoded.
+  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+  const context = canvas.getContext("2d", { colorSpace: "srgb", willReadFrequently: true });
+  context.drawImage(bitmap, 0, 0);
+  const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height, { colorSpace: "srgb" });
+  let picture = { width: pixels.width, height: pixels.height, rgba: pixels.data.buffer };
+  const orientation = values["no-orient"] ? storedOrientation(bytes, format) : 1;
+  if (orientation > 1) picture = asStored(picture.rgba, picture.width, picture.height, orientation);
+  picture.alpha = alpha;
+  // The bitmap stays for showing the picture; the caller closes it.
+  return { picture, note, format, bitmap };
+}
+
+// ---------------------------------------------------------------- runs
+
+const moduleReady = (async () => {
+  const text = $("module").textContent.trim();
+  const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  return WebAssembly.compile(bytes);
+})();
+const workerUrl = URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" }));
+
+let worker = null;     // the worker of the run under way, if any
+let runNumber = 0;     // the newest run; older results are dropped
+let loaded = null;     // { name, bytes (Blob) } of the picture shown
+let decoded = null;    // its decoded pixels and notes
+let result = null;     // the last finished run: { text, preview }
+
+function setStatus(message, isError) {
+  $("status").textContent = message;
+  $("status").classList.toggle("error", !!isError);
+}
+
+function finishRun(number, message) {
+  if (number !== runNumber) return;
+  if (worker) worker.terminate();
+  worker = null;
+  // 0: the text; 3: the text, though a row is longer than the split size;
+  // else no text, and the last one stays.
+  if (message.status !== 0 && message.status !== 3) {
+    setStatus(`${loaded.name}: ${message.error}`, true);
+    return;
+  }
+  result = { text: message.text, preview: message.preview };
+  $("text").textContent = message.text;
+  $("preview").srcdoc = message.preview;
+  $("exactness").textContent = decoded.note;
+  for (const id of ["copy", "download-text", "download-preview"]) $(id).disabled = false;
+  if (message.status === 3) setStatus(`${loaded.name}: ${message.error.replace(/\s+/g, " ")}`, true);
+  else setStatus(`${loaded.name}: converted in ${message.ms} ms (${message.text.length} characters)`);
+}
+
+/// The options as the module takes them (murgle_set_options).
+function moduleOptions(values) {
+  const fills = { dot: 0x2e, nbsp: 0xa0, minus: 0x2d, comma: 0x2c };
+  const units = { "code-points": 0, utf16: 1, clusters: 2 };
+  const numbers = [
+    values.columns || 0, values.rows || 0, toneOf(values),
+    typeof values.threshold === "number" ? values.threshold : 128, values.invert ? 1 : 0,
+    fills[values.fill || "dot"],
+    // The tint is a number of marks: the run's threshold is 55 less it; a
+    // fresh run's is 20.
+    values.tint !== undefined ? 55 - values.tint : 20,
+    values.width || 180, values.height || 180,
+    values["no-border"] ? 0 : 1, values.blur ? 1 : 0, values["no-speed"] ? 0 : 1, values.block ? 1 : 0,
+    values.split !== undefined ? values.split : -1,
+    values["line-breaks"] === "newline" ? 1 : 0,
+    values["max-length"] || 0, units[values.count || "code-points"],
+  ];
+  return { numbers, maxPixels: values["max-pixels"] || DEFAULT_MAX_PIXELS };
+}
+
+/// Starts a run of the loaded picture with the controls' options, ending
+/// any run still under way.
+async function convert() {
+  if (!decoded) return;
+  const options = readOptions();
+  if (options.error) {
+    setStatus(options.error, true);
+    return;
+  }
+  const number = ++runNumber;
+  if (worker) worker.terminate();
+  worker = new Worker(workerUrl);
+  const mine = worker;
+  worker.onmessage = (event) => {
+    if (mine !== worker) return;
+    finishRun(number, event.data);
+  };
+  worker.onerror = (event) => {
+    if (mine !== worker) return;
+    event.preventDefault();
+    finishRun(number, { error: "the run failed: " + (event.message || "the page's engine stopped") });
+  };
+  setStatus(`${loaded.name}: converting…`);
+  // Each run gets its own copy of the pixels, moved into the worker.
+  const picture = { ...decoded.picture, rgba: decoded.picture.rgba.slice(0) };
+  worker.postMessage({ module: await moduleReady, picture, options: moduleOptions(options.values) },
+                     [picture.rgba]);
+}
+
+/// Reads a picture; a bad one leaves the last result in place.
+async function load(blob, name) {
+  const options = readOptions();
+  if (options.error) {
+    setStatus(options.error, true);
+    return;
+  }
+  setStatus(`${name}: reading…`);
+  const got = await decodePicture(blob, options.values);
+  if (got.error) {
+    setStatus(`${name}: ${got.error}`, true);
+    return;
+  }
+  loaded = { name, blob };
+  decoded = got;
+  // The picture shown small beside the options (drawn from the decoded
+  // bitmap, which costs little even for a large photograph).
+  const canvas = $("shown");
+  const scale = Math.min(1, 320 / got.picture.width, 240 / got.picture.height);
+  canvas.width = Math.max(1, Math.round(got.picture.width * scale));
+  canvas.height = Math.max(1, Math.round(got.picture.height * scale));
+  canvas.getContext("2d").drawImage(got.bitmap, 0, 0, canvas.width, canvas.height);
+  got.bitmap.close();
+  canvas.hidden = false;
+  convert();
+}
+
+/// The picture at the query's `src`, read as the page's own file (from
+/// file:// too, where fetch cannot go).
+function loadAddress(address) {
+  const request = new XMLHttpRequest();
+  request.open("GET", address);
+  request.responseType = "blob";
+  request.onload = () => {
+    if (request.status === 0 || request.status === 200) load(request.response, address.split("/").pop() || address);
+    else setStatus(`${address}: the picture cannot be read (${request.status})`, true);
+  };
+  request.onerror = () => setStatus(`${address}: the picture cannot be read`, true);
+  request.send();
+}
+
+// ---------------------------------------------------------------- actions
+
+function download(text, name, type) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([text], { type }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+function baseName() {
+  return (loaded ? loaded.name.replace(/\.[^.]*$/, "") : "picture") || "picture";
+}
+
+function wireActions() {
+  $("file").addEventListener("change", (event) => {
+    const file = event.target.files[0];
+    if (file) load(file, file.name);
+  });
+  const drop = $("drop");
+  drop.addEventListener("dragover", (event) => { event.preventDefault(); drop.classList.add("over"); });
+  drop.addEventListener("dragleave", () => drop.classList.remove("over"));
+  drop.addEventListener("drop", (event) => {
+    event.preventDefault();
+    drop.classList.remove("over");
+    const file = event.dataTransfer.files[0];
+    if (file) load(file, file.name);
+  });
+  document.addEventListener("paste", (event) => {
+    const item = [...event.clipboardData.items].find((i) => i.kind === "file");
+    if (item) load(item.getAsFile(), "pasted picture");
+  });
+  form.addEventListener("input", (event) => {
+    // These two act on reading the picture: it is read again.
+    if (loaded && (event.target.name === "no-orient" || event.target.name === "max-pixels"))
+      load(loaded.blob, loaded.name);
+    else convert();
+  });
+  form.addEventListener("submit", (event) => event.preventDefault());
+  $("copy").addEventListener("click", async () => {
+    try {
+      await navigator.clipboard.writeText(result.text);
+      setStatus("The text is copied.");
+    } catch (e) {
+      setStatus("The browser did not let the page copy: " + e.message, true);
+    }
+  });
+  $("download-text").addEventListener("click", () => download(result.text, baseName() + ".txt", "text/plain"));
+  $("download-preview").addEventListener("click",
+    () => download(result.preview, baseName() + ".xhtml", "application/xhtml+xml"));
+}
+
+buildControls();
+wireActions();
+{
+  const query = new URLSearchParams(location.search);
+  const complaint = applyQuery(query) || readOptions().error;
+  if (complaint) setStatus(complaint, true);
+  else if (query.get("src")) loadAddress(query.get("src"));
+}

@@ -1,0 +1,16 @@
+// Cell rows converted one after another, for a target without threads:
+// the same three steps in the same order as on several threads, so the
+// text is the same.
+#include "parallel_bands.h"
+
+void RunBands(int count, int width, int /*threads*/, const LoadBand& load, const ConvertBand& convert,
+              const EndBand& end)
+{
+    CellBand band(width);
+    BandText text;
+    for (int i = 0; i < count; ++i) {
+        load(i, band);
+        convert(i, band, text);
+        if (!end(i, text)) return;
+    }
+}
