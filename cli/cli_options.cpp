@@ -215,6 +215,31 @@ wxString HelpText(wxCmdLineParser& parser)
            "\n" + wxString::FromUTF8(ExitStatusHelp());
 }
 
+// The arguments as the parser takes them. A lone "-" names standard input,
+// but the parser would take it for an option: it is passed after "--",
+// where the parser takes it as IMAGE.
+std::vector<char*> WithStandardInputLast(int argc, char** argv)
+{
+    static char endOfOptions[] = "--", standardInput[] = "-";
+    std::vector<char*> args;
+    int stdinGiven = 0;
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        const bool isValue = i > 0 && TakesValue(wxString(argv[i - 1]));
+        if (i > 0 && !optionsEnded && std::strcmp(argv[i], "-") == 0 && !isValue) {
+            ++stdinGiven;
+            continue;
+        }
+        if (i > 0 && std::strcmp(argv[i], "--") == 0) optionsEnded = true;
+        args.push_back(argv[i]);
+    }
+    if (stdinGiven) {
+        if (!optionsEnded) args.push_back(endOfOptions);
+        args.insert(args.end(), stdinGiven, standardInput);
+    }
+    return args;
+}
+
 }  // namespace
 
 void PrintError(const wxString& message)
@@ -231,25 +256,7 @@ wxString ShortUsage()
 ParseOutcome ParseCliArguments(int argc, char** argv)
 {
     ParseOutcome outcome;
-    // A lone "-" names standard input, but the parser would take it for an
-    // option: it is passed after "--", where the parser takes it as IMAGE.
-    std::vector<char*> args;
-    int stdinGiven = 0;
-    bool optionsEnded = false;
-    for (int i = 0; i < argc; ++i) {
-        const bool isValue = i > 0 && TakesValue(wxString(argv[i - 1]));
-        if (i > 0 && !optionsEnded && std::strcmp(argv[i], "-") == 0 && !isValue) {
-            ++stdinGiven;
-            continue;
-        }
-        if (i > 0 && std::strcmp(argv[i], "--") == 0) optionsEnded = true;
-        args.push_back(argv[i]);
-    }
-    char endOfOptions[] = "--", standardInput[] = "-";
-    if (stdinGiven) {
-        if (!optionsEnded) args.push_back(endOfOptions);
-        args.insert(args.end(), stdinGiven, standardInput);
-    }
+    std::vector<char*> args = WithStandardInputLast(argc, argv);
     wxCmdLineParser parser(Entries().data());
     parser.SetCmdLine(static_cast<int>(args.size()), args.data());
     parser.SetLogo(wxString::Format("%s %s: turns an image into text art of combining marks.", kProgram, kVersion));
