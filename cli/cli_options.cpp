@@ -152,7 +152,6 @@ void ApplySite(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
     }
     o.maxLength = o.site.limit;
     o.plainLineBreaks = true;
-    o.markdownBreaks = o.site.site->breaks == SiteBreaks::MarkdownHard;
 }
 
 // What the preparation and length options ask of each other; the grid

@@ -36,7 +36,6 @@ struct CliOptions {
     long maxLength = 0;            ///< --max-length: 0, or the longest text allowed
     LengthUnit lengthUnit = LengthUnit::CodePoints;  ///< --count
     SiteTarget site;             ///< --for: where the text is posted, or no site
-    bool markdownBreaks = false;  ///< rows end with two spaces before the line feed
     int parts = 0;               ///< --parts: 0, or the most messages the text may take
     Orientation orientation = Orientation::Upright;  ///< --no-orient: as stored
     bool progress = false;       ///< --progress

@@ -58,9 +58,7 @@ wxString FinishedText(const wxString& runText, const CliOptions& options)
 {
     if (!options.plainLineBreaks) return runText;
     wxString text = WithPlainLineBreaks(runText);
-    // Markdown joins lines a lone line feed separates; two spaces before it
-    // keep the row.
-    if (options.markdownBreaks) text.Replace("\n", "  \n");
+    if (options.site.site) text.Replace("\n", RowEnd(options.site.site->breaks));
     return text;
 }
 

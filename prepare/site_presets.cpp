@@ -26,6 +26,11 @@ const std::vector<SitePreset>& SitePresets()
     return presets;
 }
 
+const char* RowEnd(SiteBreaks breaks)
+{
+    return breaks == SiteBreaks::MarkdownHard ? "  \n" : "\n";
+}
+
 bool ParseSiteTarget(const std::string& value, SiteTarget& target)
 {
     const std::size_t equals = value.find('=');

@@ -31,6 +31,9 @@ struct SitePreset {
     bool anyLimit;      ///< the site's servers set their own limit: NAME=N takes it
 };
 
+/// What ends a row posted with `breaks`: "\n", or "  \n".
+const char* RowEnd(SiteBreaks breaks);
+
 /// Every site, in the order they are listed.
 const std::vector<SitePreset>& SitePresets();
 

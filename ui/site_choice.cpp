@@ -75,7 +75,7 @@ void SiteChoice::Update()
         const SitePreset& site = SitePresets()[static_cast<std::size_t>(chosen)];
         const SiteTarget target{&site, site.anyLimit ? limit_->GetValue() : site.limit};
         wxString text = WithPlainLineBreaks(runText_);
-        if (site.breaks == SiteBreaks::MarkdownHard) text.Replace(wxS("\n"), wxS("  \n"));
+        text.Replace(wxS("\n"), RowEnd(site.breaks));
         messages_ = SplitIntoMessages(std::string(text.utf8_str()), target);
         if (messages_.empty()) note = _("A row is longer than one message: choose fewer characters per row");
         else if (messages_.size() == 1) note = _("One message:");
