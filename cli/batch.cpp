@@ -109,9 +109,13 @@ Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int
         if (!result.note.empty() && !options.quiet) outcome.messages.push_back(input + ": " + result.note);
         const wxString name = OutputName(input);
         std::vector<wxString> errors;
-        outcome.status = WritePictureOutputs(result, OutputPath(options.outputDir, name, ".txt"),
+        const wxString textPath = OutputPath(options.outputDir, name, ".txt");
+        outcome.status = WritePictureOutputs(result, options.parts > 0 ? wxString() : textPath,
                                              options.previews ? OutputPath(options.outputDir, name, ".xhtml") : wxString(),
                                              errors, AtPath::Replaced);
+        if (options.parts > 0)
+            outcome.status = WorseStatus(outcome.status,
+                                         WriteMessages(result.text, options, textPath, errors, AtPath::Replaced));
         for (const wxString& e : errors) outcome.messages.push_back(input + ": " + e);
         if (result.status == kSplitError) {
             outcome.status = WorseStatus(outcome.status, kSplitError);

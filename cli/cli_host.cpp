@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "line_output.h"
+#include "picture_to_convert.h"
 #include "utf8_text.h"
 
 namespace {
@@ -84,7 +85,7 @@ void CliHost::TakeText(const char32_t* text, std::size_t length)
     if (sinkFailed_) return;
     std::string& to = memory_ ? *memory_ : held_;
     if (options_.plainLineBreaks)
-        AppendUtf8(to, WithPlainLineBreaks(std::u32string(text, length)));
+        AppendUtf8(to, FinishedText(std::u32string(text, length), options_));
     else
         AppendUtf8(to, text, length);
     if (memory_) return;

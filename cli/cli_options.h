@@ -12,6 +12,7 @@
 #include "font_model.h"
 #include "input_file.h"
 #include "preparation_options.h"
+#include "site_presets.h"
 #include "text_length.h"
 
 /// The most pictures converted at once (each holds its picture in memory).
@@ -34,6 +35,8 @@ struct CliOptions {
     bool plainLineBreaks = false;  ///< --line-breaks newline: rows end with LF, not <br/>
     long maxLength = 0;            ///< --max-length: 0, or the longest text allowed
     LengthUnit lengthUnit = LengthUnit::CodePoints;  ///< --count
+    SiteTarget site;             ///< --for: where the text is posted, or no site
+    int parts = 0;               ///< --parts: 0, or the most messages the text may take
     Orientation orientation = Orientation::Upright;  ///< --no-orient: as stored
     bool progress = false;       ///< --progress
     bool quiet = false;
@@ -42,6 +45,7 @@ struct CliOptions {
     int jobs = 0;           ///< pictures converted at once; 0: one a core
     /// --font: the model the text is made for (run.font points to it), or null.
     std::shared_ptr<const FontModel> font;
+    wxString fontName;  ///< --font as given, or empty
     wxString png;  ///< --png: the text drawn as a picture to this file, or empty
 };
 

@@ -10,27 +10,8 @@
 #include "prepare_picture.h"
 #include "preview_document.h"
 #include "shown_picture.h"
+#include "site_length.h"
 #include "utf8_text.h"
-
-namespace {
-
-int Severity(int status)
-{
-    switch (status) {
-    case kOk: return 0;
-    case kBadImage: return 1;
-    case kSplitError: return 3;
-    case kWriteError: return 4;
-    default: return 2;  // the options gave this picture no text (kUsage, kTooLong)
-    }
-}
-
-}  // namespace
-
-int WorseStatus(int a, int b)
-{
-    return Severity(b) > Severity(a) ? b : a;
-}
 
 PictureResult ConvertPicture(const wxString& input, const CliOptions& given, CliHost& host, bool withPreview,
                              TextSink* sink, ReadingThreads threads)
@@ -128,6 +109,32 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
         result.splitError = host.SplitErrorText();
     }
     return result;
+}
+
+wxString MessagePath(const wxString& textPath, std::size_t number)
+{
+    const wxString stem = textPath.EndsWith(".txt") ? textPath.Left(textPath.length() - 4) : textPath;
+    return wxString::Format("%s.%zu.txt", stem, number);
+}
+
+int WriteMessages(const std::string& text, const CliOptions& options, const wxString& textPath,
+                  std::vector<wxString>& errors, AtPath at)
+{
+    const std::vector<std::string> messages = SplitIntoMessages(text, options.site);
+    if (messages.empty()) {
+        errors.push_back(wxString::Format("a row is longer than one message on %s", options.site.site->label));
+        return kTooLong;
+    }
+    int status = kOk;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const wxString path = MessagePath(textPath, i + 1);
+        wxString why;
+        if (!ReplaceFile(path, messages[i].data(), messages[i].size(), &why, at)) {
+            errors.push_back("cannot write " + path + ": " + why);
+            status = kWriteError;
+        }
+    }
+    return status;
 }
 
 int WritePictureOutputs(const PictureResult& result, const wxString& textPath, const wxString& previewPath,

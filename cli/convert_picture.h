@@ -16,12 +16,6 @@
 #include "text_sink.h"
 
 
-/// Of two statuses of a batch, the one it ends with: an output that could not
-/// be written is worse than one cut short by the split size, which is worse
-/// than a picture that gave no text because of the options (too long, too
-/// large to prepare), which is worse than one that cannot be read.
-int WorseStatus(int a, int b);
-
 struct PictureResult {
     int status = kOk;      ///< kOk, kSplitError, or a failure that gave no text
     wxString error;        ///< a failure: why, without the picture's name
@@ -47,6 +41,17 @@ struct PictureResult {
 /// decode ahead on threads of its own.
 PictureResult ConvertPicture(const wxString& input, const CliOptions& options, CliHost& host, bool withPreview,
                              TextSink* sink = nullptr, ReadingThreads threads = ReadingThreads::Own);
+
+/// `textPath` with a message's number before its extension: "cat.txt" gives
+/// "cat.2.txt" (a path without ".txt" gets ".2.txt" added).
+wxString MessagePath(const wxString& textPath, std::size_t number);
+
+/// Writes `text` cut into the messages of options.site, the first to
+/// MessagePath(textPath, 1) and so on, each whole or not at all. Returns kOk,
+/// kWriteError (each failure a line in `errors`), or kTooLong when a row
+/// does not fit a message.
+int WriteMessages(const std::string& text, const CliOptions& options, const wxString& textPath,
+                  std::vector<wxString>& errors, AtPath at);
 
 /// Writes the text to `textPath` and the preview document to `previewPath`
 /// (each skipped when empty), each whole or not at all. Returns kOk or

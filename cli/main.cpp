@@ -40,6 +40,7 @@ public:
     /// Puts the file in place of the output (made now if no text came).
     bool Commit() { return Open() && file_.Commit(); }
     const wxString& Error() const { return file_.Error(); }
+    const wxString& Path() const { return path_; }
 
 private:
     bool Open()
@@ -80,6 +81,10 @@ int RunWorkers()
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int FinishText(const PictureResult& result, bool keepText, bool toStdout, TextSink& sink, FileSink& toFile);
+int Finish(const PictureResult& result, const CliOptions& options, int status, bool showProgress,
+           std::vector<wxString>& errors);
+
 int Convert(const CliOptions& options)
 {
     RemoveTemporaryFileOnSignals();
@@ -97,7 +102,8 @@ int Convert(const CliOptions& options)
     // the bar to finish rather than running through it.
     const bool textAfterBar = toStdout && showProgress && isatty(fileno(stdout));
     // The picture of the text needs the whole text: it is written after.
-    const bool keepText = textAfterBar || !options.png.empty();
+    // So do the messages of --parts.
+    const bool keepText = textAfterBar || !options.png.empty() || options.parts > 0;
     TextSink& sink = toStdout ? static_cast<TextSink&>(toTerminal) : toFile;
     const PictureResult result =
         ConvertPicture(input, options, host, !options.preview.empty(), keepText ? nullptr : &sink);
@@ -107,6 +113,16 @@ int Convert(const CliOptions& options)
     }
     if (!result.note.empty() && !options.quiet) PrintError(InputDisplayName(input) + ": " + result.note);
 
+    std::vector<wxString> errors;
+    const int status = options.parts > 0
+                           ? WriteMessages(result.text, options, options.output, errors, AtPath::Followed)
+                           : FinishText(result, keepText, toStdout, sink, toFile);
+    return Finish(result, options, status, showProgress, errors);
+}
+
+// The text kept or streamed to its sink ends there: kOk or kWriteError.
+int FinishText(const PictureResult& result, bool keepText, bool toStdout, TextSink& sink, FileSink& toFile)
+{
     int status = kOk;
     const bool keptTextLost = keepText && !sink.Write(result.text);
     if (toStdout && (keptTextLost || result.sinkFailed || std::fflush(stdout) != 0)) {
@@ -114,10 +130,16 @@ int Convert(const CliOptions& options)
         status = kWriteError;
     }
     if (!toStdout && (keptTextLost || result.sinkFailed || !toFile.Commit())) {
-        PrintError("cannot write " + options.output + ": " + toFile.Error());
+        PrintError("cannot write " + toFile.Path() + ": " + toFile.Error());
         status = kWriteError;
     }
-    std::vector<wxString> errors;
+    return status;
+}
+
+// The other outputs, the messages and the status after the text.
+int Finish(const PictureResult& result, const CliOptions& options, int status, bool showProgress,
+           std::vector<wxString>& errors)
+{
     status = WorseStatus(status, WritePictureOutputs(result, wxString(), options.preview, errors, AtPath::Followed));
     if (!options.png.empty()) status = WorseStatus(status, WriteTextPicture(result.text, options, errors));
     for (const wxString& e : errors) PrintError(e);

@@ -10,7 +10,9 @@
 #include "prepare_picture.h"
 #include "prepared_size.h"
 #include "shown_picture.h"
+#include "site_length.h"
 #include "text_length.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -24,11 +26,48 @@ const char* UnitName(LengthUnit unit)
     return "code points";
 }
 
+const char* SiteUnitName(SiteCount count)
+{
+    switch (count) {
+    case SiteCount::Utf16: return "UTF-16 units";
+    case SiteCount::Graphemes: return "grapheme clusters";
+    case SiteCount::WeightedNfc: return "weighted code points after NFC";
+    case SiteCount::CodePoints: break;
+    }
+    return "code points";
+}
+
+// Why not even the fewest columns give a text for the site.
+wxString SiteTooLong(int fewest, const std::string& text, const CliOptions& options)
+{
+    const SitePreset& site = *options.site.site;
+    if (options.parts > 0)
+        return wxString::Format("even %d columns give a text that %d messages of %ld %s on %s cannot hold; the text "
+                                "is never cut within a row (try --tint, a black-and-white option or more --parts)",
+                                fewest, options.parts, options.site.limit, SiteUnitName(site.count), site.label);
+    wxString bytes;
+    if (site.utf8Limit > 0) bytes = wxString::Format(" and %zu UTF-8 bytes (at most %ld)", text.size(), site.utf8Limit);
+    return wxString::Format("even %d columns give a text of %zu %s%s, more than one message on %s holds (%ld); the "
+                            "text is never cut (try --tint, a black-and-white option or --parts)",
+                            fewest, SiteLength(text, site.count), SiteUnitName(site.count), bytes, site.label,
+                            options.site.limit);
+}
+
 }  // namespace
 
 std::u32string FinishedText(const std::u32string& text, const CliOptions& options)
 {
-    return options.plainLineBreaks ? WithPlainLineBreaks(text) : text;
+    if (!options.plainLineBreaks) return text;
+    std::u32string plain = WithPlainLineBreaks(text);
+    if (!options.site.site) return plain;
+    // The site's own row end (two spaces before the line feed on some).
+    const std::u32string end = FromUtf8(RowEnd(options.site.site->breaks));
+    std::u32string posted;
+    for (const char32_t c : plain) {
+        if (c == U'\n') posted += end;
+        else posted += c;
+    }
+    return posted;
 }
 
 wxString PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options)
@@ -79,6 +118,7 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
         shown = &painted;
     }
     std::size_t lastLength = 0;
+    std::string lastText;  // with a site: the last text tried, as posted
     bool lastSplitFailed = false;
     auto fits = [&](int columns) {
         CliOptions probe = options;
@@ -99,6 +139,12 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
         // A run stopped by the split check has no finished text to post.
         lastSplitFailed = !quiet.SplitErrorText().empty();
         if (lastSplitFailed) return false;
+        if (options.site.site) {
+            lastText = ToUtf8(FinishedText(settings.text, options));
+            if (options.parts == 0) return FitsSite(lastText, options.site);
+            const std::size_t messages = SplitIntoMessages(lastText, options.site).size();
+            return messages > 0 && messages <= static_cast<std::size_t>(options.parts);
+        }
         lastLength = TextLength(FinishedText(settings.text, options), options.lengthUnit);
         return lastLength <= static_cast<std::size_t>(options.maxLength);
     };
@@ -106,6 +152,10 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
     if (columns == 0 && lastSplitFailed) {
         error = wxString::Format("even at %d columns a row is longer than --split %d, so no text fits --max-length",
                                  fewest, options.splitSize);
+        return kTooLong;
+    }
+    if (columns == 0 && options.site.site) {
+        error = SiteTooLong(fewest, lastText, options);
         return kTooLong;
     }
     if (columns == 0) {

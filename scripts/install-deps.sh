@@ -27,6 +27,9 @@ RUN_PACKAGES=(
   # the font model (--font): finding, shaping and rasterizing a font
   # (libfreetype6, libharfbuzz0b, libfontconfig1), and DejaVu Sans
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
+  # how the sites a text is posted to count it: normalization and grapheme
+  # clusters (libicu72)
+  libicu-dev
 )
 
 # What the tests, benchmarks, fuzzing and packaging need besides: ./test.sh
@@ -34,6 +37,8 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev python3 python3-numpy python3-pil
+  # grapheme clusters counted apart from the program's own counting (--for)
+  python3-regex
   # the fonts the font model's tests measure besides DejaVu Sans and FreeSerif
   fonts-noto-core
   # watching what a decoder reaches, in the hostile tests

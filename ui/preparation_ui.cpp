@@ -24,6 +24,7 @@
 #include "prepare_picture.h"
 #include "picture_image.h"
 #include "prepared_size.h"
+#include "site_choice.h"
 #include "text_figures.h"
 #include "toolkit_text.h"
 
@@ -85,6 +86,8 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
                                wxS("ID_STATICTEXTLENGTH"));
     group({plainBreaks_, copy_});
     group({length_});
+    site_ = new SiteChoice(this, [this](const wxString& message) { if (copied_) copied_(message); });
+    group({site_});
     // A photograph converted with its colours as they are comes out as a
     // dark block: the line says so and sets the mode that reads best.
     hint_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANELHINT"));
@@ -181,6 +184,7 @@ void PreparationPane::ShowTextLength(const wxString& runText, const wxString& ma
     lastMark_ = mark;
     copy_->Enable(!runText.empty());
     length_->SetLabel(runText.empty() ? wxString() : mark + ToolkitText(FiguresText(MeasureText(RunTextFrom(TextToCopy(runText))))));
+    site_->ShowText(runText, mark);
     InvalidateBestSize();
     GetParent()->Layout();
 }

@@ -18,6 +18,7 @@ class wxChoice;
 class wxSlider;
 class wxSpinCtrl;
 class wxStaticText;
+class SiteChoice;
 
 class PreparationPane : public wxPanel {
 public:
@@ -77,6 +78,7 @@ private:
     wxCheckBox* plainBreaks_;
     wxButton* copy_;
     wxStaticText* length_;
+    SiteChoice* site_;
     wxPanel* hint_;
     wxString lastText_;
     wxString lastMark_;

@@ -286,7 +286,7 @@ TEST(DecoderServer, StaysOneThreadAfterOpeningTheRenderer)
     for (int round = 0; round < 2; ++round) {
         const ExtraPicture picture = DecodeExtraFormat(ExtraFormat::Svg, reinterpret_cast<const unsigned char*>(svg.data()),
                                                        svg.size(), 1000000, true);
-        ASSERT_TRUE(picture.picture.IsOk()) << picture.error;
+        ASSERT_TRUE(picture.picture.IsOk()) << picture.error.message;
         EXPECT_EQ(picture.picture.width, 20);
         EXPECT_EQ(ThreadsOf(server), 1);
     }
