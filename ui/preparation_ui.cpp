@@ -12,16 +12,11 @@
 #include <wx/wrapsizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-
-#include "area_scale.h"
 #include "black_white.h"
 #include "conversion_settings.h"
 #include "line_output.h"
-#include "murgleimg_frame.h"
-#include "prepare_picture.h"
 #include "prepared_size.h"
 #include "text_figures.h"
 
@@ -228,104 +223,4 @@ void PreparationPane::OnCopy(wxCommandEvent&)
 void PreparationPane::Changed()
 {
     if (changed_) changed_();
-}
-
-void MurgleImgFrame::AddPreparationPane()
-{
-    // A section of the image pane, above the picture it prepares.
-    preparationPane = new PreparationPane(panelImage, [this] { PreparationChanged(); });
-    preparationPane->SetCopiedHandler([this](const wxString& text) { NoteCopied(text); });
-    preparationPane->SetFormHandler([this] {
-        if (!running_ && !conversionSettings.runText.empty()) ShowResultFigures();
-    });
-    // Below it the picture scaled to fit, and its size in pixels.
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(preparationPane, 0, wxEXPAND);
-    column->Add(staticBitmapView, 0);
-    column->Add(pictureSize_, 0, wxTOP, kPictureLabelGap);
-    panelImage->SetSizer(column);
-    // The section's controls settle their height only once shown, and the
-    // picture fits the room left below them.
-    preparationPane->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        if (event.GetSize().y == preparationHeight_) return;
-        preparationHeight_ = event.GetSize().y;
-        OnPicturePaneSize(event);
-    });
-    // The border changes the grid the row count is measured on; the box's
-    // own meaning is read by the run.
-    checkBoxBorder->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
-        event.Skip();
-        PreparationGridChanged();
-    });
-}
-
-RunOptions MurgleImgFrame::GridOptions() const
-{
-    RunOptions options;
-    options.prepare.border = checkBoxBorder->IsChecked();
-    options.prepare.blur = checkBoxBlur->IsChecked();
-    options.widthSlider = sliderWidth->GetValue();
-    options.heightSlider = sliderHeight->GetValue();
-    return options;
-}
-
-bool MurgleImgFrame::PreparationActive() const
-{
-    return loadedPicture_.IsOk() && !preparationPane->Options(loadedPicture_.GetWidth(), GridOptions()).IsIdentity();
-}
-
-namespace {
-
-// A photograph, or anything with as many tones: a picture whose grey levels
-// spread over many values, each on a fair share of its pixels, and that is
-// not mostly white. A drawing, a logo or text has a few.
-bool LooksLikeAPhotograph(const wxImage& picture)
-{
-    const LumaHistogram histogram = HistogramOfLuma(picture);
-    const std::int64_t pixels = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight();
-    int levels = 0;
-    for (const auto count : histogram) levels += static_cast<std::int64_t>(count) * 1000 >= pixels;
-    // A drawing on white keeps most of its pixels white.
-    const bool mostlyWhite = static_cast<std::int64_t>(histogram[255]) * 2 >= pixels;
-    return levels >= 24 && !mostlyWhite;
-}
-
-}  // namespace
-
-void MurgleImgFrame::ShowPrepared()
-{
-    if (!loadedPicture_.IsOk()) return;
-    const RunOptions grid = GridOptions();
-    const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), grid);
-    showsPrepared_ = !options.IsIdentity();
-    if (options.tone == ToneMode::Automatic) {
-        // The automatic threshold is a fixed one at the level Otsu's method
-        // finds on the scaled picture; made in two steps, the level can be
-        // shown on the slider.
-        const wxImage flat =
-            OverWhiteScaled(loadedPicture_, PreparedPictureSize(loadedPicture_.GetWidth(), loadedPicture_.GetHeight(),
-                                                                options, grid));
-        PreparationOptions fixed = options;
-        fixed.tone = ToneMode::Threshold;
-        fixed.threshold = OtsuThreshold(HistogramOfLuma(flat));
-        preparationPane->ShowAutomaticLevel(fixed.threshold);
-        ShowPicture(ToneMapped(flat, fixed));
-    } else {
-        ShowPicture(showsPrepared_ ? PreparePicture(loadedPicture_, options, grid) : loadedPicture_);
-    }
-    UpdateSizeEstimate();
-}
-
-void MurgleImgFrame::PreparationGridChanged()
-{
-    if (!loadedPicture_.IsOk()) return;
-    preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
-    if (showsPrepared_ || PreparationActive()) ShowPrepared();
-}
-
-void MurgleImgFrame::OfferDitherForPhotographs()
-{
-    const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), GridOptions());
-    preparationPane->OfferDither(options.tone == ToneMode::Colour && LooksLikeAPhotograph(loadedPicture_));
 }

@@ -1,0 +1,241 @@
+// Putting a picture into the window: Open New Image, the run's own prompt,
+// a file named at start, dropped or pasted, and turning a picked colour
+// white; and the picture shown as the preparation section makes it.
+#include <cstdint>
+
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/colordlg.h>
+#include <wx/dataobj.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include "area_scale.h"
+#include "black_white.h"
+#include "conversion_settings.h"
+#include "decoder_notes.h"
+#include "image_input.h"
+#include "image_prompt.h"
+#include "murgleimg_frame.h"
+#include "paced_controls.h"
+#include "picture_pane.h"
+#include "prepare_picture.h"
+#include "prepared_size.h"
+#include "preparation_ui.h"
+#include "transparent_colour.h"
+#include "window_run_host.h"
+
+namespace {
+
+// A photograph, or anything with as many tones: a picture whose grey levels
+// spread over many values, each on a fair share of its pixels, and that is
+// not mostly white. A drawing, a logo or text has a few.
+bool LooksLikeAPhotograph(const wxImage& picture)
+{
+    const LumaHistogram histogram = HistogramOfLuma(picture);
+    const std::int64_t pixels = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight();
+    int levels = 0;
+    for (const auto count : histogram) levels += static_cast<std::int64_t>(count) * 1000 >= pixels;
+    // A drawing on white keeps most of its pixels white.
+    const bool mostlyWhite = static_cast<std::int64_t>(histogram[255]) * 2 >= pixels;
+    return levels >= 24 && !mostlyWhite;
+}
+
+}  // namespace
+
+bool MurgleImgFrame::OpenImageFile()
+{
+    // A cancelled prompt or a file that cannot be read leaves everything as
+    // it was: the shown picture, and whether the next run asks for a file.
+    const wxString path = PromptForImageFile(this);
+    if (path.empty()) return false;
+    return ShowPictureFile(path);
+}
+
+bool MurgleImgFrame::ShowPictureFile(const wxString& path)
+{
+    const LoadedImage loaded = LoadInputImage(path);
+    if (!loaded.image.IsOk()) {
+        wxString message = wxString::Format(wxS("Could not open \"%s\":\n%s."), path, loaded.error);
+        // The window keeps its limit; what the user can do is open less.
+        if (loaded.overLimit) message += wxS("\nMake a smaller copy of it in an image editor and open that.");
+        wxMessageBox(message, wxS("Open Image"), wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    TakePicture(loaded.image);
+    pictureNote_ = loaded.note;
+    picturePath_ = path;
+    ShowPictureName(wxFileName(path).GetFullName());
+    return true;
+}
+
+void MurgleImgFrame::ShowPictureName(const wxString& name)
+{
+    // The program's name first, where window lists and tools look for it.
+    SetTitle(_("Murgle-Image Creator v2.0") + wxS(" - ") + name);
+}
+
+void MurgleImgFrame::TakePicture(const wxImage& picture)
+{
+    pictureNote_.clear();
+    picturePath_.clear();
+    ShowPictureName(_("pasted picture"));
+    loadedPicture_ = picture;
+    preparation_->FollowPicture(loadedPicture_.GetWidth(), settings_->Read().Grid());
+    OfferDitherForPhotographs();
+    ShowPrepared();
+    conversionSettings.askForImage = false;
+}
+
+wxImage MurgleImgFrame::ShownPicture() const
+{
+    return picture_->ShownPicture();
+}
+
+wxSize MurgleImgFrame::ShownPictureSize() const
+{
+    return picture_->ShownPictureSize();
+}
+
+wxPoint MurgleImgFrame::PicturePixelAt(const wxPoint& point) const
+{
+    return picture_->PicturePixelAt(point);
+}
+
+bool MurgleImgFrame::ConvertNewPicture()
+{
+    settings_->EnablePick(true);
+    OnCalculate();
+    return true;
+}
+
+bool MurgleImgFrame::RefuseWhileRunning()
+{
+    // Reached through the run's event pump: a second run would start inside
+    // the first.
+    if (!running_ && openNew_->IsEnabled()) return false;
+    wxBell();
+    return true;
+}
+
+void MurgleImgFrame::OnOpenNewImage()
+{
+    // A click that the run's event pump delivers after Cancel, while the
+    // stopped run still winds down, starts nothing.
+    if (!openNew_->IsEnabled() || running_) return;
+    if (!OpenImageFile()) return;
+    ConvertNewPicture();
+}
+
+bool MurgleImgFrame::OpenPictureFile(const wxString& path)
+{
+    if (RefuseWhileRunning() || !ShowPictureFile(path)) return false;
+    return ConvertNewPicture();
+}
+
+bool MurgleImgFrame::OpenDroppedFiles(const wxArrayString& paths)
+{
+    if (paths.empty() || !OpenPictureFile(paths[0])) return false;
+    if (paths.size() > 1) {
+        // After the run, whose last words would otherwise cover it.
+        statusBar_->SetStatusText(statusBar_->GetStatusText() +
+                                  wxString::Format(wxS("  (%zu files were dropped; only the first was opened.)"),
+                                                   paths.size()));
+        statusBar_->PaintNow();
+    }
+    return true;
+}
+
+bool MurgleImgFrame::PastePicture()
+{
+    if (RefuseWhileRunning()) return false;
+    wxImage picture;
+    wxString file;
+    DecoderNotes notes;
+    if (wxTheClipboard->Open()) {
+        if (wxTheClipboard->IsSupported(wxDF_BITMAP)) {
+            wxBitmapDataObject data;
+            if (wxTheClipboard->GetData(data) && data.GetBitmap().IsOk()) picture = data.GetBitmap().ConvertToImage();
+        } else if (wxTheClipboard->IsSupported(wxDF_FILENAME)) {
+            // A picture file copied in a file manager.
+            wxFileDataObject data;
+            if (wxTheClipboard->GetData(data) && !data.GetFilenames().empty()) file = data.GetFilenames()[0];
+        }
+        wxTheClipboard->Close();
+    }
+    if (!file.empty()) return OpenPictureFile(file);
+    if (!picture.IsOk()) {
+        wxMessageBox(wxS("The clipboard holds no picture.\nCopy a picture or take a screenshot to the clipboard "
+                         "first."),
+                     wxS("Paste Image"), wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    TakePicture(picture);
+    // Said after the run's figures, and at once.
+    pictureNote_ = notes.Text();
+    if (!pictureNote_.empty()) statusBar_->SetStatusText(pictureNote_);
+    return ConvertNewPicture();
+}
+
+void MurgleImgFrame::OnPickColour()
+{
+    if (colourDialog_->ShowModal() != wxID_OK) return;
+    // A copy: the kept picture shares its pixels until then. A prepared
+    // view is made again from the loaded picture with the colour whitened.
+    wxImage picture = (showsPrepared_ ? loadedPicture_ : ShownPicture()).Copy();
+    if (!picture.IsOk()) return;
+    const wxColour colour = colourDialog_->GetColourData().GetColour();
+    WhitenColour(picture, colour.Red(), colour.Green(), colour.Blue());
+    loadedPicture_ = picture;
+    ShowPrepared();
+}
+
+void MurgleImgFrame::UpdateSizeEstimate()
+{
+    // The picture's own size, not that of its copy scaled to fit the pane.
+    settings_->ShowSizeEstimate(ShownPictureSize());
+}
+
+bool MurgleImgFrame::PreparationActive() const
+{
+    return loadedPicture_.IsOk() &&
+           !preparation_->Options(loadedPicture_.GetWidth(), settings_->Read().Grid()).IsIdentity();
+}
+
+void MurgleImgFrame::ShowPrepared()
+{
+    if (!loadedPicture_.IsOk()) return;
+    const RunOptions grid = settings_->Read().Grid();
+    const PreparationOptions options = preparation_->Options(loadedPicture_.GetWidth(), grid);
+    showsPrepared_ = !options.IsIdentity();
+    if (options.tone == ToneMode::Automatic) {
+        // The automatic threshold is a fixed one at the level Otsu's method
+        // finds on the scaled picture; made in two steps, the level can be
+        // shown on the slider.
+        const wxImage flat =
+            OverWhiteScaled(loadedPicture_, PreparedPictureSize(loadedPicture_.GetWidth(), loadedPicture_.GetHeight(),
+                                                                options, grid));
+        PreparationOptions fixed = options;
+        fixed.tone = ToneMode::Threshold;
+        fixed.threshold = OtsuThreshold(HistogramOfLuma(flat));
+        preparation_->ShowAutomaticLevel(fixed.threshold);
+        picture_->ShowPicture(ToneMapped(flat, fixed));
+    } else {
+        picture_->ShowPicture(showsPrepared_ ? PreparePicture(loadedPicture_, options, grid) : loadedPicture_);
+    }
+    UpdateSizeEstimate();
+}
+
+void MurgleImgFrame::GridChanged()
+{
+    UpdateSizeEstimate();
+    if (!loadedPicture_.IsOk()) return;
+    preparation_->FollowPicture(loadedPicture_.GetWidth(), settings_->Read().Grid());
+    if (showsPrepared_ || PreparationActive()) ShowPrepared();
+}
+
+void MurgleImgFrame::OfferDitherForPhotographs()
+{
+    const PreparationOptions options = preparation_->Options(loadedPicture_.GetWidth(), settings_->Read().Grid());
+    preparation_->OfferDither(options.tone == ToneMode::Colour && LooksLikeAPhotograph(loadedPicture_));
+}

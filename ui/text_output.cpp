@@ -1,0 +1,71 @@
+#include "text_output.h"
+
+#include <string>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/msgdlg.h>
+
+#include "file_prompts.h"
+#include "line_output.h"
+#include "output_file.h"
+#include "preview_document.h"
+
+namespace {
+
+// The save dialog's filter entries, in the order of TextFormat.
+const wxString kTextWildcard = wxS("Text with <br/> line ends (*.txt)|*.txt|Text with plain line breaks (*.txt)|*.txt");
+enum TextFormat { kBreakTags = 0, kLineFeeds = 1 };
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+// Writes `bytes` to the chosen file; a box says what failed. The path, or
+// empty when it was not written.
+wxString Save(wxWindow* parent, const wxString& path, const std::string& bytes, const wxString& caption)
+{
+    wxString why;
+    if (!ReplaceFile(path, bytes.data(), bytes.size(), &why)) {
+        wxMessageBox(wxString::Format(wxS("Could not save \"%s\":\n%s.\nA file already there is unchanged."), path,
+                                      why),
+                     caption, wxOK | wxICON_ERROR, parent);
+        return wxString();
+    }
+    return path;
+}
+
+}  // namespace
+
+bool CopyText(wxWindow* parent, const wxString& text)
+{
+    if (!wxTheClipboard->Open()) {
+        wxMessageBox(wxS("The clipboard could not be opened; nothing was copied."), wxS("Copy Text"),
+                     wxOK | wxICON_ERROR, parent);
+        return false;
+    }
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+    return true;
+}
+
+wxString SaveText(wxWindow* parent, const wxString& runText, const ResultFileProposal& proposal, bool plainBreaks)
+{
+    const SaveRequest request{wxS("Save Text As"), proposal.name, kTextWildcard, proposal.folder,
+                              plainBreaks ? kLineFeeds : kBreakTags};
+    const SaveChoice choice = PromptForSaveFile(parent, request);
+    if (choice.path.empty()) return wxString();
+    return Save(parent, choice.path, Utf8(choice.format == kLineFeeds ? WithPlainLineBreaks(runText) : runText),
+                wxS("Save Text As"));
+}
+
+wxString SavePage(wxWindow* parent, const wxString& runText, int fontSize, const ResultFileProposal& proposal)
+{
+    const SaveRequest request{wxS("Save Page As"), proposal.name, wxS("XHTML page (*.xhtml)|*.xhtml|All files (*)|*"),
+                              proposal.folder, 0};
+    const SaveChoice choice = PromptForSaveFile(parent, request);
+    if (choice.path.empty()) return wxString();
+    return Save(parent, choice.path, BuildPreviewDocument(runText, fontSize), wxS("Save Page As"));
+}
