@@ -18,6 +18,9 @@ wxMenuBar* NewMenuBar()
     file->Append(wxID_OPEN, wxS("&Open Image\u2026\tCtrl+O"), wxS("Open a picture and convert it"));
     file->Append(wxID_SAVEAS, wxS("&Save Text As\u2026\tCtrl+S"), wxS("Save the converted text"));
     file->Append(kMenuSavePage, wxS("Save &Page As\u2026"), wxS("Save the preview document"));
+    file->Append(kMenuExportPicture, wxS("&Export Picture\u2026"),
+                 wxS("Save the text as a picture, drawn as its font draws it"));
+    file->Enable(kMenuExportPicture, false);
     file->AppendSeparator();
     file->Append(wxID_EXIT, wxS("&Quit\tCtrl+Q"));
 

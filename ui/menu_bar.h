@@ -7,8 +7,10 @@
 constexpr wxWindowID kMenuSavePage = wxID_HIGHEST + 101;
 constexpr wxWindowID kMenuCopyText = wxID_HIGHEST + 102;
 constexpr wxWindowID kMenuPasteImage = wxID_HIGHEST + 103;
+constexpr wxWindowID kMenuExportPicture = wxID_HIGHEST + 104;
 
 class wxMenuBar;
 
-/// The menus, their commands not yet connected; Undo starts disabled.
+/// The menus, their commands not yet connected; Undo and Export Picture
+/// start disabled.
 wxMenuBar* NewMenuBar();

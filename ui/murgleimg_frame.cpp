@@ -24,6 +24,7 @@
 #include "browser_control.h"
 #include "conversion_settings.h"
 #include "file_drop.h"
+#include "font_model.h"
 #include "line_output.h"
 #include "paced_controls.h"
 #include "picture_pane.h"
@@ -180,6 +181,7 @@ void MurgleImgFrame::CreatePanes()
                                 .MaximizeButton());
     // A section of the picture pane, above the picture it prepares.
     preparation_ = new PreparationPane(picture_, [this] { PreparationChanged(); });
+    preparation_->SetFontHandler([this](const wxString& name) { return TakeFont(name); });
     preparation_->SetCopiedHandler([this](const wxString& text) { NoteCopied(text); });
     preparation_->SetFormHandler([this] {
         if (!running_ && !conversionSettings.runText.empty()) ShowResultFigures();
@@ -196,6 +198,7 @@ void MurgleImgFrame::CreateMenuBar()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnOpenNewImage(); }, wxID_OPEN);
     on(wxID_SAVEAS, &MurgleImgFrame::OnSaveTextMenu);
     on(kMenuSavePage, &MurgleImgFrame::OnSavePageMenu);
+    on(kMenuExportPicture, &MurgleImgFrame::OnExportPictureMenu);
     // As the window's close box: a run stops first.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     on(kMenuCopyText, &MurgleImgFrame::OnCopyTextMenu);
@@ -332,7 +335,21 @@ void MurgleImgFrame::OnSavePageMenu(wxCommandEvent&)
     if (!HaveFinishedText()) return;
     const wxString folder = picturePath_.empty() ? wxString() : wxFileName(picturePath_).GetPath();
     const wxString saved = SavePage(this, conversionSettings.runText, conversionSettings.previewFontSize,
+                                    resultFont_ ? &resultFont_->Setting() : nullptr,
                                     {ResultFileName(wxS("xhtml")), folder});
+    if (!saved.empty()) statusBar_->SetStatusText(wxString::Format(wxS("Saved %s"), saved) + PartialNote() + wxS("."));
+}
+
+void MurgleImgFrame::OnExportPictureMenu(wxCommandEvent&)
+{
+    if (!HaveFinishedText()) return;
+    if (!resultFont_) {
+        statusBar_->SetStatusText(wxS("Export Picture draws a text made for a font: choose a Font first."));
+        return;
+    }
+    const wxString folder = picturePath_.empty() ? wxString() : wxFileName(picturePath_).GetPath();
+    const wxString saved =
+        ExportPicture(this, conversionSettings.runText, *resultFont_, {ResultFileName(wxS("png")), folder});
     if (!saved.empty()) statusBar_->SetStatusText(wxString::Format(wxS("Saved %s"), saved) + PartialNote() + wxS("."));
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <wx/arrstr.h>
 #include <wx/frame.h>
@@ -27,6 +28,7 @@ class wxButton;
 class wxCloseEvent;
 class wxColourDialog;
 class wxIdleEvent;
+class FontModel;
 class PacedGauge;
 class PacedStatusBar;
 class PicturePane;
@@ -76,6 +78,7 @@ public:
     static constexpr wxWindowID ID_MENUSAVEPAGE = kMenuSavePage;
     static constexpr wxWindowID ID_MENUCOPYTEXT = kMenuCopyText;
     static constexpr wxWindowID ID_MENUPASTEIMAGE = kMenuPasteImage;
+    static constexpr wxWindowID ID_MENUEXPORTPICTURE = kMenuExportPicture;
 
     /// The pause after a preparation change before the picture is converted again.
     static constexpr int kRerunDelayMs = 150;
@@ -104,6 +107,7 @@ private:
     // The menus' commands (murgleimg_frame.cpp).
     void OnSaveTextMenu(wxCommandEvent& event);
     void OnSavePageMenu(wxCommandEvent& event);
+    void OnExportPictureMenu(wxCommandEvent& event);
     void OnCopyTextMenu(wxCommandEvent& event);
     void OnPasteImageMenu(wxCommandEvent& event);
     void OnZoomMenu(wxCommandEvent& event);
@@ -133,6 +137,17 @@ private:
     void OfferDitherForPhotographs();
     /// Fills the size label from the shown picture and the size sliders.
     void UpdateSizeEstimate();
+    /// Takes the font `name` picked in the preparation section (empty: none);
+    /// one that cannot be found or lacks the marks is refused with a box
+    /// saying what the converter says of it.
+    bool TakeFont(const wxString& name);
+    /// The row count follows the picture on the grid of the chosen font.
+    void FollowFontGrid();
+    /// The chosen font's model for the current fill character; null for none.
+    std::shared_ptr<const FontModel> ChosenFont() const;
+    /// The grid the preparation and the run use: the settings pane's, with
+    /// the chosen font.
+    RunOptions RunGrid() const;
 
     // Conversion runs and their result (window_run_ui.cpp).
     void OnCalculate();
@@ -190,6 +205,12 @@ private:
     /// The file the shown picture came from; empty for a pasted one.
     wxString picturePath_;
 
+    /// The font picked in the preparation section; empty for none.
+    std::string fontName_;
+    std::string fontPath_;
+    int fontIndex_ = 0;
+    std::string fontFamily_;
+
     // The run and its result.
     /// A run is inside OnCalculate, also after Cancel until it returns.
     bool running_ = false;
@@ -202,7 +223,10 @@ private:
         wxString text;
         double markTotal = 0;
         double charTotal = 0;
+        std::shared_ptr<const FontModel> font;
     };
+    /// The font the shown result was made for; null for the built-in marks.
+    std::shared_ptr<const FontModel> resultFont_;
     KeptResult lastComplete_;
     bool haveLastComplete_ = false;
     /// The settings the shown result, and the last complete one, were made with.

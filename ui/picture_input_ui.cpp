@@ -14,6 +14,10 @@
 #include "black_white.h"
 #include "conversion_settings.h"
 #include "decoder_notes.h"
+#include "font_file.h"
+#include "font_list.h"
+#include "font_model.h"
+#include "glyph_stamps.h"
 #include "image_input.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
@@ -22,6 +26,7 @@
 #include "prepare_picture.h"
 #include "prepared_size.h"
 #include "preparation_ui.h"
+#include "text_setting.h"
 #include "transparent_colour.h"
 #include "window_run_host.h"
 
@@ -54,6 +59,9 @@ bool MurgleImgFrame::OpenImageFile()
 
 bool MurgleImgFrame::ShowPictureFile(const wxString& path)
 {
+    // A large picture takes a while to read, and longer to prepare: the
+    // status bar says so from the first moment.
+    WindowRunHost::Saying reading(*runHost_, wxString::Format(wxS("Reading %s\u2026"), wxFileName(path).GetFullName()));
     const LoadedImage loaded = LoadInputImage(path);
     if (!loaded.image.IsOk()) {
         wxString message = wxString::Format(wxS("Could not open \"%s\":\n%s."), path, loaded.error);
@@ -81,7 +89,7 @@ void MurgleImgFrame::TakePicture(const wxImage& picture)
     picturePath_.clear();
     ShowPictureName(_("pasted picture"));
     loadedPicture_ = picture;
-    preparation_->FollowPicture(loadedPicture_.GetWidth(), settings_->Read().Grid());
+    preparation_->FollowPicture(loadedPicture_.GetWidth(), RunGrid());
     OfferDitherForPhotographs();
     ShowPrepared();
     conversionSettings.askForImage = false;
@@ -193,21 +201,25 @@ void MurgleImgFrame::OnPickColour()
 void MurgleImgFrame::UpdateSizeEstimate()
 {
     // The picture's own size, not that of its copy scaled to fit the pane.
-    settings_->ShowSizeEstimate(ShownPictureSize());
+    settings_->ShowSizeEstimate(ShownPictureSize(), RunGrid());
 }
 
 bool MurgleImgFrame::PreparationActive() const
 {
+    // With a font the picture is always prepared: its height is scaled to
+    // the font's cells.
+    const RunOptions grid = RunGrid();
     return loadedPicture_.IsOk() &&
-           !preparation_->Options(loadedPicture_.GetWidth(), settings_->Read().Grid()).IsIdentity();
+           (grid.font || !preparation_->Options(loadedPicture_.GetWidth(), grid).IsIdentity());
 }
 
 void MurgleImgFrame::ShowPrepared()
 {
     if (!loadedPicture_.IsOk()) return;
-    const RunOptions grid = settings_->Read().Grid();
+    const RunOptions grid = RunGrid();
     const PreparationOptions options = preparation_->Options(loadedPicture_.GetWidth(), grid);
-    showsPrepared_ = !options.IsIdentity();
+    showsPrepared_ = !options.IsIdentity() || grid.font;
+    WindowRunHost::Saying preparing(*runHost_, wxS("Preparing the picture\u2026"));
     if (options.tone == ToneMode::Automatic) {
         // The automatic threshold is a fixed one at the level Otsu's method
         // finds on the scaled picture; made in two steps, the level can be
@@ -230,12 +242,67 @@ void MurgleImgFrame::GridChanged()
 {
     UpdateSizeEstimate();
     if (!loadedPicture_.IsOk()) return;
-    preparation_->FollowPicture(loadedPicture_.GetWidth(), settings_->Read().Grid());
+    preparation_->FollowPicture(loadedPicture_.GetWidth(), RunGrid());
     if (showsPrepared_ || PreparationActive()) ShowPrepared();
 }
 
 void MurgleImgFrame::OfferDitherForPhotographs()
 {
-    const PreparationOptions options = preparation_->Options(loadedPicture_.GetWidth(), settings_->Read().Grid());
+    const PreparationOptions options = preparation_->Options(loadedPicture_.GetWidth(), RunGrid());
     preparation_->OfferDither(options.tone == ToneMode::Colour && LooksLikeAPhotograph(loadedPicture_));
+}
+
+bool MurgleImgFrame::TakeFont(const wxString& name)
+{
+    if (name.empty()) {
+        fontName_.clear();
+        FollowFontGrid();
+        return true;
+    }
+    // What the converter says of the same --font.
+    FontFile file;
+    std::string why;
+    if (!FindFontFile(name.utf8_string(), file, why)) {
+        wxMessageBox(wxString::FromUTF8(why) + wxS(" (") + wxString(kFontListHint) + wxS(")"), wxS("Font"),
+                     wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    if (!CachedFontModel(file, static_cast<char32_t>(conversionSettings.fillChar), kTextSizePx,
+                         GlyphStampTable::SortedMarks(), why)) {
+        wxMessageBox(wxString::FromUTF8(why), wxS("Font"), wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    fontName_ = name.utf8_string();
+    fontPath_ = file.path;
+    fontIndex_ = file.index;
+    fontFamily_ = file.family;
+    FollowFontGrid();
+    return true;
+}
+
+void MurgleImgFrame::FollowFontGrid()
+{
+    // The font's cells are a grid of their own: the row count follows the
+    // picture's count on it, as the converter's does without --columns.
+    if (loadedPicture_.IsOk()) preparation_->FollowPicture(loadedPicture_.GetWidth(), RunGrid());
+}
+
+std::shared_ptr<const FontModel> MurgleImgFrame::ChosenFont() const
+{
+    if (fontName_.empty()) return nullptr;
+    // Measured once per font and root character, and kept.
+    FontFile file;
+    file.path = fontPath_;
+    file.index = fontIndex_;
+    file.family = fontFamily_;
+    std::string why;
+    return CachedFontModel(file, static_cast<char32_t>(conversionSettings.fillChar), kTextSizePx,
+                           GlyphStampTable::SortedMarks(), why);
+}
+
+RunOptions MurgleImgFrame::RunGrid() const
+{
+    RunOptions grid = settings_->Read().Grid();
+    grid.font = ChosenFont().get();
+    return grid;
 }

@@ -16,6 +16,7 @@
 
 #include "black_white.h"
 #include "conversion_settings.h"
+#include "font_list.h"
 #include "line_output.h"
 #include "prepared_size.h"
 #include "text_figures.h"
@@ -68,6 +69,15 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
     invert_ = new wxCheckBox(this, wxID_ANY, _("Invert"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                              wxS("ID_CHECKBOXINVERT"));
     group({invert_});
+    // The first entry is no font: the built-in marks, as without --font.
+    wxArrayString fonts;
+    fonts.Add(_("None (built-in marks)"));
+    for (const std::string& family : FontsWithMarks()) fonts.Add(wxString::FromUTF8(family));
+    font_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, fonts, 0, wxDefaultValidator,
+                         wxS("ID_CHOICEFONT"));
+    font_->SetSelection(0);
+    font_->SetToolTip(_("Make the text for this font: the marks are chosen from its own ink"));
+    group({Heading(this, _("Font")), font_});
     plainBreaks_ = new wxCheckBox(this, wxID_ANY, _("Plain line breaks"), wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, wxS("ID_CHECKBOXPLAIN"));
     plainBreaks_->SetToolTip(_("Rows end with a line break instead of <br/>, for chats that show <br/> as written"));
@@ -110,6 +120,7 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
         if (formChanged_) formChanged_();
     });
     copy_->Bind(wxEVT_BUTTON, &PreparationPane::OnCopy, this);
+    font_->Bind(wxEVT_CHOICE, &PreparationPane::OnFontChoice, this);
 }
 
 PreparationOptions PreparationPane::Options(int pictureWidth, const RunOptions& grid) const
@@ -140,6 +151,7 @@ void PreparationPane::Remember(wxConfigBase& config, const wxString& group) cons
     config.Write(group + wxS("Threshold"), threshold_->GetValue());
     config.Write(group + wxS("Invert"), invert_->GetValue());
     config.Write(group + wxS("PlainLineBreaks"), plainBreaks_->GetValue());
+    config.Write(group + wxS("Font"), FontName());
 }
 
 void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
@@ -156,6 +168,31 @@ void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
     bool value;
     if (config.Read(group + wxS("Invert"), &value)) invert_->SetValue(value);
     if (config.Read(group + wxS("PlainLineBreaks"), &value)) plainBreaks_->SetValue(value);
+    // A font kept from before that is gone, or can no longer be taken, is none.
+    wxString font;
+    if (config.Read(group + wxS("Font"), &font) && !font.empty()) {
+        const int entry = font_->FindString(font, true);
+        if (entry > 0 && (!takeFont_ || takeFont_(font))) {
+            font_->SetSelection(entry);
+            fontEntry_ = entry;
+        }
+    }
+}
+
+wxString PreparationPane::FontName() const
+{
+    return font_->GetSelection() > 0 ? font_->GetStringSelection() : wxString();
+}
+
+void PreparationPane::OnFontChoice(wxCommandEvent&)
+{
+    if (font_->GetSelection() == fontEntry_) return;
+    if (takeFont_ && !takeFont_(FontName())) {
+        font_->SetSelection(fontEntry_);
+        return;
+    }
+    fontEntry_ = font_->GetSelection();
+    Changed();
 }
 
 bool PreparationPane::PlainLineBreaks() const

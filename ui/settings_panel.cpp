@@ -315,7 +315,7 @@ void SettingsPanel::EnablePick(bool enable)
     pickButton_->Enable(enable);
 }
 
-void SettingsPanel::ShowSizeEstimate(const wxSize& picture)
+void SettingsPanel::ShowSizeEstimate(const wxSize& picture, const RunOptions& grid)
 {
     if (picture == wxDefaultSize) {
         estimate_->SetLabel(wxEmptyString);
@@ -324,7 +324,6 @@ void SettingsPanel::ShowSizeEstimate(const wxSize& picture)
     // The run's own counts for the picture it converts (the prepared one),
     // border and last partial cell included: the figure "Characters per
     // row" shows and every row has before its trailing fill is trimmed.
-    const RunOptions grid = Read().Grid();
     estimate_->SetLabel(wxString::Format(wxS("Resulting number of chars/lines:\nWidth: %i root-chars/line\nHeight: %i lines"),
                                          RunColumns(picture.x, grid), RunRows(picture.y, grid)));
 }

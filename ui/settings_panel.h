@@ -45,9 +45,9 @@ public:
     /// The least width at which no control is cut off, scroll bar included.
     int LeastWidth() const { return leastWidth_; }
 
-    /// The size estimate for a picture of `picture` pixels on the grid as
-    /// set; empty for wxDefaultSize (no picture).
-    void ShowSizeEstimate(const wxSize& picture);
+    /// The size estimate for a picture of `picture` pixels on `grid`;
+    /// empty for wxDefaultSize (no picture).
+    void ShowSizeEstimate(const wxSize& picture, const RunOptions& grid);
 
     /// Called when the grid changes: the size sliders or the border.
     void SetGridHandler(std::function<void()> changed) { gridChanged_ = std::move(changed); }

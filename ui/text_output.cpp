@@ -9,7 +9,9 @@
 #include "file_prompts.h"
 #include "line_output.h"
 #include "output_file.h"
+#include "png_file.h"
 #include "preview_document.h"
+#include "text_picture.h"
 
 namespace {
 
@@ -61,11 +63,33 @@ wxString SaveText(wxWindow* parent, const wxString& runText, const ResultFilePro
                 wxS("Save Text As"));
 }
 
-wxString SavePage(wxWindow* parent, const wxString& runText, int fontSize, const ResultFileProposal& proposal)
+wxString SavePage(wxWindow* parent, const wxString& runText, int fontSize, const TextSetting* font,
+                  const ResultFileProposal& proposal)
 {
     const SaveRequest request{wxS("Save Page As"), proposal.name, wxS("XHTML page (*.xhtml)|*.xhtml|All files (*)|*"),
                               proposal.folder, 0};
     const SaveChoice choice = PromptForSaveFile(parent, request);
     if (choice.path.empty()) return wxString();
-    return Save(parent, choice.path, BuildPreviewDocument(runText, fontSize), wxS("Save Page As"));
+    return Save(parent, choice.path, BuildPreviewDocument(runText, fontSize, font), wxS("Save Page As"));
+}
+
+wxString ExportPicture(wxWindow* parent, const wxString& runText, const FontModel& font,
+                       const ResultFileProposal& proposal)
+{
+    const SaveRequest request{wxS("Export Picture"), proposal.name, wxS("PNG picture (*.png)|*.png"),
+                              proposal.folder, 0};
+    const SaveChoice choice = PromptForSaveFile(parent, request);
+    if (choice.path.empty()) return wxString();
+    GreyPicture picture;
+    std::string why;
+    wxString writeError;
+    if (!DrawText(font, TextLines(Utf8(runText)), picture, why)) {
+        writeError = wxString::FromUTF8(why);
+    } else if (WriteGreyPng(choice.path, picture.pixels.data(), picture.width, picture.height, &writeError)) {
+        return choice.path;
+    }
+    wxMessageBox(wxString::Format(wxS("Could not save \"%s\":\n%s.\nA file already there is unchanged."), choice.path,
+                                  writeError),
+                 wxS("Export Picture"), wxOK | wxICON_ERROR, parent);
+    return wxString();
 }

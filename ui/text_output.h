@@ -6,6 +6,8 @@
 #include <wx/string.h>
 
 class wxWindow;
+class FontModel;
+struct TextSetting;
 
 /// Puts `text` on the clipboard; false (after a box saying so) when the
 /// clipboard could not be opened.
@@ -23,5 +25,12 @@ struct ResultFileProposal {
 /// path written, or empty when the user cancelled or it failed.
 wxString SaveText(wxWindow* parent, const wxString& runText, const ResultFileProposal& proposal, bool plainBreaks);
 
-/// File > Save Page As: the preview document of `runText`. As SaveText.
-wxString SavePage(wxWindow* parent, const wxString& runText, int fontSize, const ResultFileProposal& proposal);
+/// File > Save Page As: the preview document of `runText`, naming `font`
+/// when the text was made for one. As SaveText.
+wxString SavePage(wxWindow* parent, const wxString& runText, int fontSize, const TextSetting* font,
+                  const ResultFileProposal& proposal);
+
+/// File > Export Picture: `runText` drawn as `font` draws it, black on
+/// white, as a PNG file. As SaveText.
+wxString ExportPicture(wxWindow* parent, const wxString& runText, const FontModel& font,
+                       const ResultFileProposal& proposal);

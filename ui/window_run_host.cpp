@@ -177,8 +177,18 @@ void WindowRunHost::SayNow(const wxString& text)
 {
     status_.SetStatusText(text);
     status_.PaintNow();
-    // Only the display's own work (painting, sizes) is handled here: a
-    // click or a key waits until the work is done.
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (loop && status_.IsShownOnScreen()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    // Painted here and now, with no event handled meanwhile: the work that
+    // follows holds the event loop.
+    status_.Update();
+}
+
+WindowRunHost::Saying::Saying(WindowRunHost& host, const wxString& text)
+    : status_(host.status_), text_(text), before_(host.status_.GetStatusText())
+{
+    host.SayNow(text);
+}
+
+WindowRunHost::Saying::~Saying()
+{
+    if (status_.GetStatusText() == text_) status_.SetStatusText(before_);
 }

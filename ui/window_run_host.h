@@ -68,6 +68,21 @@ public:
     /// handling no input meanwhile.
     void SayNow(const wxString& text);
 
+    /// Says `text` now (as SayNow) while the returned guard lives; then the
+    /// status bar says again what it said before, unless something else
+    /// was said meanwhile.
+    class Saying {
+    public:
+        Saying(WindowRunHost& host, const wxString& text);
+        ~Saying();
+        Saying(const Saying&) = delete;
+        Saying& operator=(const Saying&) = delete;
+
+    private:
+        PacedStatusBar& status_;
+        wxString text_, before_;
+    };
+
 private:
     const SettingsPanel& settings_;
     PacedGauge& gauge_;

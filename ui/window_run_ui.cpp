@@ -18,6 +18,7 @@
 
 #include "conversion_run.h"
 #include "conversion_settings.h"
+#include "font_model.h"
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
 #include "preparation_ui.h"
@@ -61,10 +62,13 @@ void MurgleImgFrame::OnCalculate()
     superseded_ = false;
     userCancelled_ = false;
     runHost_->Begin();
-    settings_->ShowSizeEstimate(wxDefaultSize);
+    settings_->ShowSizeEstimate(wxDefaultSize, RunOptions{});
     LockForRun(true);
     calculate_->SetLabel(wxS("Cancel"));
     conversionSettings.stopRequested = false;
+    // Until the first cell, which the run reaches once it has prepared the
+    // picture (its border and blur).
+    runHost_->SayNow(wxS("Converting\u2026"));
     // The preparation stays open: a change there stops this run for a new one.
     Convert(picture);
     running_ = false;
@@ -79,7 +83,10 @@ void MurgleImgFrame::LockForRun(bool running)
 
 void MurgleImgFrame::Convert(const wxImage& picture)
 {
-    const RunOptions options = settings_->Read().Grid();
+    const RunOptions options = RunGrid();
+    // The preview, Save Page and Export Picture name the font the text is made for.
+    resultFont_ = ChosenFont();
+    runHost_->SetTextSetting(resultFont_ ? &resultFont_->Setting() : nullptr);
     wxString failure;
     try {
         RunConversion(picture, options, conversionSettings, *runHost_);
@@ -94,7 +101,8 @@ void MurgleImgFrame::Convert(const wxImage& picture)
         // The run ends as a stopped one, showing what it had converted.
         conversionSettings.stopRequested = true;
         try {
-            WritePreview(conversionSettings.runText, conversionSettings.previewFontSize);
+            WritePreview(conversionSettings.runText, conversionSettings.previewFontSize,
+                         resultFont_ ? &resultFont_->Setting() : nullptr);
         } catch (...) {
             // Even the partial text could not be shown; the box below says why.
         }
@@ -153,7 +161,8 @@ long MurgleImgFrame::PumpsDone() const
 void MurgleImgFrame::KeepCompleteResult()
 {
     if (conversionSettings.runText.empty() || resultPartial_) return;
-    lastComplete_ = {conversionSettings.runText, conversionSettings.markTotal, conversionSettings.charTotal};
+    lastComplete_ = {conversionSettings.runText, conversionSettings.markTotal, conversionSettings.charTotal,
+                     resultFont_};
     lastCompleteSettings_ = resultSettings_;
     haveLastComplete_ = true;
 }
@@ -190,7 +199,11 @@ void MurgleImgFrame::ShowResultFigures()
     if (!pictureNote_.empty()) status += wxS(" (") + pictureNote_ + wxS(")");
     statusBar_->SetStatusText(status);
     preparation_->ShowTextLength(text, ResultMark());
-    if (wxMenuBar* bar = GetMenuBar()) bar->Enable(wxID_UNDO, resultPartial_ && haveLastComplete_);
+    if (wxMenuBar* bar = GetMenuBar()) {
+        bar->Enable(wxID_UNDO, resultPartial_ && haveLastComplete_);
+        // The text is drawn as its font draws it: a text made for a font.
+        bar->Enable(kMenuExportPicture, !text.empty() && resultFont_ != nullptr);
+    }
 }
 
 wxString MurgleImgFrame::PartialNote() const
@@ -226,8 +239,10 @@ void MurgleImgFrame::OnUndoMenu(wxCommandEvent&)
     conversionSettings.markTotal = lastComplete_.markTotal;
     conversionSettings.charTotal = lastComplete_.charTotal;
     resultSettings_ = lastCompleteSettings_;
+    resultFont_ = lastComplete_.font;
     resultPartial_ = false;
-    WritePreview(conversionSettings.runText, conversionSettings.previewFontSize);
+    WritePreview(conversionSettings.runText, conversionSettings.previewFontSize,
+                 resultFont_ ? &resultFont_->Setting() : nullptr);
     ShowResultFigures();
     statusBar_->SetStatusText(wxS("The last complete result is back: ") +
                               FiguresText(MeasureText(preparation_->TextToCopy(conversionSettings.runText))));
@@ -283,6 +298,7 @@ void MurgleImgFrame::DropSupersededRun()
         conversionSettings.markTotal = lastComplete_.markTotal;
         conversionSettings.charTotal = lastComplete_.charTotal;
         resultSettings_ = lastCompleteSettings_;
+        resultFont_ = lastComplete_.font;
         resultPartial_ = false;
     } else {
         resultPartial_ = true;
