@@ -9,6 +9,7 @@
 #include <wx/msgout.h>
 
 #include "cell_geometry.h"
+#include "font_list.h"
 #include "glyph_stamps.h"
 #include "prepared_size.h"
 #include "exit_status.h"
@@ -169,16 +170,6 @@ void CheckPreparation(const wxCmdLineParser& parser, const CliOptions& o, wxStri
         error = "--count says how --max-length counts: give --max-length too";
 }
 
-// The marks every font must have: the ones of the built-in stamps, the
-// marks this program's texts are made of.
-std::vector<char32_t> RequiredMarks()
-{
-    std::vector<char32_t> marks;
-    for (std::size_t i = 0; i < GlyphStampTable::Count(); ++i) marks.push_back(GlyphStampTable::Mark(i));
-    std::sort(marks.begin(), marks.end());
-    return marks;
-}
-
 // --font and --png. The font is measured here, once for every picture.
 void ReadFont(CliOptions& o, wxString& error)
 {
@@ -193,10 +184,10 @@ void ReadFont(CliOptions& o, wxString& error)
     FontFile file;
     std::string why;
     if (!FindFontFile(o.fontName.utf8_string(), file, why)) {
-        error = wxString::FromUTF8(why) + " (fonts that have the combining marks: fc-list :charset=300 family)";
+        error = wxString::FromUTF8(why) + " (" + wxString(kFontListHint) + ")";
         return;
     }
-    o.font = CachedFontModel(file, static_cast<char32_t>(o.fillChar), kTextSizePx, RequiredMarks(), why);
+    o.font = CachedFontModel(file, static_cast<char32_t>(o.fillChar), kTextSizePx, GlyphStampTable::SortedMarks(), why);
     if (!o.font) error = wxString::FromUTF8(why);
     o.run.font = o.font.get();
 }

@@ -1,5 +1,6 @@
 #include "glyph_stamps.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -66,6 +67,15 @@ std::size_t SecondPassCount() { return kSecondPassCount; }
 GlyphStamp Record(std::size_t index) { return kRecords.at(index); }
 
 char32_t Mark(std::size_t index) { return static_cast<char32_t>(kRecords.at(index)[1]); }
+
+std::vector<char32_t> SortedMarks()
+{
+    std::vector<char32_t> marks;
+    for (std::size_t i = 0; i < Count(); ++i) marks.push_back(static_cast<char32_t>(Mark(i)));
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    return marks;
+}
 
 const std::vector<Pixel>& Pixels(std::size_t index)
 {

@@ -33,6 +33,10 @@ struct Pixel {
 /// The record's pixel positions, parsed once from its text.
 const std::vector<Pixel>& Pixels(std::size_t index);
 
+/// The records' marks, each once, in code point order: the marks this
+/// program's texts are made of, which a font for them must have.
+std::vector<char32_t> SortedMarks();
+
 }  // namespace GlyphStampTable
 
 /// Row of the stamp frame that is the cell's top row.

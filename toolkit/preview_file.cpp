@@ -19,7 +19,7 @@ bool WriteAll(wxFile& file, const std::string& bytes)
 
 }  // namespace
 
-wxString WritePreviewFile(const wxString& body, int fontSize)
+wxString WritePreviewFile(const wxString& body, int fontSize, const TextSetting* font)
 {
     // The toolkit creates the empty file when it picks the name. The web
     // view recognises the document as XHTML from its content, so the name
@@ -28,7 +28,7 @@ wxString WritePreviewFile(const wxString& body, int fontSize)
     const wxString path = wxFileName::CreateTempFileName(
         wxFileName(wxFileName::GetTempDir(), kPreviewFilePrefix).GetFullPath(), &file);
     if (path.empty()) return wxString();
-    if (!WriteAll(file, BuildPreviewDocument(RunTextFrom(body), fontSize))) {
+    if (!WriteAll(file, BuildPreviewDocument(RunTextFrom(body), fontSize, font))) {
         wxLogError(wxS("Could not write the preview file \"%s\"."), path);
         file.Close();
         wxRemoveFile(path);

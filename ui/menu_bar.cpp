@@ -1,20 +1,14 @@
-// The menu bar: File, Edit, View and Help with the usual shortcuts, above
-// the panes. Copying and pasting are in clipboard_ui.cpp, saving in
-// save_text.cpp.
+// The menus and Help > About's contents.
+#include "menu_bar.h"
+
 #include <wx/aboutdlg.h>
-#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/stdpaths.h>
 #include <wx/menu.h>
 
 #include "about_info.h"
-#include "browser_control.h"
 #include "murgle_version.h"
-#include "murgleimg_frame.h"
-#include "write_preview.h"
-
-namespace {
 
 // Shortcuts follow the usual desktop ones. Copy Text takes Ctrl+Shift+C:
 // plain Ctrl+C stays with the preview pane, which copies its selection.
@@ -23,7 +17,10 @@ wxMenuBar* NewMenuBar()
     wxMenu* file = new wxMenu;
     file->Append(wxID_OPEN, wxS("&Open Image\u2026\tCtrl+O"), wxS("Open a picture and convert it"));
     file->Append(wxID_SAVEAS, wxS("&Save Text As\u2026\tCtrl+S"), wxS("Save the converted text"));
-    file->Append(MurgleImgFrame::ID_MENUSAVEPAGE, wxS("Save &Page As\u2026"), wxS("Save the preview document"));
+    file->Append(kMenuSavePage, wxS("Save &Page As\u2026"), wxS("Save the preview document"));
+    file->Append(kMenuExportPicture, wxS("&Export Picture\u2026"),
+                 wxS("Save the text as a picture, drawn as its font draws it"));
+    file->Enable(kMenuExportPicture, false);
     file->AppendSeparator();
     file->Append(wxID_EXIT, wxS("&Quit\tCtrl+Q"));
 
@@ -31,9 +28,9 @@ wxMenuBar* NewMenuBar()
     edit->Append(wxID_UNDO, wxS("&Undo Cancel\tCtrl+Z"), wxS("Show the last complete result again after a stopped run"));
     edit->Enable(wxID_UNDO, false);
     edit->AppendSeparator();
-    edit->Append(MurgleImgFrame::ID_MENUCOPYTEXT, wxS("&Copy Text\tCtrl+Shift+C"),
+    edit->Append(kMenuCopyText, wxS("&Copy Text\tCtrl+Shift+C"),
                  wxS("Copy the whole converted text with plain line breaks"));
-    edit->Append(MurgleImgFrame::ID_MENUPASTEIMAGE, wxS("&Paste Image\tCtrl+V"),
+    edit->Append(kMenuPasteImage, wxS("&Paste Image\tCtrl+V"),
                  wxS("Convert the picture on the clipboard"));
 
     wxMenu* view = new wxMenu;
@@ -50,47 +47,6 @@ wxMenuBar* NewMenuBar()
     bar->Append(view, wxS("&View"));
     bar->Append(help, wxS("&Help"));
     return bar;
-}
-
-}  // namespace
-
-void MurgleImgFrame::CreateMenuBar()
-{
-    SetMenuBar(NewMenuBar());
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnOpenImageMenu, this, wxID_OPEN);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnSaveTextMenu, this, wxID_SAVEAS);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnSavePageMenu, this, ID_MENUSAVEPAGE);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnQuitMenu, this, wxID_EXIT);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnCopyTextMenu, this, ID_MENUCOPYTEXT);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnUndoMenu, this, wxID_UNDO);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnPasteImageMenu, this, ID_MENUPASTEIMAGE);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_IN);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_OUT);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnZoomMenu, this, wxID_ZOOM_100);
-    Bind(wxEVT_MENU, &MurgleImgFrame::OnAboutMenu, this, wxID_ABOUT);
-}
-
-void MurgleImgFrame::OnOpenImageMenu(wxCommandEvent&)
-{
-    wxCommandEvent click(wxEVT_BUTTON, ID_BUTTONNEW);
-    click.SetEventObject(buttonNew);
-    OnOpenNewImageClick(click);
-}
-
-void MurgleImgFrame::OnQuitMenu(wxCommandEvent&)
-{
-    // As the window's close box: a run stops first.
-    Close();
-}
-
-void MurgleImgFrame::OnZoomMenu(wxCommandEvent& event)
-{
-    if (!browserControl) return;
-    switch (event.GetId()) {
-    case wxID_ZOOM_IN: browserControl->ZoomIn(); break;
-    case wxID_ZOOM_OUT: browserControl->ZoomOut(); break;
-    default: browserControl->ResetZoom(); break;
-    }
 }
 
 wxAboutDialogInfo AboutInfo()
@@ -128,9 +84,4 @@ wxString AboutIconPath(const wxString& executable)
         if (icon.FileExists()) return icon.GetFullPath();
     }
     return wxString();
-}
-
-void MurgleImgFrame::OnAboutMenu(wxCommandEvent&)
-{
-    wxAboutBox(AboutInfo(), this);
 }

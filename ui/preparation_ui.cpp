@@ -12,17 +12,13 @@
 #include <wx/wrapsizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-
-#include "area_scale.h"
 #include "black_white.h"
-#include "window_settings.h"
+#include "font_list.h"
 #include "line_output.h"
-#include "murgleimg_frame.h"
-#include "prepare_picture.h"
 #include "picture_image.h"
+#include "window_settings.h"
 #include "prepared_size.h"
 #include "site_choice.h"
 #include "text_figures.h"
@@ -76,6 +72,15 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
     invert_ = new wxCheckBox(this, wxID_ANY, _("Invert"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                              wxS("ID_CHECKBOXINVERT"));
     group({invert_});
+    // The first entry is no font: the built-in marks, as without --font.
+    wxArrayString fonts;
+    fonts.Add(_("None (built-in marks)"));
+    for (const std::string& family : FontsWithMarks()) fonts.Add(wxString::FromUTF8(family));
+    font_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, fonts, 0, wxDefaultValidator,
+                         wxS("ID_CHOICEFONT"));
+    font_->SetSelection(0);
+    font_->SetToolTip(_("Make the text for this font: the marks are chosen from its own ink"));
+    group({Heading(this, _("Font")), font_});
     plainBreaks_ = new wxCheckBox(this, wxID_ANY, _("Plain line breaks"), wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, wxS("ID_CHECKBOXPLAIN"));
     plainBreaks_->SetToolTip(_("Rows end with a line break instead of <br/>, for chats that show <br/> as written"));
@@ -120,6 +125,7 @@ PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed
         if (formChanged_) formChanged_();
     });
     copy_->Bind(wxEVT_BUTTON, &PreparationPane::OnCopy, this);
+    font_->Bind(wxEVT_CHOICE, &PreparationPane::OnFontChoice, this);
 }
 
 PreparationOptions PreparationPane::Options(int pictureWidth, const RunOptions& grid) const
@@ -150,6 +156,7 @@ void PreparationPane::Remember(wxConfigBase& config, const wxString& group) cons
     config.Write(group + wxS("Threshold"), threshold_->GetValue());
     config.Write(group + wxS("Invert"), invert_->GetValue());
     config.Write(group + wxS("PlainLineBreaks"), plainBreaks_->GetValue());
+    config.Write(group + wxS("Font"), FontName());
 }
 
 void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
@@ -166,6 +173,31 @@ void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
     bool value;
     if (config.Read(group + wxS("Invert"), &value)) invert_->SetValue(value);
     if (config.Read(group + wxS("PlainLineBreaks"), &value)) plainBreaks_->SetValue(value);
+    // A font kept from before that is gone, or can no longer be taken, is none.
+    wxString font;
+    if (config.Read(group + wxS("Font"), &font) && !font.empty()) {
+        const int entry = font_->FindString(font, true);
+        if (entry > 0 && (!takeFont_ || takeFont_(font))) {
+            font_->SetSelection(entry);
+            fontEntry_ = entry;
+        }
+    }
+}
+
+wxString PreparationPane::FontName() const
+{
+    return font_->GetSelection() > 0 ? font_->GetStringSelection() : wxString();
+}
+
+void PreparationPane::OnFontChoice(wxCommandEvent&)
+{
+    if (font_->GetSelection() == fontEntry_) return;
+    if (takeFont_ && !takeFont_(FontName())) {
+        font_->SetSelection(fontEntry_);
+        return;
+    }
+    fontEntry_ = font_->GetSelection();
+    Changed();
 }
 
 bool PreparationPane::PlainLineBreaks() const
@@ -234,107 +266,4 @@ void PreparationPane::OnCopy(wxCommandEvent&)
 void PreparationPane::Changed()
 {
     if (changed_) changed_();
-}
-
-void MurgleImgFrame::AddPreparationPane()
-{
-    // A section of the image pane, above the picture it prepares.
-    preparationPane = new PreparationPane(panelImage, [this] { PreparationChanged(); });
-    preparationPane->SetCopiedHandler([this](const wxString& text) { NoteCopied(text); });
-    preparationPane->SetFormHandler([this] {
-        if (!running_ && !conversionSettings.runText.empty()) ShowResultFigures();
-    });
-    // Below it the picture scaled to fit, and its size in pixels.
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(preparationPane, 0, wxEXPAND);
-    column->Add(staticBitmapView, 0);
-    column->Add(pictureSize_, 0, wxTOP, kPictureLabelGap);
-    panelImage->SetSizer(column);
-    // The section's controls settle their height only once shown, and the
-    // picture fits the room left below them.
-    preparationPane->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        if (event.GetSize().y == preparationHeight_) return;
-        preparationHeight_ = event.GetSize().y;
-        OnPicturePaneSize(event);
-    });
-    // The border changes the grid the row count is measured on; the box's
-    // own meaning is read by the run.
-    checkBoxBorder->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
-        event.Skip();
-        PreparationGridChanged();
-    });
-}
-
-RunOptions MurgleImgFrame::GridOptions() const
-{
-    RunOptions options;
-    options.prepare.border = checkBoxBorder->IsChecked();
-    options.prepare.blur = checkBoxBlur->IsChecked();
-    options.widthSlider = sliderWidth->GetValue();
-    options.heightSlider = sliderHeight->GetValue();
-    return options;
-}
-
-bool MurgleImgFrame::PreparationActive() const
-{
-    return loadedPicture_.IsOk() && !preparationPane->Options(loadedPicture_.GetWidth(), GridOptions()).IsIdentity();
-}
-
-namespace {
-
-// A photograph, or anything with as many tones: a picture whose grey levels
-// spread over many values, each on a fair share of its pixels, and that is
-// not mostly white. A drawing, a logo or text has a few.
-bool LooksLikeAPhotograph(const wxImage& picture)
-{
-    const LumaHistogram histogram = HistogramOfLuma(PictureFromImage(picture));
-    const std::int64_t pixels = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight();
-    int levels = 0;
-    for (const auto count : histogram) levels += static_cast<std::int64_t>(count) * 1000 >= pixels;
-    // A drawing on white keeps most of its pixels white.
-    const bool mostlyWhite = static_cast<std::int64_t>(histogram[255]) * 2 >= pixels;
-    return levels >= 24 && !mostlyWhite;
-}
-
-}  // namespace
-
-void MurgleImgFrame::ShowPrepared()
-{
-    if (!loadedPicture_.IsOk()) return;
-    const RunOptions grid = GridOptions();
-    const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), grid);
-    showsPrepared_ = !options.IsIdentity();
-    if (options.tone == ToneMode::Automatic) {
-        // The automatic threshold is a fixed one at the level Otsu's method
-        // finds on the scaled picture; made in two steps, the level can be
-        // shown on the slider.
-        ImageRows loaded(loadedPicture_);
-        const Picture flat = OverWhiteScaled(
-            loaded, PreparedPictureSize(loadedPicture_.GetWidth(), loadedPicture_.GetHeight(), options, grid));
-        PreparationOptions fixed = options;
-        fixed.tone = ToneMode::Threshold;
-        fixed.threshold = OtsuThreshold(HistogramOfLuma(flat));
-        preparationPane->ShowAutomaticLevel(fixed.threshold);
-        ShowPicture(ImageFromPicture(ToneMapped(flat, fixed)));
-    } else if (showsPrepared_) {
-        ImageRows loaded(loadedPicture_);
-        ShowPicture(ImageFromPicture(PreparePicture(loaded, options, grid)));
-    } else {
-        ShowPicture(loadedPicture_);
-    }
-    UpdateSizeEstimate();
-}
-
-void MurgleImgFrame::PreparationGridChanged()
-{
-    if (!loadedPicture_.IsOk()) return;
-    preparationPane->FollowPicture(loadedPicture_.GetWidth(), GridOptions());
-    if (showsPrepared_ || PreparationActive()) ShowPrepared();
-}
-
-void MurgleImgFrame::OfferDitherForPhotographs()
-{
-    const PreparationOptions options = preparationPane->Options(loadedPicture_.GetWidth(), GridOptions());
-    preparationPane->OfferDither(options.tone == ToneMode::Colour && LooksLikeAPhotograph(loadedPicture_));
 }

@@ -1,7 +1,8 @@
 // The window's preparation pane: characters per row, black and white,
-// invert, and plain line breaks for the copied text. Its settings make the
+// invert, the font the text is made for, and plain line breaks for the
+// copied text. Its settings make the
 // picture the image view shows and the run converts, as the converter's
-// --columns, --threshold, --dither, --invert and --line-breaks do.
+// --columns, --threshold, --dither, --invert, --font and --line-breaks do.
 #pragma once
 
 #include <functional>
@@ -45,6 +46,12 @@ public:
     /// Takes them back; what was never kept stays as it is.
     void Restore(const wxConfigBase& config, const wxString& group);
 
+    /// The font chosen for the text; empty for none (the built-in marks).
+    wxString FontName() const;
+    /// Asked whether the font the user picks (empty for none) can be
+    /// taken; when not, the previous choice stays.
+    void SetFontHandler(std::function<bool(const wxString&)> takeFont) { takeFont_ = std::move(takeFont); }
+
     /// "Plain line breaks" is ticked.
     bool PlainLineBreaks() const;
 
@@ -65,16 +72,21 @@ private:
     void OnThresholdSlider(wxCommandEvent& event);
     void OnColumns(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
+    void OnFontChoice(wxCommandEvent& event);
     void Changed();
 
     std::function<void()> changed_;
     std::function<void(const wxString&)> copied_;
     std::function<void()> formChanged_;
+    std::function<bool(const wxString&)> takeFont_;
     wxSpinCtrl* columns_;
     wxChoice* tone_;
     wxSlider* threshold_;
     wxStaticText* thresholdValue_;
     wxCheckBox* invert_;
+    wxChoice* font_;
+    /// The font entry chosen last, to go back to when a pick is refused.
+    int fontEntry_ = 0;
     wxCheckBox* plainBreaks_;
     wxButton* copy_;
     wxStaticText* length_;

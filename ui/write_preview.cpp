@@ -13,10 +13,11 @@ namespace {
 bool bodyWaiting = false;
 wxString waitingBody;
 int waitingFontSize = 0;
+const TextSetting* waitingFont = nullptr;
 
-void Load(const wxString& body, int fontSize)
+void Load(const wxString& body, int fontSize, const TextSetting* font)
 {
-    const wxString path = WritePreviewFile(body, fontSize);
+    const wxString path = WritePreviewFile(body, fontSize, font);
     if (!path.empty()) browserControl->OpenLocation(path);
 }
 
@@ -27,7 +28,7 @@ void OnLoadDone(const BrowserControl* control, const wxString& path)
     // shows nothing more.
     if (control != browserControl || !bodyWaiting) return;
     bodyWaiting = false;
-    Load(waitingBody, waitingFontSize);
+    Load(waitingBody, waitingFontSize, waitingFont);
 }
 
 }  // namespace
@@ -40,17 +41,18 @@ void ConnectPreviewPane(BrowserControl* control)
     if (control) control->SetLoadDoneHandler([control](const wxString& path) { OnLoadDone(control, path); });
 }
 
-void WritePreview(const wxString& body, int fontSize)
+void WritePreview(const wxString& body, int fontSize, const TextSetting* font)
 {
     if (!browserControl) return;
     if (browserControl->IsLoading()) {
         // Assigning reuses the buffer of the last waiting body.
         waitingBody = body;
         waitingFontSize = fontSize;
+        waitingFont = font;
         bodyWaiting = true;
         return;
     }
-    Load(body, fontSize);
+    Load(body, fontSize, font);
 }
 
 bool PreviewPending()

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 class BrowserControl;
+struct TextSetting;
 
 /// The main window's browser pane, null while there is none.
 extern BrowserControl* browserControl;
@@ -16,7 +17,8 @@ void ConnectPreviewPane(BrowserControl* control);
 /// temporary file that is removed once the pane has read it. While a
 /// document is still loading, the newest body waits and is shown next, so
 /// a burst of calls costs one load at a time and ends with its last text.
-void WritePreview(const wxString& body, int fontSize);
+/// With a text setting the document names that font (see preview_document.h).
+void WritePreview(const wxString& body, int fontSize, const TextSetting* font = nullptr);
 
 /// True while a preview document is loading or waiting to be shown.
 bool PreviewPending();
