@@ -10,7 +10,6 @@
 #include "picture_rows.h"
 #include "run_host.h"
 #include "text_sink.h"
-#include "toolkit_text.h"
 
 class CliHost : public RunHost {
 public:
@@ -27,7 +26,7 @@ public:
     void RunStarted(const RunGeometry& geometry) override;
     void CellDone(const RunProgress& progress) override;
     void ShowPreview(const std::u32string& body, int fontSize) override;
-    void SplitError(const std::string& message) override { splitError_ = ToolkitText(message); }
+    void SplitError(const std::string& message) override { splitError_ = message; }
     bool TakesRows() override { return sink_ != nullptr; }
     void TakeText(const char32_t* text, std::size_t length) override;
     int Workers() override { return workers_; }
@@ -47,8 +46,8 @@ public:
     /// The sink refused some of the text.
     bool SinkFailed() const { return sinkFailed_; }
 
-    /// The split error's message, empty when there was none.
-    const wxString& SplitErrorText() const { return splitError_; }
+    /// The split error's message as UTF-8, empty when there was none.
+    const std::string& SplitErrorText() const { return splitError_; }
 
 private:
     void DrawBar(const RunProgress& progress, bool final);
@@ -59,7 +58,7 @@ private:
     std::chrono::steady_clock::time_point start_, lastDraw_;
     RunProgress last_{};
     bool drewAny_ = false;
-    wxString splitError_;
+    std::string splitError_;
     TextSink* sink_ = nullptr;
     PictureRows* picture_ = nullptr;
     std::string held_;

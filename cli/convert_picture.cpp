@@ -10,6 +10,7 @@
 #include "prepare_picture.h"
 #include "preview_document.h"
 #include "shown_picture.h"
+#include "site_fit.h"
 #include "site_length.h"
 #include "utf8_text.h"
 
@@ -44,12 +45,20 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
         try {
             if (options.maxLength > 0) {
                 Picture whole = ReadAllRows(*rows);
-                result.status = FitColumnsToLength(whole, options, result.error);
-                if (result.status != kOk) return result;
+                LengthLimit length(options);
+                SiteLimit site(options);
+                TextLimit& limit = options.site.site ? static_cast<TextLimit&>(site) : length;
+                std::string why;
+                result.status = FitColumnsToLength(whole, options, limit, why);
+                if (result.status != kOk) {
+                    result.error = wxString::FromUTF8(why);
+                    return result;
+                }
                 rows.reset(new WholePictureRows(std::move(whole)));
             }
-            result.error = PreparedSizeError(rows->Width(), rows->Height(), options);
-            if (!result.error.empty()) {
+            const std::string tooLarge = PreparedSizeError(rows->Width(), rows->Height(), options);
+            if (!tooLarge.empty()) {
+                result.error = wxString::FromUTF8(tooLarge);
                 result.status = kUsage;
                 return result;
             }
@@ -106,7 +115,7 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
     result.charTotal = settings.charTotal;
     if (!host.SplitErrorText().empty()) {
         result.status = kSplitError;
-        result.splitError = host.SplitErrorText();
+        result.splitError = wxString::FromUTF8(host.SplitErrorText());
     }
     return result;
 }

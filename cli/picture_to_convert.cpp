@@ -9,8 +9,8 @@
 #include "line_output.h"
 #include "prepare_picture.h"
 #include "prepared_size.h"
+#include "printf_text.h"
 #include "shown_picture.h"
-#include "site_length.h"
 #include "text_length.h"
 #include "utf8_text.h"
 
@@ -24,33 +24,6 @@ const char* UnitName(LengthUnit unit)
     case LengthUnit::CodePoints: break;
     }
     return "code points";
-}
-
-const char* SiteUnitName(SiteCount count)
-{
-    switch (count) {
-    case SiteCount::Utf16: return "UTF-16 units";
-    case SiteCount::Graphemes: return "grapheme clusters";
-    case SiteCount::WeightedNfc: return "weighted code points after NFC";
-    case SiteCount::CodePoints: break;
-    }
-    return "code points";
-}
-
-// Why not even the fewest columns give a text for the site.
-wxString SiteTooLong(int fewest, const std::string& text, const CliOptions& options)
-{
-    const SitePreset& site = *options.site.site;
-    if (options.parts > 0)
-        return wxString::Format("even %d columns give a text that %d messages of %ld %s on %s cannot hold; the text "
-                                "is never cut within a row (try --tint, a black-and-white option or more --parts)",
-                                fewest, options.parts, options.site.limit, SiteUnitName(site.count), site.label);
-    wxString bytes;
-    if (site.utf8Limit > 0) bytes = wxString::Format(" and %zu UTF-8 bytes (at most %ld)", text.size(), site.utf8Limit);
-    return wxString::Format("even %d columns give a text of %zu %s%s, more than one message on %s holds (%ld); the "
-                            "text is never cut (try --tint, a black-and-white option or --parts)",
-                            fewest, SiteLength(text, site.count), SiteUnitName(site.count), bytes, site.label,
-                            options.site.limit);
 }
 
 }  // namespace
@@ -70,13 +43,13 @@ std::u32string FinishedText(const std::u32string& text, const CliOptions& option
     return posted;
 }
 
-wxString PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options)
+std::string PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options)
 {
-    if (options.prepare.columns == 0 && options.prepare.rows == 0 && !options.run.font) return wxString();
+    if (options.prepare.columns == 0 && options.prepare.rows == 0 && !options.run.font) return std::string();
     const PictureSize size = PreparedPictureSize(loadedWidth, loadedHeight, options.prepare, options.run);
     if (static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) <= options.maxPixels)
-        return wxString();
-    return wxString::Format("the picture scaled to %d columns would be %d x %d pixels, more than --max-pixels "
+        return std::string();
+    return PrintfText("the picture scaled to %d columns would be %d x %d pixels, more than --max-pixels "
                             "allows (%llu); give fewer --columns or a --rows limit",
                             RunColumns(size.width, options.run), size.width, size.height,
                             static_cast<unsigned long long>(options.maxPixels));
@@ -96,7 +69,20 @@ DrawingSize DrawingSizeFor(const CliOptions& options)
     };
 }
 
-int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& error)
+bool LengthLimit::Fits(const std::u32string& text)
+{
+    lastLength_ = TextLength(text, options_.lengthUnit);
+    return lastLength_ <= static_cast<std::size_t>(options_.maxLength);
+}
+
+std::string LengthLimit::TooLong(int fewest) const
+{
+    return PrintfText("even %d columns give a text of %zu %s, more than --max-length %ld; the text is never cut (try "
+                      "--tint, a black-and-white option or a larger limit)",
+                      fewest, lastLength_, UnitName(options_.lengthUnit), options_.maxLength);
+}
+
+int FitColumnsToLength(const Picture& loaded, CliOptions& options, TextLimit& limit, std::string& error)
 {
     // Above the picture's own column count only enlarging would add columns,
     // and enlarging adds nothing to see.
@@ -117,8 +103,6 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
         PaintHiddenAsShown(painted);
         shown = &painted;
     }
-    std::size_t lastLength = 0;
-    std::string lastText;  // with a site: the last text tried, as posted
     bool lastSplitFailed = false;
     auto fits = [&](int columns) {
         CliOptions probe = options;
@@ -139,29 +123,16 @@ int FitColumnsToLength(const Picture& loaded, CliOptions& options, wxString& err
         // A run stopped by the split check has no finished text to post.
         lastSplitFailed = !quiet.SplitErrorText().empty();
         if (lastSplitFailed) return false;
-        if (options.site.site) {
-            lastText = ToUtf8(FinishedText(settings.text, options));
-            if (options.parts == 0) return FitsSite(lastText, options.site);
-            const std::size_t messages = SplitIntoMessages(lastText, options.site).size();
-            return messages > 0 && messages <= static_cast<std::size_t>(options.parts);
-        }
-        lastLength = TextLength(FinishedText(settings.text, options), options.lengthUnit);
-        return lastLength <= static_cast<std::size_t>(options.maxLength);
+        return limit.Fits(FinishedText(settings.text, options));
     };
     const int columns = LargestFitting(fewest, most, fits);
     if (columns == 0 && lastSplitFailed) {
-        error = wxString::Format("even at %d columns a row is longer than --split %d, so no text fits --max-length",
-                                 fewest, options.splitSize);
-        return kTooLong;
-    }
-    if (columns == 0 && options.site.site) {
-        error = SiteTooLong(fewest, lastText, options);
+        error = PrintfText("even at %d columns a row is longer than --split %d, so no text fits --max-length", fewest,
+                           options.splitSize);
         return kTooLong;
     }
     if (columns == 0) {
-        error = wxString::Format("even %d columns give a text of %zu %s, more than --max-length %ld; the text is "
-                                 "never cut (try --tint, a black-and-white option or a larger limit)",
-                                 fewest, lastLength, UnitName(options.lengthUnit), options.maxLength);
+        error = limit.TooLong(fewest);
         return kTooLong;
     }
     options.prepare = withColumns(columns);

@@ -6,19 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "drawing_size.h"
 #include "input_error.h"
 #include "picture.h"
 
 class ByteReader;
 class wxInputStream;
-
-/// Turns a drawing's own size into the size it is rendered at.
-using DrawingSize = std::function<void(std::uint32_t& width, std::uint32_t& height)>;
 
 /// Pixels a drawing may have at its own size and still be rendered at it
 /// when it could be rendered at the size wanted instead: drawings up to

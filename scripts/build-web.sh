@@ -8,20 +8,30 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/web}"
 mkdir -p "$out"
 
-# The engine, preparation, preview and the converter's steps for a whole
-# picture, compiled as they are for the converter; web/wasm holds what this
-# target needs besides: the entry points, cell rows converted on the one
-# thread there is, and the part of the toolkit's string the engine uses.
-sources=(
-  engine/cell_band.cpp engine/cell_coverage.cpp engine/cell_geometry.cpp engine/cell_mask.cpp
-  engine/cell_stacking.cpp engine/cell_text.cpp engine/conversion_run.cpp engine/conversion_settings.cpp
-  engine/font_run.cpp engine/glyph_stamps.cpp engine/line_output.cpp engine/picture_rows.cpp
-  engine/prepared_source.cpp engine/run_status.cpp engine/shown_picture.cpp engine/utf8_text.cpp
-  prepare/area_scale.cpp prepare/black_white.cpp prepare/fit_length.cpp prepare/prepare_picture.cpp
-  prepare/prepared_size.cpp prepare/text_figures.cpp prepare/text_length.cpp
-  preview/preview_document.cpp
-  cli/cli_host.cpp cli/picture_to_convert.cpp
-  web/wasm/page_module.cpp web/wasm/one_thread_bands.cpp web/wasm/toolkit/toolkit_string.cpp
+# The engine, preparation and preview compiled as they are for the
+# programs, from the lists of their own CMake libraries (one list each);
+# the converter's steps for a whole picture, and the sites' table its
+# finished text reads row ends from; web/wasm holds what this target needs
+# besides: the entry points and cell rows converted on the one thread
+# there is (in place of the engine's parallel bands).
+library_sources() {  # FOLDER LIBRARY: the .cpp files add_library lists
+  awk -v lib="$2" -v dir="$1" '
+    $0 ~ "add_library\\(" lib "( |$)" { on = 1 }
+    on { for (i = 1; i <= NF; ++i) if ($i ~ /\.cpp\)?$/) { f = $i; sub(/\)$/, "", f); print dir "/" f } }
+    on && /\)/ { on = 0 }' "$root/$1/CMakeLists.txt"
+}
+sources=()
+while read -r source; do
+  [ "$source" = engine/parallel_bands.cpp ] || sources+=("$source")
+done < <(library_sources engine murgle_engine_core; library_sources prepare murgle_prepare_core
+         library_sources preview murgle_preview)
+if [ "${#sources[@]}" -lt 3 ]; then
+  echo "build-web.sh: no sources found in the core's CMakeLists.txt files" >&2
+  exit 1
+fi
+sources+=(
+  prepare/site_presets.cpp cli/cli_host.cpp cli/picture_to_convert.cpp
+  web/wasm/page_module.cpp web/wasm/one_thread_bands.cpp
 )
 flags=(--target=wasm32-wasi --sysroot=/usr -std=c++17 -O2 -DNDEBUG -Wall -Wextra
        -I"$root/web/wasm/toolkit" -I"$root/engine" -I"$root/prepare" -I"$root/preview" -I"$root/font"

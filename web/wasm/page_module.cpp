@@ -78,7 +78,7 @@ void SetOptions(int columnCount, int rowLimit, int tone, int threshold, int inve
     options.prepare.tone = static_cast<ToneMode>(tone);
     options.prepare.threshold = threshold;
     options.prepare.invert = invert != 0;
-    options.fillChar = static_cast<wxChar>(fill);
+    options.fillChar = static_cast<char32_t>(fill);
     options.tintThreshold = tint;
     options.run.widthSlider = widthSlider;
     options.run.heightSlider = heightSlider;
@@ -109,20 +109,14 @@ MURGLE_EXPORT(murgle_convert) int Convert()
     preview.clear();
     error.clear();
     CliOptions run = options;
-    wxString why;
     status = kOk;
     if (run.maxLength > 0) {
-        status = FitColumnsToLength(given, run, why);
-        if (status != kOk) {
-            error = ToUtf8(why);
-            return status;
-        }
+        LengthLimit limit(run);
+        status = FitColumnsToLength(given, run, limit, error);
+        if (status != kOk) return status;
     }
-    why = PreparedSizeError(given.width, given.height, run);
-    if (!why.empty()) {
-        error = ToUtf8(why);
-        return status = kUsage;
-    }
+    error = PreparedSizeError(given.width, given.height, run);
+    if (!error.empty()) return status = kUsage;
     WholePictureRows loaded(given);
     WholePictureRows prepared(run.prepare.IsIdentity() ? Picture()
                                                        : PreparePicture(loaded, run.prepare, run.run));
@@ -134,11 +128,11 @@ MURGLE_EXPORT(murgle_convert) int Convert()
     RunConversion(picture, run.run, settings, host);
     columns = picture.Width();
     rows = picture.Height();
-    text = ToUtf8(FinishedText(settings.runText, run));
-    preview = BuildPreviewDocument(settings.runText, settings.previewFontSize, nullptr);
+    text = ToUtf8(FinishedText(settings.text, run));
+    preview = BuildPreviewDocument(settings.text, settings.previewFontSize, nullptr);
     if (!host.SplitErrorText().empty()) {
         status = kSplitError;
-        error = ToUtf8(host.SplitErrorText());
+        error = host.SplitErrorText();
     }
     return status;
 }
