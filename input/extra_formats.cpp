@@ -224,7 +224,16 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
     ExtraPicture result;
     const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
     MurglePictureRequest request = {bytes, size, limit, upright ? 0 : 1, width, height, sizeFor ? kDrawingRenderBudget : 0};
-    ModuleJob job = {format, limit, upright ? 0 : 1, width, height, request.renderBudget};
+    // The job goes to the decoder's process as its bytes: padding too, so
+    // all of it is set.
+    ModuleJob job;
+    std::memset(&job, 0, sizeof job);
+    job.format = format;
+    job.maxPixels = limit;
+    job.keepStoredOrientation = upright ? 0 : 1;
+    job.width = width;
+    job.height = height;
+    job.renderBudget = request.renderBudget;
     MurglePicture picture = {};
     std::string failure;
     int status = DecodeInOwnProcess(job, request, ModuleOf(format).decoder, picture, failure);

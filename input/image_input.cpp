@@ -1,6 +1,7 @@
 #include "image_input.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -180,7 +181,13 @@ LoadedImage DecodeInOwnProcess(wxImageHandler& handler, wxInputStream& source, s
     }
     static const char kDecoder[] = "the toolkit's image reader";
     bool noMemory = false;
-    const ToolkitJob job = {handler.GetType(), maxPixels, orientation};
+    // The job goes to the decoder's process as its bytes: padding too, so
+    // all of it is set.
+    ToolkitJob job;
+    std::memset(&job, 0, sizeof job);
+    job.type = handler.GetType();
+    job.maxPixels = maxPixels;
+    job.orientation = orientation;
     std::string failure = DecodeInChild(
         kDecoder, kToolkitJob, JobParams(job), bytes.data(), bytes.size(),
         [&](ResultReader& in) {
