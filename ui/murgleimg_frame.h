@@ -179,6 +179,8 @@ private:
     /// picture is converted again after a short pause.
     void PreparationChanged();
     void OnRerunTimer(wxTimerEvent& event);
+    /// The last complete result becomes the shown result again.
+    void TakeBackLastComplete();
     /// The end of a run stopped for a newer one: the last complete result is shown again.
     void DropSupersededRun();
 

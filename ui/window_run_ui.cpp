@@ -246,12 +246,7 @@ void MurgleImgFrame::OnUndoMenu(wxCommandEvent&)
         wxBell();
         return;
     }
-    conversionSettings.runText = lastComplete_.text;
-    conversionSettings.markTotal = lastComplete_.markTotal;
-    conversionSettings.charTotal = lastComplete_.charTotal;
-    resultSettings_ = lastCompleteSettings_;
-    resultFont_ = lastComplete_.font;
-    resultPartial_ = false;
+    TakeBackLastComplete();
     WritePreview(conversionSettings.runText, conversionSettings.previewFontSize,
                  resultFont_ ? &resultFont_->Setting() : nullptr);
     ShowResultFigures();
@@ -302,15 +297,20 @@ void MurgleImgFrame::OnRerunTimer(wxTimerEvent&)
     OnCalculate();
 }
 
+void MurgleImgFrame::TakeBackLastComplete()
+{
+    conversionSettings.runText = lastComplete_.text;
+    conversionSettings.markTotal = lastComplete_.markTotal;
+    conversionSettings.charTotal = lastComplete_.charTotal;
+    resultSettings_ = lastCompleteSettings_;
+    resultFont_ = lastComplete_.font;
+    resultPartial_ = false;
+}
+
 void MurgleImgFrame::DropSupersededRun()
 {
     if (haveLastComplete_) {
-        conversionSettings.runText = lastComplete_.text;
-        conversionSettings.markTotal = lastComplete_.markTotal;
-        conversionSettings.charTotal = lastComplete_.charTotal;
-        resultSettings_ = lastCompleteSettings_;
-        resultFont_ = lastComplete_.font;
-        resultPartial_ = false;
+        TakeBackLastComplete();
     } else {
         resultPartial_ = true;
     }
