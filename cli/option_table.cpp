@@ -200,7 +200,7 @@ std::vector<OptionRow> MakeTable()
                        "refuse images of more pixels than this (default " + std::to_string(kDefaultMaxPixels) + ")", 1,
                        0, [](CliOptions& o, long n) { o.maxPixels = static_cast<std::uint64_t>(n); }));
     t.push_back(Switch(nullptr, "no-orient",
-                       "keep the stored orientation of a photograph (its Exif tag) or a HEIF or AVIF picture",
+                       "keep the stored orientation of a photograph (its Exif tag) or a HEIF, AVIF or JPEG XL picture",
                        [](CliOptions& o) { o.orientation = Orientation::AsStored; }));
     t.push_back(Switch(nullptr, "progress", "show a progress bar even when standard error is no terminal",
                        [](CliOptions& o) { o.progress = true; }));

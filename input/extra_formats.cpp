@@ -35,6 +35,7 @@ const FormatModule& ModuleOf(ExtraFormat format)
         {"AVIF", "the AVIF decoder", "murgleimg-avif.so", "libavif15", "avif"},
         {"HEIF", "the HEIF decoder", "murgleimg-heif.so", "libheif1", "heic heif"},
         {"SVG", "the SVG renderer", "murgleimg-svg.so", "librsvg2-2", "svg"},
+        {"JPEG XL", "the JPEG XL decoder", "murgleimg-jxl.so", "libjxl0.7", "jxl"},
     };
     return modules[static_cast<int>(format) - 1];
 }
@@ -78,7 +79,8 @@ bool LooksLikeSvg(const unsigned char* head, std::size_t got)
 // waited for to leave none.
 // Each module's function once it is open, read without a lock (a child
 // forked from a process with threads must not wait on one).
-std::atomic<MurgleDecodePictureFn> openedDecoders[4];
+constexpr int kModules = static_cast<int>(ExtraFormat::Jxl);
+std::atomic<MurgleDecodePictureFn> openedDecoders[kModules];
 
 MurgleDecodePictureFn OpenModule(ExtraFormat format, std::string& why, bool threadFree)
 {
@@ -86,7 +88,7 @@ MurgleDecodePictureFn OpenModule(ExtraFormat format, std::string& why, bool thre
     const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
         OpenProgramModule(module.file, MURGLE_DECODE_PICTURE_SYMBOL, module.name, module.packages, why));
     if (decode) openedDecoders[static_cast<int>(format) - 1].store(decode);
-    static std::once_flag warmed[4];
+    static std::once_flag warmed[kModules];
     if (decode)
         std::call_once(warmed[static_cast<int>(format) - 1], [&] {
             std::string none;
@@ -205,6 +207,11 @@ ExtraFormat SniffExtraFormat(ByteReader& file)
     if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
         return ExtraFormat::WebP;
     if (got >= 12 && std::memcmp(head + 4, "ftyp", 4) == 0) return SniffBrands(head, got);
+    // A bare codestream, or one in its ISO media container (whose first box
+    // is the signature box "JXL ").
+    if ((got >= 2 && head[0] == 0xFF && head[1] == 0x0A) ||
+        (got >= 12 && std::memcmp(head, "\0\0\0\x0CJXL \r\n\x87\n", 12) == 0))
+        return ExtraFormat::Jxl;
     if (LooksLikeSvg(head, got)) return ExtraFormat::Svg;
     return ExtraFormat::None;
 }
@@ -212,7 +219,7 @@ ExtraFormat SniffExtraFormat(ByteReader& file)
 wxArrayString ExtraPictureExtensions()
 {
     wxArrayString extensions;
-    for (ExtraFormat format : {ExtraFormat::WebP, ExtraFormat::Avif, ExtraFormat::Heif, ExtraFormat::Svg})
+    for (ExtraFormat format : {ExtraFormat::WebP, ExtraFormat::Avif, ExtraFormat::Heif, ExtraFormat::Svg, ExtraFormat::Jxl})
         for (const wxString& extension : wxSplit(ModuleOf(format).extensions, ' ')) extensions.Add(extension);
     return extensions;
 }

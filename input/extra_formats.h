@@ -1,5 +1,5 @@
 // Picture formats read through a module of ours that is opened only when
-// such a picture comes: WebP, AVIF, HEIF and SVG. Each module is linked
+// such a picture comes: WebP, AVIF, HEIF, SVG and JPEG XL. Each module is linked
 // against its format's Debian library, so a program that never meets such a
 // picture never loads those libraries.
 #pragma once
@@ -22,7 +22,7 @@ class wxInputStream;
 /// this size are rendered as they always were, and then scaled.
 constexpr std::uint64_t kDrawingRenderBudget = 4096 * 4096;
 
-enum class ExtraFormat { None, WebP, Avif, Heif, Svg };
+enum class ExtraFormat { None, WebP, Avif, Heif, Svg, Jxl };
 
 /// Which of these formats the file's first bytes say it is (never by its name).
 ExtraFormat SniffExtraFormat(ByteReader& file);

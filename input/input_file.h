@@ -13,7 +13,8 @@
 
 
 /// How a picture whose file records its orientation (a photograph's Exif
-/// tag, a HEIF or AVIF file's rotation and mirroring) is handed on.
+/// tag, a HEIF or AVIF file's rotation and mirroring, a JPEG XL header's
+/// orientation) is handed on.
 enum class Orientation { Upright, AsStored };
 
 /// Images of more pixels than this are refused unless asked otherwise.

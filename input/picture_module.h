@@ -1,5 +1,5 @@
 // What the input part and a picture module (a library of ours opened only
-// when a WebP, AVIF, HEIF or SVG picture comes) hand each other. Plain C
+// when a WebP, AVIF, HEIF, JPEG XL or SVG picture comes) hand each other. Plain C
 // types only, so that a module stays a thin layer over its format's library.
 #pragma once
 

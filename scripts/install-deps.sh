@@ -12,9 +12,10 @@ RUN_PACKAGES=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   # GObject signals of the web view (the preview pane's context menu)
   libglib2.0-dev
-  # WebP, AVIF, HEIF and SVG pictures (each read by a module of ours linked
-  # against its library: libwebp7 libwebpdemux2, libavif15, libheif1, librsvg2-2)
-  libwebp-dev libavif-dev libheif-dev librsvg2-dev
+  # WebP, AVIF, HEIF, JPEG XL and SVG pictures (each read by a module of ours
+  # linked against its library: libwebp7 libwebpdemux2, libavif15, libheif1,
+  # libjxl0.7, librsvg2-2)
+  libwebp-dev libavif-dev libheif-dev libjxl-dev librsvg2-dev
   # PNG and JPEG read row by row without the toolkit (libpng16-16, libjpeg62-turbo,
   # the libraries the toolkit's own readers use)
   libpng-dev libjpeg62-turbo-dev
@@ -44,7 +45,7 @@ TEST_PACKAGES=(
   # watching what a decoder reaches, in the hostile tests
   strace
   # the picture formats' own encoders and decoders, held against the converter
-  webp libavif-bin libheif-examples librsvg2-bin libjpeg-turbo-progs
+  webp libavif-bin libheif-examples libjxl-tools librsvg2-bin libjpeg-turbo-progs
   # window tests under a virtual X server, and looking at the window
   xvfb xauth xdotool xclip x11-utils imagemagick
   # other text-art converters the benchmarks time the converter against

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures in WebP, AVIF, HEIF and SVG, made here with Debian's encoders:
+# Pictures in WebP, AVIF, HEIF, JPEG XL and SVG, made here with Debian's encoders:
 # the converter's text must equal that of the same picture decoded by the
 # format's own tool and saved as PNG. Photographs with an orientation tag
 # must come out upright, as ImageMagick turns them.
@@ -34,7 +34,9 @@ convert drawing.png -type TrueColor PNG24:drawing-rgb.png  # heif-enc reads no g
 cp "$fixtures/photo.png" photo.png
 convert photo.png -depth 16 PNG48:photo-16.png  # heif-enc writes 10 bits only from 16
 cp "$fixtures/alpha.png" alpha.png
-for made in drawing.png drawing-rgb.png photo.png photo-16.png alpha.png; do
+convert drawing.png -define png:bit-depth=8 drawing-8.png  # not the 1 bit a pixel ImageMagick picks
+convert photo.png -quality 90 photo.jpg
+for made in drawing.png drawing-rgb.png drawing-8.png photo.png photo-16.png photo.jpg alpha.png; do
   [ -s "$made" ] || give_up "cannot make $made"
 done
 
@@ -61,7 +63,29 @@ photo.heic            | heif-enc -q 50 photo.png -o OUT                      | h
 alpha.heic            | heif-enc alpha.png -o OUT                            | heif-convert OUT PNG
 photo-av1.heif        | heif-enc -A -q 60 photo.png -o OUT                   | heif-convert OUT PNG
 photo-10-bit.heic     | heif-enc -b 10 -q 60 photo-16.png -o OUT             | heif-convert OUT PNG
+drawing-lossless.jxl  | cjxl -d 0 drawing-8.png OUT                          | djxl OUT PNG
+drawing-lossy.jxl     | cjxl -d 1.5 drawing-8.png OUT                        | djxl OUT PNG
+photo-lossless.jxl    | cjxl -d 0 photo.png OUT                              | djxl OUT PNG
+photo-lossy.jxl       | cjxl -q 60 photo.png OUT                             | djxl OUT PNG
+photo-container.jxl   | cjxl -q 60 --container=1 photo.png OUT               | djxl OUT PNG
+photo-from-jpeg.jxl   | cjxl --lossless_jpeg=1 photo.jpg OUT                 | djxl OUT PNG
+alpha-lossless.jxl    | cjxl -d 0 alpha.png OUT                              | djxl OUT PNG
+alpha-lossy.jxl       | cjxl -d 2 alpha.png OUT                              | djxl OUT PNG
+# djxl 0.7 writes wrong values into PNGs of 1 and 16 bits; its PPM is right.
+drawing-1-bit.jxl     | cjxl -d 0 drawing.png OUT                            | djxl OUT OUT.ppm && convert OUT.ppm PNG
+photo-16-bit.jxl      | cjxl -d 0 photo-16.png OUT                           | djxl OUT OUT.ppm && convert OUT.ppm PNG
+photo-16-bit-lossy.jxl | cjxl -q 70 photo-16.png OUT                         | djxl OUT OUT.ppm && convert OUT.ppm PNG
 TABLE
+
+# A lossy JPEG XL picture stored in linear light comes in sRGB, as djxl gives
+# it when asked for that: its eight bits in linear light would be far too
+# dark, which a fixed threshold shows.
+if cjxl -q 70 -x color_space=RGB_D65_SRG_Per_Lin photo.png linear.jxl > /dev/null 2>&1 &&
+   djxl linear.jxl linear-srgb.png --color_space=RGB_D65_SRG_Per_SRG > /dev/null 2>&1; then
+  same "linear.jxl --threshold 128" linear.jxl linear-srgb.png --threshold 128
+else
+  fail "cannot make linear.jxl"
+fi
 
 # Drawings, written by hand: at their own size (width and height, or only a
 # view box), transparent where nothing is drawn.
@@ -83,7 +107,10 @@ img2webp -lossless drawing.png second.png -o animated.webp > /dev/null 2>&1
 convert second.png PNG24:second-rgb.png  # avifenc makes no sequence of grey PNGs
 avifenc drawing-rgb.png second-rgb.png -o animated.avif > /dev/null 2>&1
 avifdec animated.avif animated-avifdec.png > /dev/null 2>&1
-for animation in animated.webp:drawing.png:WebP animated.avif:animated-avifdec.png:AVIF; do
+convert -delay 10 drawing.png second.png animated.gif
+cjxl animated.gif animated.jxl > /dev/null 2>&1
+for animation in animated.webp:drawing.png:WebP animated.avif:animated-avifdec.png:AVIF \
+  "animated.jxl:drawing.png:JPEG XL"; do
   IFS=: read -r file first format <<<"$animation"
   "$cli" "$file" > got.txt 2> got.err
   if [ $? -eq 0 ] && cmp -s got.txt <("$cli" "$first") &&
@@ -115,18 +142,32 @@ for transform in "--irot 1" "--irot 3 --imir 0" "--imir 1" "--irot 2 --imir 1"; 
   same "AVIF $transform, --no-orient" turned.avif turned-stored.png --no-orient
 done
 
+# JPEG XL keeps its orientation in its header, which cjxl takes from the
+# Exif tag: upright as the PNG with that tag is turned, and as djxl turns it;
+# as stored with --no-orient.
+for o in 1 2 3 4 5 6 7 8; do
+  python3 "$here/exif.py" png drawing-8.png drawing-$o.png $o
+  cjxl -d 0 drawing-$o.png turned-$o.jxl > /dev/null 2>&1 &&
+    djxl turned-$o.jxl turned-$o-djxl.png > /dev/null 2>&1 || { fail "cannot make turned-$o.jxl"; continue; }
+  same "JPEG XL orientation $o" turned-$o.jxl drawing-$o.png
+  same "JPEG XL orientation $o, as djxl turns it" turned-$o.jxl turned-$o-djxl.png
+  same "JPEG XL orientation $o, --no-orient" turned-$o.jxl drawing-8.png --no-orient
+done
+
 # The formats' libraries are opened only when such a picture comes.
 LD_DEBUG=files "$cli" photo.png > /dev/null 2> loaded.txt || fail "photo.png is not converted"
-grep -qE 'murgleimg-[a-z]+\.so|libavif|libheif|librsvg' loaded.txt && fail "a PNG loads a picture module: $(grep -oE '[^ /]*(murgleimg-[a-z]+\.so|libavif|libheif|librsvg)[^ ]*' loaded.txt | sort -u | tr '\n' ' ')" || pass
+grep -qE 'murgleimg-[a-z]+\.so|libavif|libheif|libjxl|librsvg' loaded.txt && fail "a PNG loads a picture module: $(grep -oE '[^ /]*(murgleimg-[a-z]+\.so|libavif|libheif|libjxl|librsvg)[^ ]*' loaded.txt | sort -u | tr '\n' ' ')" || pass
 LD_DEBUG=files "$cli" drawing.svg > /dev/null 2> loaded.txt &&
-  grep -q 'librsvg' loaded.txt && ! grep -qE 'libavif|libheif' loaded.txt && pass || fail "an SVG does not load librsvg alone"
+  grep -q 'librsvg' loaded.txt && ! grep -qE 'libavif|libheif|libjxl' loaded.txt && pass || fail "an SVG does not load librsvg alone"
+LD_DEBUG=files "$cli" photo-lossy.jxl > /dev/null 2> loaded.txt &&
+  grep -q 'libjxl' loaded.txt && ! grep -qE 'libavif|libheif|librsvg' loaded.txt && pass || fail "a JPEG XL picture does not load libjxl alone"
 
 # A converter without its modules names what to install.
 mkdir alone && cp "$cli" alone/
-for file in animated.webp turned.avif photo.heic drawing.svg; do
+for file in animated.webp turned.avif photo.heic photo-lossy.jxl photo-container.jxl drawing.svg; do
   alone/murgleimg-cli "$file" > got.txt 2> got.err
   [ $? -eq 1 ] && [ ! -s got.txt ] && [ "$(wc -l < got.err)" -eq 1 ] &&
-    grep -qE "^murgleimg-cli: .*: reading (WebP|AVIF|HEIF|SVG) pictures needs this program's module murgleimg-[a-z]+\.so, .*Debian's package (libwebp7|libavif15|libheif1|librsvg2-2)" got.err &&
+    grep -qE "^murgleimg-cli: .*: reading (WebP|AVIF|HEIF|JPEG XL|SVG) pictures needs this program's module murgleimg-[a-z]+\.so, .*Debian's package (libwebp7|libavif15|libheif1|libjxl0\.7|librsvg2-2)" got.err &&
     pass || fail "$file without its module: $(cat got.err)"
 done
 

@@ -86,7 +86,7 @@ declare -A pattern=(
   [any]='.+'
   [svg-or-time]='(the SVG drawing cannot be (converted|rendered): |the SVG renderer took longer than [0-9]+ s$)'
   [jpeg-ends]='the JPEG ends early: its last rows are grey$'
-  [decoder]="the (SVG renderer|WebP decoder|AVIF decoder|HEIF decoder|toolkit's image reader) (failed|needed more than [0-9]+ [GM]iB|took longer than [0-9]+ s)$"
+  [decoder]="the (SVG renderer|WebP decoder|AVIF decoder|HEIF decoder|JPEG XL decoder|toolkit's image reader) (failed|needed more than [0-9]+ [GM]iB|took longer than [0-9]+ s)$"
 )
 
 while IFS='|' read -r name options expected; do

@@ -1,4 +1,4 @@
-"""The WebP, AVIF, HEIF and SVG files of cases.txt, for make_corpus.py, which
+"""The WebP, AVIF, HEIF, JPEG XL and SVG files of cases.txt, for make_corpus.py, which
 has written ref.png first.
 
 The reference picture is encoded with Debian's encoders; damaged files are
@@ -41,6 +41,24 @@ def patched_ispe(data, width, height):
     return data
 
 
+def jxl_header(width, height):
+    """A JPEG XL codestream's first bytes: its signature and a size header of
+    width x height, then all-default metadata (8-bit sRGB) and no more. Its
+    fields are packed from the lowest bit of each byte up."""
+    bits = []
+    def put(value, count):
+        bits.extend((value >> i) & 1 for i in range(count))
+    put(0, 1)  # not a small size: each side written out
+    put(2, 2); put(height - 1, 18)  # one of four field widths: 18 bits, plus one
+    put(0, 3)  # no fixed aspect ratio: the width follows
+    put(2, 2); put(width - 1, 18)
+    put(1, 1)  # image metadata: all default
+    put(1, 1)  # transform data: all default
+    bits.extend([0] * (-len(bits) % 8))
+    return b"\xff\x0a" + bytes(sum(bit << i for i, bit in enumerate(bits[at:at + 8]))
+                                for at in range(0, len(bits), 8))
+
+
 def make(path, read, write):
     # --- the reference picture, encoded -------------------------------------------
     subprocess.run(["convert", path("ref.png"), "-type", "TrueColor", "PNG24:" + path("ref-rgb.png")], check=True)
@@ -49,19 +67,25 @@ def make(path, read, write):
     run("avifenc", "--lossless", path("ref.png"), path("ref.avif"))
     run("heif-enc", "-q", "80", path("ref-rgb.png"), "-o", path("ref.heic"))
     os.remove(path("ref-rgb.png"))
+    run("cjxl", "-d", "0", path("ref.png"), path("ref.jxl"))
+    run("cjxl", "-d", "0", "--container=1", path("ref.png"), path("ref-container.jxl"))
+    run("cjxl", "-q", "70", path("ref.png"), path("ref-lossy.jxl"))
     SVG_HEAD = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"'
     write("ref.svg", (SVG_HEAD + ' width="64" height="48">'
                       '<rect x="8" y="8" width="24" height="16"/><circle cx="44" cy="30" r="10" fill="#00f"/></svg>').encode())
 
     # --- damaged files: cut short, a signature alone, data changed -------------------
-    for name in ("ref.webp", "ref.avif", "ref.heic"):
+    for name in ("ref.webp", "ref.avif", "ref.heic", "ref-lossy.jxl"):
         data = read(name)
-        stem, ext = name.split(".")
+        ext = name.split(".")[1]
         write(f"truncated.{ext}", data[: len(data) // 2])
         write(f"header-only.{ext}", data[:40])
     write("signature-only.webp", b"RIFF" + le32(4) + b"WEBP")
     write("signature-only.avif", struct.pack(">I", 24) + b"ftypavif" + bytes(4) + b"avifmif1")
     write("signature-only.heic", struct.pack(">I", 24) + b"ftypheic" + bytes(4) + b"mif1heic")
+    write("signature-only.jxl", b"\xff\x0a")
+    write("signature-only-container.jxl", read("ref-container.jxl")[:32])
+    write("truncated-container.jxl", read("ref-container.jxl")[: len(read("ref-container.jxl")) * 2 // 3])
     write("truncated.svg", read("ref.svg")[:60])
     write("not-xml.svg", b"<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect></svg>")
 
@@ -75,6 +99,9 @@ def make(path, read, write):
     write("bomb-canvas.webp", b"RIFF" + le32(4 + 8 + len(vp8x)) + b"WEBP" + b"VP8X" + le32(len(vp8x)) + vp8x)
     write("bomb.avif", patched_ispe(read("ref.avif"), 15000, 15000))
     write("bomb.heic", patched_ispe(read("ref.heic"), 15000, 15000))
+    # A JPEG XL header of 16000 x 15000, within the largest size of the
+    # format's common level, and nothing after it.
+    write("bomb.jxl", jxl_header(16000, 15000))
     write("bomb.svg", (SVG_HEAD + ' width="100000" height="100000"><rect width="10" height="10"/></svg>').encode())
     write("too-wide.svg", (SVG_HEAD + ' width="40000" height="2"><rect width="10" height="1"/></svg>').encode())
     write("no-size.svg", (SVG_HEAD + '><rect width="10" height="10"/></svg>').encode())

@@ -52,6 +52,10 @@ TEST(SniffExtraFormat, TellsFormatsByContent)
         {"text that names <svg> later", "notes: <svg> is a tag", ExtraFormat::None},
         {"PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ExtraFormat::None},
         {"four bytes", "RIFF", ExtraFormat::None},
+        {"JPEG XL codestream", std::string("\xFF\x0A\xFA\x7F", 4), ExtraFormat::Jxl},
+        {"JPEG XL container", std::string("\0\0\0\x0CJXL \r\n\x87\n\0\0\0\x14" "ftypjxl ", 20), ExtraFormat::Jxl},
+        {"a box named JXL of another size", std::string("\0\0\0\x10JXL \r\n\x87\n", 12), ExtraFormat::None},
+        {"JPEG", std::string("\xFF\xD8\xFF\xE0", 4), ExtraFormat::None},
     };
     for (const auto& c : cases) EXPECT_EQ(Sniff(c.bytes), c.format) << c.what;
 }
@@ -59,7 +63,7 @@ TEST(SniffExtraFormat, TellsFormatsByContent)
 TEST(SniffExtraFormat, ListsTheExtensionsOfItsFormats)
 {
     const wxArrayString extensions = ExtraPictureExtensions();
-    for (const char* extension : {"webp", "avif", "heic", "heif", "svg"})
+    for (const char* extension : {"webp", "avif", "heic", "heif", "svg", "jxl"})
         EXPECT_NE(extensions.Index(extension), wxNOT_FOUND) << extension;
 }
 

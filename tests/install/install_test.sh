@@ -34,6 +34,7 @@ lib/murgleimg/murgleimg-webp.so                     |file
 lib/murgleimg/murgleimg-avif.so                     |file
 lib/murgleimg/murgleimg-heif.so                     |file
 lib/murgleimg/murgleimg-svg.so                      |file
+lib/murgleimg/murgleimg-jxl.so                      |file
 lib/murgleimg/murgleimg-toolkit.so                  |file
 share/doc/murgleimg/copyright                       |file
 share/applications/$app_id.desktop                  |file
