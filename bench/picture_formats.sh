@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the converter on the same 3840 x 2160 photo-like picture as PNG,
-# JPEG, JPEG with an orientation tag, WebP, AVIF and HEIC, in one run, and
-# prints each against the PNG.
+# JPEG, JPEG with an orientation tag, WebP, AVIF, HEIC and JPEG XL, in one
+# run, and prints each against the PNG.
 #   bench/picture_formats.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -17,7 +17,8 @@ jpg=$(bench_photo_jpg)
 [ -f "$base.webp" ] || cwebp -quiet -q 80 "$image" -o "$base.webp"
 [ -f "$base.avif" ] || avifenc -s 8 "$image" "$base.avif" > /dev/null
 [ -f "$base.heic" ] || heif-enc -q 60 "$image" -o "$base.heic" > /dev/null
-files=("$image" "$jpg" "$base-turned.jpg" "$base.webp" "$base.avif" "$base.heic")
+[ -f "$base.jxl" ] || cjxl -q 80 "$image" "$base.jxl" > /dev/null 2>&1
+files=("$image" "$jpg" "$base-turned.jpg" "$base.webp" "$base.avif" "$base.heic" "$base.jxl")
 
 # Every file in turn, RUNS rounds, so that a busy machine slows all alike.
 declare -A times
