@@ -197,8 +197,8 @@ wxString HelpText(wxCmdLineParser& parser)
     return parser.GetUsageString() +
            "\nConverts IMAGE (any format the toolkit reads, WebP, AVIF, HEIF, JPEG XL or SVG; - for\n"
            "standard input) into text art of stacked combining marks, rows joined with <br/>,\n"
-           "written as UTF-8. A photograph is turned upright as its orientation tag says (see\n"
-           "--no-orient).\n"
+           "written as UTF-8. A photograph is turned upright as its orientation tag says\n"
+           "(see --no-orient).\n"
            "\nMany pictures in one call: --output-dir DIR IMAGE... converts each IMAGE with the\n"
            "same options into DIR/NAME.txt (NAME: the file name less its last extension), and\n"
            "with --previews also DIR/NAME.xhtml. A picture that fails does not stop the others;\n"
