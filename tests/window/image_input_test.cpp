@@ -112,17 +112,31 @@ wxString PhonePhoto(const wxImage& upright)
     return path;
 }
 
+// The photograph recompressed as JPEG XL by cjxl, which keeps the
+// orientation in the JPEG XL header.
+wxString AsJpegXl(const wxString& jpeg)
+{
+    const wxString path = wxFileName::GetTempDir() + "/phone-photo.jxl";
+    const wxString command = "cjxl --lossless_jpeg=1 '" + jpeg + "' '" + path + "' >/dev/null 2>&1";
+    return std::system(command.utf8_str()) == 0 ? path : wxString();
+}
+
 TEST_F(ImageInputTest, PicturesAreShownAndConvertedAsTheConverterReadsThem)
 {
-    // A photograph with an orientation tag comes upright, and an SVG drawing
-    // is read at its own size; the text is the converter's.
+    // A photograph with an orientation tag, as JPEG or JPEG XL, comes
+    // upright, and an SVG drawing is read at its own size; the text is the
+    // converter's.
     const wxString drawing = wxFileName::GetTempDir() + "/drawing.svg";
     wxFFile(drawing, "w").Write("<svg xmlns='http://www.w3.org/2000/svg' width='90' height='50'>"
                                 "<rect x='10' y='10' width='40' height='20'/><circle cx='70' cy='25' r='12'/></svg>");
+    const wxString phone = PhonePhoto(DrawnPicture(80, 50));
     const struct {
         wxString path;
         wxSize shown;
-    } cases[] = {{PhonePhoto(DrawnPicture(80, 50)), wxSize(80, 50)}, {drawing, wxSize(90, 50)}};
+    } cases[] = {{phone, wxSize(80, 50)},
+                 {AsJpegXl(phone), wxSize(80, 50)},
+                 {drawing, wxSize(90, 50)}};
+    ASSERT_FALSE(cases[1].path.empty()) << "cjxl (Debian's package libjxl-tools) is needed";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         {
@@ -133,7 +147,8 @@ TEST_F(ImageInputTest, PicturesAreShownAndConvertedAsTheConverterReadsThem)
         EXPECT_EQ(frame->ShownPictureSize(), c.shown);
         EXPECT_EQ(RunTextBytes(), CliText(c.path, {}));
     }
-    EXPECT_NE(CliText(cases[0].path, {}), CliText(cases[0].path, {"--no-orient"}));
+    for (const auto& c : {cases[0], cases[1]})
+        EXPECT_NE(CliText(c.path, {}), CliText(c.path, {"--no-orient"})) << c.path;
 }
 
 TEST_F(ImageInputTest, AnAnimationSaysAfterTheRunThatItsFirstFrameWasConverted)
