@@ -59,13 +59,19 @@ def readme_rows(path):
     return rows
 
 
+def cell_formats(cell):
+    """The formats a cell of the first column names: "HEIC / HEIF (the
+    primary image)" names HEIC and HEIF."""
+    return {name.strip() for name in re.split(r"[,/]", re.sub(r"\([^)]*\)", "", cell))}
+
+
 def readme_problems(path, formats):
     rows = readme_rows(path)
     if not rows:
         return ["the README has no table of formats"]
     problems = []
     for f in formats:
-        named = [rest for cell, rest in rows if re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(f["name"]), cell)]
+        named = [rest for cell, rest in rows if f["name"] in cell_formats(cell)]
         if len(named) != 1:
             problems.append("the README's table names %s in %d rows, not one" % (f["name"], len(named)))
             continue
