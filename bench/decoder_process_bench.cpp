@@ -16,7 +16,8 @@
 
 #include <webp/encode.h>
 
-#include "extra_formats.h"
+#include "formats/format_table.h"
+#include "module_decode.h"
 #include "picture_module.h"
 #include "program_module.h"
 #include "sandboxed_decode.h"
@@ -105,11 +106,11 @@ void DecodeDirectly(benchmark::State& state, const char* module, const std::vect
     }
 }
 
-void DecodeInItsProcess(benchmark::State& state, ExtraFormat format, const std::vector<unsigned char>& file)
+void DecodeInItsProcess(benchmark::State& state, const char* format, const std::vector<unsigned char>& file)
 {
     ChildrenCpu cpu(state);
     for (auto _ : state) {
-        const ExtraPicture picture = DecodeExtraFormat(format, file.data(), file.size(), 1000000, true);
+        const ModulePicture picture = DecodeModulePicture(*FormatNamed(format), file.data(), file.size(), 1000000, true);
         if (!picture.picture.IsOk()) state.SkipWithError(static_cast<const char*>(picture.error.message.c_str()));
     }
 }
@@ -135,9 +136,9 @@ const std::vector<unsigned char> svg(kDrawing.begin(), kDrawing.end());
 
 BENCHMARK(EmptyChild)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeDirectly, webp_in_this_process, "murgleimg-webp.so", webp)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DecodeInItsProcess, webp_in_a_child, ExtraFormat::WebP, webp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeInItsProcess, webp_in_a_child, "WebP", webp)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeDirectly, svg_in_this_process, "murgleimg-svg.so", svg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DecodeInItsProcess, svg_in_a_child, ExtraFormat::Svg, svg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeInItsProcess, svg_in_a_child, "SVG", svg)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

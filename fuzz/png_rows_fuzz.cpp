@@ -10,9 +10,9 @@
 #include <wx/mstream.h>
 #include <zlib.h>
 
-#include "extra_formats.h"
+#include "byte_reader.h"
+#include "formats/format_table.h"
 #include "fuzz_support.h"
-#include "image_size.h"
 #include "png_stream_mutator.h"
 #include "row_decoder.h"
 #include "rows_vs_toolkit.h"
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StartToolkitOnce();
     wxMemoryInputStream stream(data, size);
     ByteReader file(stream);
-    if (SniffExtraFormat(file) != ExtraFormat::None) return 0;
+    if (RecogniseFormat(file, ReadBy::Module)) return 0;
     RequireSame(data, size);
     std::vector<std::uint8_t> fixed(data, data + size);
     if (FixChecksums(fixed)) RequireSame(fixed.data(), fixed.size());

@@ -1,9 +1,11 @@
-#include "row_decoder.h"
+#include "byte_reader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::size_t MemoryByteInput::Read(unsigned char* buffer, std::size_t size)
@@ -47,4 +49,21 @@ std::size_t FileByteInput::Fetch(unsigned char* buffer, std::size_t size)
         error_ = std::string("read error: ") + std::strerror(errno);
         return 0;
     }
+}
+
+MappedFile::MappedFile(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        void* at = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+            bytes_ = static_cast<const unsigned char*>(at);
+            size_ = static_cast<std::size_t>(info.st_size);
+        }
+    }
+}
+
+MappedFile::~MappedFile()
+{
+    if (bytes_) ::munmap(const_cast<unsigned char*>(bytes_), size_);
 }

@@ -13,14 +13,13 @@
 #include <wx/thread.h>
 #include <wx/wfstream.h>
 
+#include "byte_reader.h"
 #include "collecting_log.h"
-#include "decoder_guard.h"
-#include "extra_formats.h"
-#include "picture_image.h"
-#include "image_size.h"
+#include "formats/format_table.h"
 #include "input_file.h"
-#include "jpeg_end.h"
+#include "module_decode.h"
 #include "orientation.h"
+#include "picture_image.h"
 #include "sandboxed_decode.h"
 
 namespace {
@@ -103,8 +102,9 @@ LoadedImage DecodeWith(wxImageHandler& handler, wxInputStream& source, ByteReade
         if (result.image.LoadFile(decoded, handler.GetType()) && result.image.IsOk() && !decoderAsserted) {
             const std::uint64_t w = result.image.GetWidth(), h = result.image.GetHeight();
             if (w * h <= limit) {
-                if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, handler.GetType()));
-                if (handler.GetType() == wxBITMAP_TYPE_JPEG && JpegEndsEarly(file)) result.note = kJpegEndsEarlyNote;
+                const PictureFormat* format = FormatOfToolkitType(handler.GetType());
+                if (orientation == Orientation::Upright) TurnUpright(result.image, StoredOrientation(file, format));
+                result.note = wxString::FromUTF8(FormatNote(file, format));
                 return result;
             }
             result.error = TooLargeError(w, h, maxPixels);
@@ -234,13 +234,13 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
 {
     LoadedImage result;
     ByteReader originalFile(original);
-    if (const ExtraFormat extra = SniffExtraFormat(originalFile); extra != ExtraFormat::None) {
-        ExtraPicture picture = DecodeExtraFormat(extra, original, maxPixels, orientation == Orientation::Upright);
+    if (const PictureFormat* format = RecogniseFormat(originalFile, ReadBy::Module)) {
+        ModulePicture picture = DecodeModulePicture(*format, original, maxPixels, orientation == Orientation::Upright);
         return {ImageFromPicture(picture.picture), picture.error, picture.note};
     }
     FirstPicture first = FirstPictureOnly(originalFile);
     if (!first.problem.empty()) {
-        result.error = DamagedError(first.problem.utf8_string());
+        result.error = DamagedError(first.problem);
         return result;
     }
     std::unique_ptr<wxMemoryInputStream> firstStream;
@@ -262,9 +262,9 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
         result.error = NotAPictureError();
         return result;
     }
-    const wxString hazard = DecoderHazard(file, handler->GetType());
+    const std::string hazard = DecoderHazard(file, handler->GetType());
     if (!hazard.empty()) {
-        result.error = DamagedError(hazard.utf8_string());
+        result.error = DamagedError(hazard);
         return result;
     }
     const wxBitmapType type = handler->GetType();

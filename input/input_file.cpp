@@ -11,7 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "image_size.h"
+#include "byte_reader.h"
+#include "formats/format_table.h"
 
 InputFile ReadWholeInput(std::FILE* stream)
 {

@@ -1,20 +1,10 @@
-// The orientation a photograph's Exif data records: cameras and phones
-// store the picture as the sensor saw it and say in a tag how to turn it.
+// Turning a picture upright from the orientation its file records (1 to 8,
+// as Exif numbers them; each format reads its own, see formats/).
 #pragma once
-
-#include <wx/gdicmn.h>
 
 #include "picture.h"
 
-class ByteReader;
 class wxImage;
-
-/// The Exif orientation (1 to 8) of a JPEG file's APP1 segment or a PNG
-/// file's eXIf chunk; 1 when there is none or it cannot be read.
-int StoredOrientation(ByteReader& file, wxBitmapType type);
-
-/// The orientation tag of Exif data (a TIFF structure); 1 when absent.
-int ExifOrientation(const unsigned char* tiff, std::size_t size);
 
 /// Turns a picture stored with Exif orientation `orientation` upright.
 void TurnUpright(wxImage& image, int orientation);

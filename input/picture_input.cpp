@@ -5,16 +5,14 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
-#include "extra_formats.h"
-#include "image_size.h"
-#include "jpeg_end.h"
+#include "byte_reader.h"
+#include "formats/format_table.h"
+#include "module_decode.h"
 #include "orientation.h"
 #include "program_module.h"
 #include "row_decoder.h"
@@ -24,49 +22,58 @@
 
 namespace {
 
-// A regular file mapped into memory for the readers that take it whole.
-class MappedFile {
-public:
-    explicit MappedFile(int fd)
-    {
-        struct stat info;
-        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-            void* at = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (at != MAP_FAILED) {
-                bytes_ = static_cast<const unsigned char*>(at);
-                size_ = static_cast<std::size_t>(info.st_size);
-            }
-        }
-    }
-    ~MappedFile()
-    {
-        if (bytes_) ::munmap(const_cast<unsigned char*>(bytes_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const unsigned char* Bytes() const { return bytes_; }
-    std::size_t Size() const { return size_; }
-
-private:
-    const unsigned char* bytes_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-enum class RowFormat { None, Png, Jpeg };
-
-// The toolkit's PNG reader takes a file by its first four bytes, its JPEG
-// reader by its first two; no reader before them in its list takes either.
-RowFormat SniffRowFormat(const unsigned char* head, std::size_t size)
+// The format read by rows that a file of these first bytes is, or null.
+const PictureFormat* SniffRowFormat(const unsigned char* head, std::size_t size)
 {
     // A switch for comparing the two ways of reading: the converter then
     // reads every picture with the toolkit's own readers.
     static const bool toolkitOnly = std::getenv("MURGLE_TOOLKIT_READERS") != nullptr;
-    if (toolkitOnly) return RowFormat::None;
-    if (size >= 4 && std::memcmp(head, "\x89PNG", 4) == 0) return RowFormat::Png;
-    if (size >= 2 && head[0] == 0xFF && head[1] == 0xD8) return RowFormat::Jpeg;
-    return RowFormat::None;
+    if (toolkitOnly) return nullptr;
+    return RecogniseFormat(head, size, ReadBy::Rows);
 }
+
+// What the toolkit module hands back, taken into an opened picture.
+struct ToolkitResult {
+    OpenedPicture opened;
+    bool outOfMemory = false;
+
+    static void TakePicture(void* context, std::uint32_t width, std::uint32_t height, const unsigned char* rgb,
+                        const unsigned char* alpha, int hasMask, const unsigned char* maskColour)
+    {
+        auto& self = *static_cast<ToolkitResult*>(context);
+        try {
+            Picture picture;
+            picture.width = static_cast<int>(width);
+            picture.height = static_cast<int>(height);
+            picture.rgb.assign(rgb, rgb + picture.Pixels() * 3);
+            if (alpha) picture.alpha.assign(alpha, alpha + picture.Pixels());
+            picture.hasMask = hasMask != 0;
+            if (picture.hasMask) {
+                picture.maskRed = maskColour[0];
+                picture.maskGreen = maskColour[1];
+                picture.maskBlue = maskColour[2];
+            }
+            self.opened.rows.reset(new WholePictureRows(std::move(picture)));
+        } catch (const std::bad_alloc&) {
+            self.outOfMemory = true;
+        }
+    }
+    static void TakeNote(void* context, const char* note)
+    {
+        static_cast<ToolkitResult*>(context)->opened.note = wxString::FromUTF8(note);
+    }
+    static void TakeError(void* context, int problem, const char* message, std::uint64_t width, std::uint64_t height,
+                      std::uint64_t limit, int callersLimit)
+    {
+        InputError& error = static_cast<ToolkitResult*>(context)->opened.error;
+        error.what = static_cast<InputProblem>(problem);
+        error.message = message;
+        error.width = width;
+        error.height = height;
+        error.limit = limit;
+        error.callersLimit = callersLimit != 0;
+    }
+};
 
 // The picture whole, through the toolkit module.
 OpenedPicture ReadWithToolkit(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels,
@@ -74,22 +81,22 @@ OpenedPicture ReadWithToolkit(const unsigned char* bytes, std::size_t size, std:
 {
     OpenedPicture result;
     std::string why;
-    const auto read = reinterpret_cast<ReadWithToolkitFn>(OpenProgramModule(
-        MURGLE_TOOLKIT_MODULE_FILE, MURGLE_READ_WITH_TOOLKIT_SYMBOL, "GIF, BMP, TIFF and other", "libwxgtk3.2-1", why));
+    const auto read = reinterpret_cast<MurgleReadWithToolkitFn>(OpenProgramModule(
+        MURGLE_TOOLKIT_MODULE_FILE, MURGLE_READ_WITH_TOOLKIT_SYMBOL, "GIF, BMP, TIFF and other", MURGLE_TOOLKIT_PACKAGES, why));
     if (!read) {
         result.error.what = InputProblem::NeedsModule;
         result.error.message = why;
         return result;
     }
-    ToolkitRead out;
-    read(bytes, size, maxPixels, orientation == Orientation::Upright, out);
-    if (!out.picture.IsOk()) {
-        result.error = out.error;
+    ToolkitResult out;
+    const MurgleToolkitResult handBack = {&out, ToolkitResult::TakePicture, ToolkitResult::TakeNote, ToolkitResult::TakeError};
+    read(bytes, size, maxPixels, orientation == Orientation::Upright ? 1 : 0, &handBack);
+    if (out.outOfMemory) throw std::bad_alloc();
+    if (!out.opened.rows) {
+        result.error = out.opened.error;
         return result;
     }
-    result.note = out.note;
-    result.rows.reset(new WholePictureRows(std::move(out.picture)));
-    return result;
+    return std::move(out.opened);
 }
 
 OpenedPicture ReadWhole(const unsigned char* bytes, std::size_t size, const PictureRequest& request)
@@ -98,9 +105,9 @@ OpenedPicture ReadWhole(const unsigned char* bytes, std::size_t size, const Pict
     const Orientation orientation = request.orientation;
     wxMemoryInputStream stream(bytes, size);
     ByteReader file(stream);
-    if (const ExtraFormat extra = SniffExtraFormat(file); extra != ExtraFormat::None) {
-        ExtraPicture picture = DecodeExtraFormat(extra, bytes, size, maxPixels, orientation == Orientation::Upright,
-                                                 0, 0, request.drawingSize);
+    if (const PictureFormat* format = RecogniseFormat(file, ReadBy::Module)) {
+        ModulePicture picture = DecodeModulePicture(*format, bytes, size, maxPixels,
+                                                    orientation == Orientation::Upright, 0, 0, request.drawingSize);
         OpenedPicture result;
         result.error = picture.error;
         if (!picture.picture.IsOk()) return result;
@@ -112,9 +119,9 @@ OpenedPicture ReadWhole(const unsigned char* bytes, std::size_t size, const Pict
     return ReadWithToolkit(bytes, size, maxPixels, orientation);
 }
 
-// A PNG or JPEG file read by rows. Its declared size is checked first, as
+// A file of a format read by rows (PNG, JPEG). Its declared size is checked first, as
 // for every format; a picture stored turned is read whole and turned.
-OpenedPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInputStream& stream,
+OpenedPicture ReadRows(const PictureFormat& format, std::unique_ptr<ByteInput> input, wxInputStream& stream,
                        std::uint64_t maxPixels, Orientation orientation, ReadingThreads threads, bool& readWhole)
 {
     readWhole = false;
@@ -122,14 +129,11 @@ OpenedPicture ReadRows(RowFormat format, std::unique_ptr<ByteInput> input, wxInp
     ByteReader file(stream);
     result.error = DeclaredSizeError(file, maxPixels);
     if (result.error) return result;
-    const wxBitmapType type = format == RowFormat::Png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
-    const int stored = orientation == Orientation::Upright ? StoredOrientation(file, type) : 1;
-    if (format == RowFormat::Jpeg && JpegEndsEarly(file)) result.note = kJpegEndsEarlyNote;
+    const int stored = orientation == Orientation::Upright ? StoredOrientation(file, &format) : 1;
+    result.note = wxString::FromUTF8(FormatNote(file, &format));
 
     const bool ownThreads = threads == ReadingThreads::Own;
-    OpenedRows opened = format != RowFormat::Png ? OpenJpegRows(*input)
-                        : ownThreads            ? OpenPngRows(*input)
-                                                : OpenPngRowsWithoutThreads(*input);
+    OpenedRows opened = ownThreads ? format.openRows(*input) : format.openRowsWithoutThreads(*input);
     if (!opened.decoder && opened.error.empty()) {
         // A kind of file the row readers leave to the toolkit.
         readWhole = true;
@@ -174,8 +178,8 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
             return result;
         }
         if (input.Whole()) {
-            const RowFormat format = SniffRowFormat(input.bytes.data(), input.bytes.size());
-            if (format == RowFormat::None) return ReadWhole(input.bytes.data(), input.bytes.size(), request);
+            const PictureFormat* format = SniffRowFormat(input.bytes.data(), input.bytes.size());
+            if (!format) return ReadWhole(input.bytes.data(), input.bytes.size(), request);
             // The bytes move into the rows' own input, which keeps them.
             auto bytes = std::make_shared<std::vector<unsigned char>>(std::move(input.bytes));
             struct OwnedBytes : MemoryByteInput {
@@ -185,13 +189,13 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
             };
             wxMemoryInputStream stream(bytes->data(), bytes->size());
             bool readWhole;
-            OpenedPicture rows = ReadRows(format, std::make_unique<OwnedBytes>(bytes), stream, maxPixels, orientation, threads, readWhole);
+            OpenedPicture rows = ReadRows(*format, std::make_unique<OwnedBytes>(bytes), stream, maxPixels, orientation, threads, readWhole);
             if (!readWhole) return rows;
             return ReadWithToolkit(bytes->data(), bytes->size(), maxPixels, orientation);
         }
-        unsigned char head[4];
+        unsigned char head[kRowSignatureBytes];
         const ssize_t got = ::pread(input.fd, head, sizeof head, 0);
-        const RowFormat format = SniffRowFormat(head, got > 0 ? static_cast<std::size_t>(got) : 0);
+        const PictureFormat* format = SniffRowFormat(head, got > 0 ? static_cast<std::size_t>(got) : 0);
         auto readMapped = [&](int fd, bool toolkit) {
             MappedFile mapped(fd);
             OpenedPicture whole;
@@ -200,7 +204,7 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
             else whole = ReadWhole(mapped.Bytes(), mapped.Size(), request);
             return whole;
         };
-        if (format == RowFormat::None) {
+        if (!format) {
             OpenedPicture whole = readMapped(input.fd, false);
             ::close(input.fd);
             return whole;
@@ -215,7 +219,7 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
         }
         wxFileInputStream stream(headerFd);  // takes the descriptor and closes it
         bool readWhole;
-        OpenedPicture rows = ReadRows(format, std::move(rowsInput), stream, maxPixels, orientation, threads, readWhole);
+        OpenedPicture rows = ReadRows(*format, std::move(rowsInput), stream, maxPixels, orientation, threads, readWhole);
         if (!readWhole) return rows;
         return readMapped(headerFd, true);
     } catch (const std::bad_alloc&) {

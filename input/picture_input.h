@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-#include "extra_formats.h"
+#include "drawing_size.h"
 #include "input_file.h"
 #include "picture_rows.h"
 

@@ -4,13 +4,12 @@
 #include <wx/image.h>
 
 #include "image_input.h"
-#include "picture_image.h"
 #include "toolkit_module.h"
 
 extern "C" __attribute__((visibility("default"))) void MurgleReadWithToolkit(const unsigned char* bytes,
                                                                              std::size_t size,
-                                                                             std::uint64_t maxPixels, bool upright,
-                                                                             ToolkitRead& out)
+                                                                             std::uint64_t maxPixels, int upright,
+                                                                             const MurgleToolkitResult* result)
 {
     static std::once_flag handlers;
     std::call_once(handlers, [] {
@@ -27,12 +26,23 @@ extern "C" __attribute__((visibility("default"))) void MurgleReadWithToolkit(con
             ~RemoveAtExit() { wxImage::CleanUpHandlers(); }
         } removeAtExit;
     });
-    LoadedImage loaded =
+    const LoadedImage loaded =
         LoadImageData(bytes, size, maxPixels, upright ? Orientation::Upright : Orientation::AsStored);
-    if (!loaded.image.IsOk()) {
-        out.error = loaded.error;
+    const wxImage& image = loaded.image;
+    if (!image.IsOk()) {
+        const InputError& error = loaded.error;
+        result->error(result->context, static_cast<int>(error.what), error.message.c_str(), error.width,
+                      error.height, error.limit, error.callersLimit);
         return;
     }
-    out.note = loaded.note;
-    out.picture = PictureFromImage(loaded.image);
+    result->note(result->context, loaded.note.utf8_str());
+    unsigned char mask[3] = {0, 0, 0};
+    if (image.HasMask()) {
+        mask[0] = image.GetMaskRed();
+        mask[1] = image.GetMaskGreen();
+        mask[2] = image.GetMaskBlue();
+    }
+    result->picture(result->context, static_cast<std::uint32_t>(image.GetWidth()),
+                    static_cast<std::uint32_t>(image.GetHeight()), image.GetData(),
+                    image.HasAlpha() ? image.GetAlpha() : nullptr, image.HasMask(), mask);
 }

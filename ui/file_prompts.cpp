@@ -1,11 +1,13 @@
-#include "extra_formats.h"
 #include "file_prompts.h"
 
 #include <set>
+#include <string>
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+
+#include "formats/format_table.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ wxString PictureFileWildcard()
         for (const wxString& alt : handler->GetAltExtensions()) extensions.insert(alt.Lower());
     }
     // The formats read through modules of the program's own.
-    for (const wxString& extension : ExtraPictureExtensions()) extensions.insert(extension.Lower());
+    for (const std::string& extension : PictureExtensions(ReadBy::Module)) extensions.insert(wxString(extension).Lower());
     wxString patterns;
     for (const wxString& extension : extensions) {
         if (!patterns.empty()) patterns += ';';

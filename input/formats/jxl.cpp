@@ -1,3 +1,46 @@
+// JPEG XL: told by the signature of its bare codestream or of its ISO media
+// container, read by the module murgleimg-jxl.so.
+//
+// This file is built twice: into the input part, which tells a JPEG XL file
+// by its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
+// decodes it with libjxl.
+#ifndef MURGLE_PICTURE_MODULE
+
+#include <cstring>
+
+#include "picture_format.h"
+
+namespace {
+
+bool Recognise(const unsigned char* head, std::size_t got)
+{
+    // A bare codestream, or the container's first box: the 12-byte
+    // signature box "JXL ".
+    return (got >= 2 && head[0] == 0xFF && head[1] == 0x0A) ||
+           (got >= 12 && std::memcmp(head, "\0\0\0\x0CJXL \r\n\x87\n", 12) == 0);
+}
+
+}  // namespace
+
+const PictureFormat& JxlFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "JPEG XL";
+        f.readBy = ReadBy::Module;
+        f.recognise = Recognise;
+        f.module = "murgleimg-jxl.so";
+        f.decoder = "the JPEG XL decoder";
+        f.packages = "libjxl0.7";
+        f.extensions = "jxl";
+        f.mimeTypes = "image/jxl";
+        return f;
+    }();
+    return format;
+}
+
+#else  // the module
+
 // The JPEG XL picture module: libjxl decodes to 8-bit RGBA, as djxl does.
 // The values are those the file holds, in the colour space it names, as the
 // other module formats keep them; only where libjxl would give a lossy
@@ -133,3 +176,5 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
         }
     }
 }
+
+#endif

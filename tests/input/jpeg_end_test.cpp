@@ -7,9 +7,9 @@
 
 #include <wx/mstream.h>
 
-#include "image_size.h"
+#include "byte_reader.h"
+#include "formats/jpeg.h"
 #include "jpeg_encode.h"
-#include "jpeg_end.h"
 
 namespace {
 

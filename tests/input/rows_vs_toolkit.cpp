@@ -6,7 +6,8 @@
 
 #include <wx/mstream.h>
 
-#include "image_size.h"
+#include "byte_reader.h"
+#include "formats/format_table.h"
 
 namespace {
 

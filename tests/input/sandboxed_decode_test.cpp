@@ -23,8 +23,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "extra_formats.h"
 #include "decoder_server.h"
+#include "formats/format_table.h"
+#include "module_decode.h"
 #include "sandboxed_decode.h"
 
 namespace {
@@ -284,8 +285,9 @@ TEST(DecoderServer, StaysOneThreadAfterOpeningTheRenderer)
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                             "<text y='9' font-size='9'>Ab</text></svg>";
     for (int round = 0; round < 2; ++round) {
-        const ExtraPicture picture = DecodeExtraFormat(ExtraFormat::Svg, reinterpret_cast<const unsigned char*>(svg.data()),
-                                                       svg.size(), 1000000, true);
+        const ModulePicture picture = DecodeModulePicture(*FormatNamed("SVG"),
+                                                          reinterpret_cast<const unsigned char*>(svg.data()), svg.size(),
+                                                          1000000, true);
         ASSERT_TRUE(picture.picture.IsOk()) << picture.error.message;
         EXPECT_EQ(picture.picture.width, 20);
         EXPECT_EQ(ThreadsOf(server), 1);

@@ -2,6 +2,7 @@
 // of Exif data, and rendering a drawing straight at an asked size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -9,10 +10,11 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
-#include "extra_formats.h"
+#include "byte_reader.h"
+#include "formats/exif.h"
+#include "formats/format_table.h"
+#include "module_decode.h"
 #include "picture_image.h"
-#include "image_size.h"
-#include "orientation.h"
 
 namespace {
 
@@ -23,48 +25,52 @@ std::string Ftyp(const std::string& major, const std::string& compatible)
     return std::string{0, 0, 0, static_cast<char>(size)} + "ftyp" + body + std::string(16, '\0');
 }
 
-ExtraFormat Sniff(const std::string& bytes)
+// The name of the module format the bytes are told to be, or empty.
+std::string Sniff(const std::string& bytes)
 {
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     ByteReader file(stream);
-    return SniffExtraFormat(file);
+    const PictureFormat* format = RecogniseFormat(file, ReadBy::Module);
+    return format ? format->name : "";
 }
 
-TEST(SniffExtraFormat, TellsFormatsByContent)
+TEST(RecogniseModuleFormat, TellsFormatsByContent)
 {
     const struct {
         const char* what;
         std::string bytes;
-        ExtraFormat format;
+        const char* format;
     } cases[] = {
-        {"WebP", std::string("RIFF\x10\0\0\0WEBPVP8L", 16), ExtraFormat::WebP},
-        {"animated cursor", std::string("RIFF\x10\0\0\0ACONanih", 16), ExtraFormat::None},
-        {"AVIF", Ftyp("avif", "mif1miafMA1B"), ExtraFormat::Avif},
-        {"AVIF sequence", Ftyp("avis", "msf1"), ExtraFormat::Avif},
-        {"AVIF named only among the compatible brands", Ftyp("mif1", "miafavif"), ExtraFormat::Avif},
-        {"HEIC", Ftyp("heic", "mif1heic"), ExtraFormat::Heif},
-        {"HEIF of any codec", Ftyp("mif1", "mif1"), ExtraFormat::Heif},
-        {"MP4 video", Ftyp("mp42", "isommp42"), ExtraFormat::None},
+        {"WebP", std::string("RIFF\x10\0\0\0WEBPVP8L", 16), "WebP"},
+        {"animated cursor", std::string("RIFF\x10\0\0\0ACONanih", 16), ""},
+        {"AVIF", Ftyp("avif", "mif1miafMA1B"), "AVIF"},
+        {"AVIF sequence", Ftyp("avis", "msf1"), "AVIF"},
+        {"AVIF named only among the compatible brands", Ftyp("mif1", "miafavif"), "AVIF"},
+        {"HEIC", Ftyp("heic", "mif1heic"), "HEIF"},
+        {"HEIF of any codec", Ftyp("mif1", "mif1"), "HEIF"},
+        {"MP4 video", Ftyp("mp42", "isommp42"), ""},
         {"SVG with an XML declaration", "<?xml version=\"1.0\"?>\n<!-- a drawing -->\n<svg width=\"1\"/>",
-         ExtraFormat::Svg},
-        {"SVG after a byte order mark and blank lines", "\xEF\xBB\xBF\n\n  <svg xmlns=\"x\"/>", ExtraFormat::Svg},
-        {"HTML", "<!DOCTYPE html><html><body>no drawing</body></html>", ExtraFormat::None},
-        {"text that names <svg> later", "notes: <svg> is a tag", ExtraFormat::None},
-        {"PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ExtraFormat::None},
-        {"four bytes", "RIFF", ExtraFormat::None},
-        {"JPEG XL codestream", std::string("\xFF\x0A\xFA\x7F", 4), ExtraFormat::Jxl},
-        {"JPEG XL container", std::string("\0\0\0\x0CJXL \r\n\x87\n\0\0\0\x14" "ftypjxl ", 20), ExtraFormat::Jxl},
-        {"a box named JXL of another size", std::string("\0\0\0\x10JXL \r\n\x87\n", 12), ExtraFormat::None},
-        {"JPEG", std::string("\xFF\xD8\xFF\xE0", 4), ExtraFormat::None},
+         "SVG"},
+        {"SVG after a byte order mark and blank lines", "\xEF\xBB\xBF\n\n  <svg xmlns=\"x\"/>", "SVG"},
+        {"HTML", "<!DOCTYPE html><html><body>no drawing</body></html>", ""},
+        {"text that names <svg> later", "notes: <svg> is a tag", ""},
+        {"PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ""},
+        {"four bytes", "RIFF", ""},
+        {"JPEG XL codestream", std::string("\xFF\x0A\xFA\x7F", 4), "JPEG XL"},
+        {"JPEG XL container", std::string("\0\0\0\x0CJXL \r\n\x87\n\0\0\0\x14" "ftypjxl ", 20), "JPEG XL"},
+        {"a box named JXL of another size", std::string("\0\0\0\x10JXL \r\n\x87\n", 12), ""},
+        {"JPEG", std::string("\xFF\xD8\xFF\xE0", 4), ""},
+        {"an ISO media file whose box size reads as '<' and names <svg>",
+         std::string("<\0\0\0ftypmp42\0\0\0\0<svg xmlns=\"x\"/>", 32), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Sniff(c.bytes), c.format) << c.what;
 }
 
-TEST(SniffExtraFormat, ListsTheExtensionsOfItsFormats)
+TEST(RecogniseModuleFormat, ListsTheExtensionsOfItsFormats)
 {
-    const wxArrayString extensions = ExtraPictureExtensions();
-    for (const char* extension : {"webp", "avif", "heic", "heif", "svg", "jxl"})
-        EXPECT_NE(extensions.Index(extension), wxNOT_FOUND) << extension;
+    const std::vector<std::string> extensions = PictureExtensions(ReadBy::Module);
+    for (const char* extension : {"webp", "avif", "heic", "heif", "jxl", "svg"})
+        EXPECT_NE(std::find(extensions.begin(), extensions.end(), extension), extensions.end()) << extension;
 }
 
 // A TIFF structure with one IFD of the given entries (tag, type, value).
@@ -115,7 +121,7 @@ TEST(ExifOrientation, ReadsTheTagAndNothingPastTheData)
                                                           c.tiff.size()), c.orientation) << c.what;
 }
 
-TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
+TEST(DecodeModulePicture, RendersADrawingStraightAtTheAskedSize)
 {
     // A square whose edges fall inside pixels at the drawing's own size and
     // on pixel borders at ten times that: only rendering at the larger size
@@ -123,13 +129,13 @@ TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                             "<rect x='5.5' y='2.5' width='9' height='5' fill='black'/></svg>";
     const auto* bytes = reinterpret_cast<const unsigned char*>(svg.data());
-    const ExtraPicture own = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true);
+    const ModulePicture own = DecodeModulePicture(*FormatNamed("SVG"), bytes, svg.size(), 1000000, true);
     ASSERT_TRUE(own.picture.IsOk()) << own.error.message;
     const wxImage ownImage = ImageFromPicture(own.picture);
     EXPECT_EQ(ownImage.GetSize(), wxSize(20, 10));
     EXPECT_EQ(ownImage.GetAlpha(5, 5), 128);  // half covered
 
-    const ExtraPicture large = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 200, 100);
+    const ModulePicture large = DecodeModulePicture(*FormatNamed("SVG"), bytes, svg.size(), 1000000, true, 200, 100);
     ASSERT_TRUE(large.picture.IsOk()) << large.error.message;
     const wxImage largeImage = ImageFromPicture(large.picture);
     ASSERT_EQ(largeImage.GetSize(), wxSize(200, 100));
@@ -139,12 +145,12 @@ TEST(DecodeExtraFormat, RendersADrawingStraightAtTheAskedSize)
             EXPECT_EQ(largeImage.GetRed(x, 50), 0) << x;
         }
     }
-    const ExtraPicture tooLarge = DecodeExtraFormat(ExtraFormat::Svg, bytes, svg.size(), 1000000, true, 2000, 1000);
+    const ModulePicture tooLarge = DecodeModulePicture(*FormatNamed("SVG"), bytes, svg.size(), 1000000, true, 2000, 1000);
     EXPECT_EQ(tooLarge.error.what, InputProblem::TooLarge);
     EXPECT_FALSE(tooLarge.picture.IsOk());
 }
 
-TEST(DecodeExtraFormat, RendersOnlyADrawingTooLargeForItsOwnSizeAtTheWantedSize)
+TEST(DecodeModulePicture, RendersOnlyADrawingTooLargeForItsOwnSizeAtTheWantedSize)
 {
     // The left half black: rendered at any size, the left column is black
     // and the right one clear.
@@ -179,7 +185,7 @@ TEST(DecodeExtraFormat, RendersOnlyADrawingTooLargeForItsOwnSizeAtTheWantedSize)
             height = 20;
         };
         const auto* bytes = reinterpret_cast<const unsigned char*>(c.svg.data());
-        const ExtraPicture decoded = DecodeExtraFormat(ExtraFormat::Svg, bytes, c.svg.size(), c.maxPixels, true, 0, 0,
+        const ModulePicture decoded = DecodeModulePicture(*FormatNamed("SVG"), bytes, c.svg.size(), c.maxPixels, true, 0, 0,
                                                        sizeFor);
         ASSERT_TRUE(decoded.picture.IsOk()) << decoded.error.message;
         EXPECT_EQ(asked, c.resized);
@@ -193,7 +199,7 @@ TEST(DecodeExtraFormat, RendersOnlyADrawingTooLargeForItsOwnSizeAtTheWantedSize)
     }
     // With no size to render at, the limit holds as always.
     const std::string huge = halfBlack("30000", "10000");
-    const ExtraPicture refused = DecodeExtraFormat(ExtraFormat::Svg, reinterpret_cast<const unsigned char*>(huge.data()),
+    const ModulePicture refused = DecodeModulePicture(*FormatNamed("SVG"), reinterpret_cast<const unsigned char*>(huge.data()),
                                                    huge.size(), 1000000, true);
     EXPECT_EQ(refused.error.what, InputProblem::TooLarge);
     EXPECT_EQ(refused.error.width, 30000u);

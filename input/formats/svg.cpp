@@ -1,3 +1,52 @@
+// SVG: an XML text that opens an <svg> element, rendered by the module
+// murgleimg-svg.so.
+//
+// This file is built twice: into the input part, which tells a drawing by
+// its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
+// renders it with librsvg.
+#ifndef MURGLE_PICTURE_MODULE
+
+#include <cstring>
+#include <string>
+
+#include "iso_brands.h"
+#include "picture_format.h"
+
+namespace {
+
+// An XML text whose first kilobytes open an <svg> element. An ISO media
+// file is never taken for one, whatever its box sizes spell.
+bool Recognise(const unsigned char* head, std::size_t got)
+{
+    if (StartsWithFtyp(head, got)) return false;
+    std::size_t at = got >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    while (at < got && std::strchr(" \t\r\n", head[at]) && head[at]) ++at;
+    if (at >= got || head[at] != '<') return false;
+    const std::string text(reinterpret_cast<const char*>(head) + at, got - at);
+    return text.find("<svg") != std::string::npos;
+}
+
+}  // namespace
+
+const PictureFormat& SvgFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "SVG";
+        f.readBy = ReadBy::Module;
+        f.recognise = Recognise;
+        f.module = "murgleimg-svg.so";
+        f.decoder = "the SVG renderer";
+        f.packages = "librsvg2-2";
+        f.extensions = "svg";
+        f.mimeTypes = "image/svg+xml";
+        return f;
+    }();
+    return format;
+}
+
+#else  // the module
+
 // The SVG picture module: librsvg renders the drawing at its own size, or at
 // the size asked for, so that lines stay sharp. A drawing may only use what
 // it carries itself: any reference to another file or to the network is
@@ -468,3 +517,5 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     cairo_surface_destroy(surface);
     return status;
 }
+
+#endif

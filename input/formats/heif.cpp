@@ -1,3 +1,46 @@
+// HEIC / HEIF: an ISO media file of a HEIF brand (tried after AVIF), read by
+// the module murgleimg-heif.so.
+//
+// This file is built twice: into the input part, which tells a HEIF file by
+// its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
+// decodes it with libheif.
+#ifndef MURGLE_PICTURE_MODULE
+
+#include <cstring>
+#include <string>
+
+#include "iso_brands.h"
+#include "picture_format.h"
+
+namespace {
+
+bool Recognise(const unsigned char* head, std::size_t got)
+{
+    if (!StartsWithFtyp(head, got)) return false;
+    return HasBrand(head, 12, kHevcBrands) || HasBrand(head, FtypSize(head, got), kHeifBrands);
+}
+
+}  // namespace
+
+const PictureFormat& HeifFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "HEIF";
+        f.readBy = ReadBy::Module;
+        f.recognise = Recognise;
+        f.module = "murgleimg-heif.so";
+        f.decoder = "the HEIF decoder";
+        f.packages = "libheif1";
+        f.extensions = "heic heif";
+        f.mimeTypes = "image/heic image/heif";
+        return f;
+    }();
+    return format;
+}
+
+#else  // the module
+
 // The HEIF picture module: libheif decodes the primary image with the
 // transformations the file asks for, as heif-convert does.
 #include <cstring>
@@ -70,3 +113,5 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     out->hasAlpha = alpha;
     return kMurglePictureOk;
 }
+
+#endif

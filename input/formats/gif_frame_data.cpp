@@ -117,5 +117,5 @@ GifFrameCompletion CompleteGifFrameData(std::vector<unsigned char>& data, int co
         produced += length;
     }
     out.Put(static_cast<std::uint32_t>(finish), bits);
-    return {true, wxString()};
+    return {true, std::string()};
 }

@@ -1,120 +1,70 @@
-#include "decoder_guard.h"
-
+// Windows bitmaps and the files built of them: BMP, ICO, CUR and animated
+// cursors (ANI). Their sizes come from each bitmap's own info header; the
+// toolkit's decoders are kept from writing run-length coded pixels outside
+// the picture, and a palette shorter than the bits per pixel can index is
+// padded with black, since the decoder sizes its palette by the count in
+// the header but looks up every index the pixels hold.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "gif_frame_data.h"
-#include "image_size.h"
-#include "pcx_lines.h"
+#include <wx/gdicmn.h>
+
+#include "byte_reader.h"
+#include "picture_format.h"
 
 namespace {
 
-std::uint32_t Be16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0]) << 8 | p[1]; }
-std::uint32_t Be32(const unsigned char* p) { return Be16(p) << 16 | Be16(p + 2); }
-std::uint32_t Le32(const unsigned char* p)
+// A bitmap's size from its info header (12 bytes of it).
+DeclaredSize DibSize(const unsigned char* dib)
 {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    if (Le32(dib) == 12) return {Le16(dib + 4), Le16(dib + 6)};
+    const auto height = static_cast<std::int32_t>(Le32(dib + 8));
+    return {Le32(dib + 4), static_cast<std::uint32_t>(height < 0 ? -static_cast<std::int64_t>(height) : height)};
 }
 
-
-// The GIF decoder fills a frame of no pixels, and sizes its code tables for
-// code sizes up to 11 only.
-wxString GifHazard(ByteReader& file)
+bool BmpSize(ByteReader& file, DeclaredSize& out)
 {
-    GifFrame frame;
-    if (!FindFirstGifFrame(file, frame)) return wxString();
-    if (frame.width == 0 || frame.height == 0) return "the GIF frame has no pixels";
-    if (frame.codeSize < 1 || frame.codeSize > 11) return "the GIF frame's code size is out of range";
-    return wxString();
+    unsigned char b[26];
+    if (!file.ReadAll(0, b, sizeof b) || b[0] != 'B' || b[1] != 'M') return false;
+    out = DibSize(b + 14);
+    return true;
 }
 
-// The PNM decoder scales every sample by 255 / the largest sample value.
-wxString PnmHazard(ByteReader& file)
+// An icon file holds several pictures, bitmaps or PNG files; the largest
+// stands for the file. Each is read from its own header, not from the
+// directory, whose sizes are single bytes. Cursor files are read so too.
+bool IconSize(ByteReader& file, DeclaredSize& out)
 {
-    PnmHeader header;
-    if (!ReadPnmHeader(file, header) || header.type == '1' || header.type == '4') return wxString();
-    return header.maxValue == 0 ? wxString("the largest sample value of the PNM file is 0") : wxString();
-}
-
-// The Amiga picture decoder trusts its header: it divides by the row size,
-// reads a palette that may be missing, and reads a body cut short past its
-// end. Chunks are walked as it walks them, up to the body.
-wxString IffHazard(ByteReader& file)
-{
-    unsigned char head[12];
-    if (!file.ReadAll(0, head, sizeof head) || std::memcmp(head, "FORM", 4) != 0 ||
-        std::memcmp(head + 8, "ILBM", 4) != 0)
-        return wxString();
-    bool header = false, viewModes = false;
-    std::uint32_t width = 0, height = 0, planes = 0, compression = 0, transparent = 0, modes = 0, colours = 0;
-    for (std::uint64_t at = 12;;) {
-        unsigned char chunk[8], data[16];
-        if (!file.ReadAll(at, chunk, sizeof chunk)) return wxString();
-        const std::uint64_t length = (static_cast<std::uint64_t>(Be32(chunk + 4)) + 1) & 0xFFFFFFFEu;
-        const std::size_t present = file.ReadAt(at + 8, data, std::min<std::uint64_t>(length, sizeof data));
-        unsigned char probe;
-        const bool truncated = length > 0 && file.ReadAt(at + 8 + length - 1, &probe, 1) == 0;
-        if (std::memcmp(chunk, "BMHD", 4) == 0) {
-            if (length < 14 || truncated || present < 14) return wxString();
-            width = Be16(data);
-            height = Be16(data + 2);
-            planes = data[8];
-            compression = data[10];
-            transparent = Be16(data + 12);
-            header = true;
-        } else if (std::memcmp(chunk, "CMAP", 4) == 0) {
-            if (truncated) return wxString();
-            colours = static_cast<std::uint32_t>(length / 3);
-        } else if (std::memcmp(chunk, "CAMG", 4) == 0) {
-            if (length < 4 || truncated || present < 4) return wxString();
-            modes = Be32(data);
-            viewModes = true;
-        } else if (std::memcmp(chunk, "BODY", 4) == 0) {
-            if (!header) return wxString();
-            if (width == 0 || height == 0) return "the picture has no pixels";
-            if (!((planes >= 1 && planes <= 8) || planes == 24)) return "the picture's bit planes are out of range";
-            if (truncated && compression != 1) return "the picture data is cut short";
-            const std::uint64_t rowBytes = (width + 15) / 16 * 2;
-            if (rowBytes * height * planes >= 0x80000000u) return "the picture is too large to unpack";
-            const bool ham8 = planes == 8 && viewModes && (modes & 0x800);
-            const bool ehb = planes > 5 && planes < 8 && viewModes && (modes & 0x80);
-            const bool ham = planes > 5 && planes < 8 && viewModes && !(modes & 0x80) && (modes & 0x800);
-            std::uint32_t palette = colours;
-            if (planes == 24 || ham8) {
-                if (colours == 0) return "the picture has no palette";
-            } else {
-                palette = std::max(colours, ehb ? 64u : ham ? 16u : 1u << planes);
-            }
-            if (transparent >= palette) return "the picture's transparent colour is not in its palette";
-            return wxString();
+    const std::uint64_t base = 0;
+    unsigned char b[6];
+    if (!file.ReadAll(base, b, sizeof b) || Le16(b) != 0 || (Le16(b + 2) != 1 && Le16(b + 2) != 2)) return false;
+    const std::uint32_t count = Le16(b + 4);
+    if (count == 0) return false;
+    std::vector<unsigned char> directory(16u * count);
+    if (!file.ReadAll(base + 6, directory.data(), directory.size())) return false;
+    bool any = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t at = base + Le32(directory.data() + 16 * i + 12);
+        unsigned char h[24];
+        const std::size_t n = file.ReadAt(at, h, sizeof h);
+        DeclaredSize picture;
+        if (n == 24 && h[0] == 0x89 && std::memcmp(h + 1, "PNG", 3) == 0) {
+            picture = {Be32(h + 16), Be32(h + 20)};
+        } else if (n >= 12) {
+            picture = DibSize(h);
+            picture = {picture.width, picture.height / 2};  // the mask's rows are counted too
+        } else {
+            continue;
         }
-        at += 8 + length;
+        const auto pixels = [](const DeclaredSize& d) { return static_cast<std::uint64_t>(d.width) * d.height; };
+        if (!any || pixels(picture) > pixels(out)) out = picture;
+        any = true;
     }
-}
-
-// The Targa decoder reads a palette entry of any size into four bytes, an
-// image's pixels through a palette that is not there, and writes alpha that
-// it has not made room for.
-wxString TgaHazard(ByteReader& file)
-{
-    unsigned char h[18];
-    if (!file.ReadAll(0, h, sizeof h)) return wxString();
-    const unsigned mapped = h[1], type = h[2], paletteStart = h[3] | h[4] << 8, paletteBits = h[7], bits = h[16];
-    if (mapped == 1 && !(paletteBits == 15 || paletteBits == 16 || paletteBits == 24 || paletteBits == 32))
-        return "the Targa palette's entries have an impossible size";
-    if (mapped == 1 && paletteStart != 0) return "the Targa palette does not start at its first entry";
-    const bool indexed = type == 1 || type == 9, rgb = type == 2 || type == 10, grey = type == 3 || type == 11;
-    if (indexed && mapped != 1) return "the Targa picture's colours refer to a palette it does not have";
-    if ((indexed && bits != 8 && bits != 16) || (rgb && bits != 16 && bits != 24 && bits != 32) ||
-        (grey && bits != 8 && bits != 16))
-        return "the Targa picture's bits per pixel do not fit its kind";
-    const bool alphaMade = mapped == 1 ? (paletteBits == 16 || paletteBits == 32) : (bits == 16 || bits == 32);
-    const bool alphaUsed = bits == 16 || (rgb && bits == 32);
-    if ((indexed || rgb || grey) && alphaUsed && !alphaMade) return "the Targa picture's transparency has no place";
-    return wxString();
+    return any;
 }
 
 // The bitmap decoder writes run-length coded pixels without keeping them in
@@ -184,22 +134,22 @@ bool RunLengthCoded(const DibLayout& dib)
     return (dib.compression == 1 && dib.bits == 8) || (dib.compression == 2 && dib.bits == 4);
 }
 
-const wxString kRunsOutside = "the bitmap's run-length data runs outside the picture";
+const char kRunsOutside[] = "the bitmap's run-length data runs outside the picture";
 
-wxString BmpHazard(ByteReader& file)
+std::string BmpHazard(ByteReader& file)
 {
     unsigned char h[14];
     DibLayout dib;
     if (!file.ReadAll(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M' || !ReadDibLayout(file, 14, dib) ||
         !RunLengthCoded(dib))
-        return wxString();
+        return std::string();
     // The decoder moves on from the palette to where the file header places
     // the pixels, never back.
     const std::int64_t pixelsAt = static_cast<std::int32_t>(Le32(h + 10));
     const std::uint64_t at = dib.paletteEnd + std::max<std::int64_t>(0, pixelsAt - static_cast<std::int64_t>(dib.counted));
     return RunsLeavePicture(file, at, dib.width, dib.height < 0 ? -dib.height : dib.height, dib.compression)
                ? kRunsOutside
-               : wxString();
+               : std::string();
 }
 
 // The icon the decoder shows of an icon or cursor file: the widest, and of
@@ -227,104 +177,15 @@ bool ShownIcon(ByteReader& file, std::uint64_t& dib)
 
 // An icon's bitmap is run-length coded as a bitmap file's is; its pixels
 // follow its palette, and its height counts the mask's rows too.
-wxString IconHazard(ByteReader& file)
+std::string IconHazard(ByteReader& file)
 {
     std::uint64_t at = 0;
     DibLayout dib;
-    if (!ShownIcon(file, at) || !ReadDibLayout(file, at, dib) || !RunLengthCoded(dib)) return wxString();
+    if (!ShownIcon(file, at) || !ReadDibLayout(file, at, dib) || !RunLengthCoded(dib)) return std::string();
     const std::int64_t height = dib.height / 2;
     return RunsLeavePicture(file, dib.paletteEnd, dib.width, height < 0 ? -height : height, dib.compression)
                ? kRunsOutside
-               : wxString();
-}
-
-}  // namespace
-
-wxString DecoderHazard(ByteReader& file, wxBitmapType type)
-{
-    switch (type) {
-    case wxBITMAP_TYPE_GIF: return GifHazard(file);
-    case wxBITMAP_TYPE_PNM: return PnmHazard(file);
-    case wxBITMAP_TYPE_IFF: return IffHazard(file);
-    case wxBITMAP_TYPE_TGA: return TgaHazard(file);
-    case wxBITMAP_TYPE_BMP: return BmpHazard(file);
-    case wxBITMAP_TYPE_ICO:
-    case wxBITMAP_TYPE_CUR: return IconHazard(file);
-    case wxBITMAP_TYPE_PCX: return PcxHazard(file);
-    default: return wxString();
-    }
-}
-
-namespace {
-
-// The decoder draws a frame with a palette of 256 entries of which it fills
-// only those the colour table has, from memory it never clears: a pixel
-// whose index lies past the table, or any pixel of a frame with no table at
-// all, would take whatever that memory held. The table the frame is drawn
-// with is padded with black to 256 entries (one of 256 black entries is
-// added where there is none), so every index has a colour.
-void PadColourTable(std::vector<unsigned char>& bytes, const GifFrame& frame)
-{
-    constexpr std::size_t kFull = 3 * 256;
-    const std::size_t at = frame.descriptorAt;
-    if (bytes.size() != frame.dataStart || at + 10 > bytes.size()) return;  // cut short: refused or failed later
-    const unsigned char local = bytes[at + 9];
-    if (local & 0x80) {
-        const std::size_t size = std::size_t{3} << ((local & 7) + 1);
-        if (at + 10 + size > bytes.size()) return;  // a table cut short: the decoder fails on it
-        bytes[at + 9] = static_cast<unsigned char>(local | 7);
-        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + 10 + size), kFull - size, 0);
-        return;
-    }
-    const unsigned char global = bytes[10];
-    const std::size_t size = (global & 0x80) ? std::size_t{3} << ((global & 7) + 1) : 0;
-    if (13 + size > at) return;  // a table cut short, or overlapping the frame
-    bytes[10] = static_cast<unsigned char>(global | 0x87);
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(13 + size), kFull - size, 0);
-}
-
-FirstPicture FirstGifFrame(ByteReader& file, const GifFrame& frame)
-{
-    std::vector<unsigned char> bytes(frame.dataStart);
-    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
-    PadColourTable(bytes, frame);
-    // The data blocks, each as long as what the file holds of it, and always
-    // a closing empty block: the decoder reads a block cut short by the end
-    // of the file as if it were whole, and the end of the file as a block of
-    // 4 gigabytes.
-    std::vector<unsigned char> data;
-    std::vector<std::size_t> blockLengths;
-    for (std::uint64_t at = frame.dataStart; frame.codeSize >= 0;) {
-        unsigned char block[256];
-        if (!file.ReadAll(at, block, 1) || block[0] == 0) break;
-        const std::size_t got = file.ReadAt(at + 1, block + 1, block[0]);
-        if (got == 0) break;
-        data.insert(data.end(), block + 1, block + 1 + got);
-        blockLengths.push_back(got);
-        at += 1 + got;
-    }
-    const GifFrameCompletion completion =
-        CompleteGifFrameData(data, frame.codeSize, static_cast<std::uint64_t>(frame.width) * frame.height);
-    if (!completion.problem.empty()) return {{}, completion.problem};
-    if (completion.completed) {
-        // Completed data, in blocks of the largest size.
-        blockLengths.clear();
-        for (std::size_t left = data.size(); left > 0; left -= blockLengths.back())
-            blockLengths.push_back(std::min<std::size_t>(left, 255));
-    }
-    std::size_t from = 0;
-    for (const std::size_t length : blockLengths) {
-        bytes.push_back(static_cast<unsigned char>(length));
-        bytes.insert(bytes.end(), data.begin() + from, data.begin() + from + length);
-        from += length;
-    }
-    bytes.push_back(0);
-    bytes.push_back(';');
-    // The decoder may stop inside the frame's data once the frame is full,
-    // and would read what follows as further frames of an animation; as a
-    // GIF87a file it reads one picture only.
-    std::memcpy(bytes.data() + 3, "87a", 3);
-    return {bytes, wxString()};
+               : std::string();
 }
 
 // The icon chunk shown first by an animated cursor: the first, or the one
@@ -367,25 +228,8 @@ FirstPicture FirstCursorIcon(ByteReader& file)
         if (bytes.size() == got) break;
     }
     if (bytes.empty()) return {{}, "the animated cursor's icon is empty"};
-    return {bytes, wxString()};
+    return {bytes, std::string()};
 }
-
-}  // namespace
-
-FirstPicture FirstPictureOnly(ByteReader& file)
-{
-    unsigned char head[4];
-    if (!file.ReadAll(0, head, sizeof head)) return {};
-    if (std::memcmp(head, "RIFF", 4) == 0) return FirstCursorIcon(file);
-    if (std::memcmp(head, "GIF", 3) != 0) return {};
-    GifFrame frame;
-    // Without a frame the decoder fails, but may first read a comment cut
-    // short by the end of the file as one of 4 gigabytes.
-    if (!FindFirstGifFrame(file, frame)) return {{}, "the GIF file has no picture"};
-    return FirstGifFrame(file, frame);
-}
-
-namespace {
 
 std::vector<unsigned char> WholeFile(ByteReader& file)
 {
@@ -494,15 +338,81 @@ std::vector<unsigned char> IconWithFullPalettes(ByteReader& file)
     return padded ? bytes : std::vector<unsigned char>();
 }
 
+// Of an animated cursor (a RIFF file), the icon its first step shows: the
+// toolkit's decoder trusts the counts and indices in the file.
+FirstPicture FirstCursorStep(ByteReader& file)
+{
+    unsigned char head[4];
+    if (!file.ReadAll(0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0) return {};
+    return FirstCursorIcon(file);
+}
+
+std::vector<unsigned char> BitmapMended(ByteReader& file, std::uint64_t) { return BitmapWithFullPalette(file); }
+std::vector<unsigned char> IconMended(ByteReader& file, std::uint64_t) { return IconWithFullPalettes(file); }
+
 }  // namespace
 
-std::vector<unsigned char> MendedForDecoder(ByteReader& file, wxBitmapType type, std::uint64_t maxPixels)
+const PictureFormat& BmpFormat()
 {
-    switch (type) {
-    case wxBITMAP_TYPE_BMP: return BitmapWithFullPalette(file);
-    case wxBITMAP_TYPE_ICO:
-    case wxBITMAP_TYPE_CUR: return IconWithFullPalettes(file);
-    case wxBITMAP_TYPE_PCX: return PcxWithWholeLines(file, maxPixels);
-    default: return {};
-    }
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "BMP";
+        f.declaredSize = BmpSize;
+        f.hazard = BmpHazard;
+        f.mended = BitmapMended;
+        f.toolkitType = wxBITMAP_TYPE_BMP;
+        f.extensions = "bmp";
+        f.mimeTypes = "image/bmp";
+        return f;
+    }();
+    return format;
+}
+
+const PictureFormat& IcoFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "ICO";
+        f.declaredSize = IconSize;
+        f.hazard = IconHazard;
+        f.mended = IconMended;
+        f.toolkitType = wxBITMAP_TYPE_ICO;
+        f.extensions = "ico";
+        f.mimeTypes = "image/vnd.microsoft.icon";
+        return f;
+    }();
+    return format;
+}
+
+// A cursor file is an icon file of another type; its size is read with the
+// icons'.
+const PictureFormat& CurFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "CUR";
+        f.hazard = IconHazard;
+        f.mended = IconMended;
+        f.toolkitType = wxBITMAP_TYPE_CUR;
+        f.extensions = "cur";
+        f.mimeTypes = "image/x-win-bitmap";
+        return f;
+    }();
+    return format;
+}
+
+// An animated cursor is handed to the decoder as the icon it shows first,
+// which the icon or cursor decoder then reads.
+const PictureFormat& AniFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "ANI";
+        f.firstPicture = FirstCursorStep;
+        f.toolkitType = wxBITMAP_TYPE_ANI;
+        f.extensions = "ani";
+        f.mimeTypes = "application/x-navi-animation";
+        return f;
+    }();
+    return format;
 }

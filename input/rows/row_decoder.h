@@ -10,50 +10,7 @@
 #include <string>
 #include <vector>
 
-/// Where a decoder reads the file from: a descriptor or bytes in memory.
-class ByteInput {
-public:
-    virtual ~ByteInput() = default;
-    /// Up to `size` bytes into `buffer`; 0 at the end (or on a read error,
-    /// which ReadError() then tells).
-    virtual std::size_t Read(unsigned char* buffer, std::size_t size) = 0;
-    /// Empty, or why the last Read failed.
-    virtual std::string ReadError() const { return std::string(); }
-};
-
-/// The bytes of a file already in memory, which must outlive the input.
-class MemoryByteInput : public ByteInput {
-public:
-    MemoryByteInput(const unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-    std::size_t Read(unsigned char* buffer, std::size_t size) override;
-
-private:
-    const unsigned char* bytes_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-/// A regular file open for reading, read from its start at an offset of
-/// the input's own; the input closes the descriptor.
-class FileByteInput : public ByteInput {
-public:
-    explicit FileByteInput(int fd) : fd_(fd) {}
-    ~FileByteInput() override;
-    FileByteInput(const FileByteInput&) = delete;
-    FileByteInput& operator=(const FileByteInput&) = delete;
-    std::size_t Read(unsigned char* buffer, std::size_t size) override;
-    std::string ReadError() const override { return error_; }
-
-private:
-    std::size_t Fetch(unsigned char* buffer, std::size_t size);
-
-    static constexpr std::size_t kBuffer = 65536;
-    int fd_;
-    long long offset_ = 0;
-    std::vector<unsigned char> held_;
-    std::size_t at_ = 0;
-    std::string error_;
-};
+#include "byte_reader.h"
 
 class RowDecoder {
 public:

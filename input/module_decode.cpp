@@ -1,4 +1,4 @@
-#include "extra_formats.h"
+#include "module_decode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@
 
 #include <wx/stream.h>
 
-#include "image_size.h"
+#include "formats/format_table.h"
 #include "input_file.h"
 #include "picture_module.h"
 #include "picture_module_support.h"
@@ -20,80 +20,33 @@
 
 namespace {
 
-struct FormatModule {
-    const char* name;        ///< as messages name the format
-    const char* decoder;     ///< as messages name its decoder
-    const char* file;        ///< our module, installed beside the programs
-    const char* packages;    ///< the Debian packages of the libraries it is linked against
-    const char* extensions;  ///< space separated
-};
+// Formats are named by their place in the table of formats.
+constexpr std::size_t kMostFormats = 64;
 
-const FormatModule& ModuleOf(ExtraFormat format)
+bool IsModuleFormat(std::size_t index)
 {
-    static const FormatModule modules[] = {
-        {"WebP", "the WebP decoder", "murgleimg-webp.so", "libwebp7 libwebpdemux2", "webp"},
-        {"AVIF", "the AVIF decoder", "murgleimg-avif.so", "libavif15", "avif"},
-        {"HEIF", "the HEIF decoder", "murgleimg-heif.so", "libheif1", "heic heif"},
-        {"SVG", "the SVG renderer", "murgleimg-svg.so", "librsvg2-2", "svg"},
-        {"JPEG XL", "the JPEG XL decoder", "murgleimg-jxl.so", "libjxl0.7", "jxl"},
-    };
-    return modules[static_cast<int>(format) - 1];
+    return index < PictureFormats().size() && index < kMostFormats && PictureFormats()[index]->readBy == ReadBy::Module;
 }
 
-bool HasBrand(const unsigned char* box, std::size_t size, const char* const* brands)
-{
-    // The major brand, then the compatible brands after the minor version.
-    for (std::size_t at = 8; at + 4 <= size; at += at == 8 ? 8 : 4)
-        for (const char* const* brand = brands; *brand; ++brand)
-            if (std::memcmp(box + at, *brand, 4) == 0) return true;
-    return false;
-}
-
-ExtraFormat SniffBrands(const unsigned char* head, std::size_t got)
-{
-    static const char* const avif[] = {"avif", "avis", nullptr};
-    static const char* const hevc[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", nullptr};
-    // The container's own brands say nothing of the codec inside.
-    static const char* const heif[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", nullptr};
-    std::uint32_t boxSize = (std::uint32_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
-    if (boxSize < 16 || boxSize > got) boxSize = static_cast<std::uint32_t>(got);
-    if (HasBrand(head, 12, avif)) return ExtraFormat::Avif;
-    if (HasBrand(head, 12, hevc)) return ExtraFormat::Heif;
-    if (HasBrand(head, boxSize, avif)) return ExtraFormat::Avif;
-    if (HasBrand(head, boxSize, heif)) return ExtraFormat::Heif;
-    return ExtraFormat::None;
-}
-
-// An XML text whose first kilobytes open an <svg> element.
-bool LooksLikeSvg(const unsigned char* head, std::size_t got)
-{
-    std::size_t at = got >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    while (at < got && std::strchr(" \t\r\n", head[at]) && head[at]) ++at;
-    if (at >= got || head[at] != '<') return false;
-    const std::string text(reinterpret_cast<const char*>(head) + at, got - at);
-    return text.find("<svg") != std::string::npos;
-}
+// Each module's function once it is open, read without a lock (a child
+// forked from a process with threads must not wait on one).
+std::atomic<MurgleDecodePictureFn> openedDecoders[kMostFormats];
 
 // The module's decoding function, or why it cannot be had. The module's
 // warm-up, when it has one, is run once; where no thread may stay, it is
 // waited for to leave none.
-// Each module's function once it is open, read without a lock (a child
-// forked from a process with threads must not wait on one).
-constexpr int kModules = static_cast<int>(ExtraFormat::Jxl);
-std::atomic<MurgleDecodePictureFn> openedDecoders[kModules];
-
-MurgleDecodePictureFn OpenModule(ExtraFormat format, std::string& why, bool threadFree)
+MurgleDecodePictureFn OpenModule(std::size_t index, std::string& why, bool threadFree)
 {
-    const FormatModule& module = ModuleOf(format);
+    const PictureFormat& format = *PictureFormats()[index];
     const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
-        OpenProgramModule(module.file, MURGLE_DECODE_PICTURE_SYMBOL, module.name, module.packages, why));
-    if (decode) openedDecoders[static_cast<int>(format) - 1].store(decode);
-    static std::once_flag warmed[kModules];
+        OpenProgramModule(format.module, MURGLE_DECODE_PICTURE_SYMBOL, format.name, format.packages, why));
+    if (decode) openedDecoders[index].store(decode);
+    static std::once_flag warmed[kMostFormats];
     if (decode)
-        std::call_once(warmed[static_cast<int>(format) - 1], [&] {
+        std::call_once(warmed[index], [&] {
             std::string none;
             if (const auto warmUp = reinterpret_cast<MurgleWarmUpFn>(
-                    OpenProgramModule(module.file, MURGLE_WARM_UP_SYMBOL, module.name, module.packages, none)))
+                    OpenProgramModule(format.module, MURGLE_WARM_UP_SYMBOL, format.name, format.packages, none)))
                 warmUp();
             // The SVG module's warm-up has Pango read the fonts in a
             // thread of its own, which ends when done.
@@ -104,7 +57,7 @@ MurgleDecodePictureFn OpenModule(ExtraFormat format, std::string& why, bool thre
 
 // What the decoder's process is asked for.
 struct ModuleJob {
-    ExtraFormat format;
+    std::size_t format;  ///< its place in the table of formats
     std::uint64_t maxPixels;
     int keepStoredOrientation;
     std::uint32_t width, height;
@@ -114,7 +67,7 @@ struct ModuleJob {
 std::string OpenModuleForJob(const std::string& params, bool threadFree)
 {
     ModuleJob job;
-    if (!FromJobParams(params, job) || job.format == ExtraFormat::None) return "the decoder was asked for nothing";
+    if (!FromJobParams(params, job) || !IsModuleFormat(job.format)) return "the decoder was asked for nothing";
     std::string why;
     if (!OpenModule(job.format, why, threadFree)) return why;
     return std::string();
@@ -122,11 +75,11 @@ std::string OpenModuleForJob(const std::string& params, bool threadFree)
 
 // In the decoder's process: the module, opened before, decodes, and its
 // result goes back as it gave it.
-void DecodeWithModule(const std::string& params, const unsigned char* bytes, std::size_t size, ResultWriter& out)
+void DecodeInModule(const std::string& params, const unsigned char* bytes, std::size_t size, ResultWriter& out)
 {
     ModuleJob job;
-    if (!FromJobParams(params, job) || job.format == ExtraFormat::None) return;
-    const MurgleDecodePictureFn decode = openedDecoders[static_cast<int>(job.format) - 1].load();
+    if (!FromJobParams(params, job) || !IsModuleFormat(job.format)) return;
+    const MurgleDecodePictureFn decode = openedDecoders[job.format].load();
     if (!decode) return;
     const MurglePictureRequest request = {bytes, size, job.maxPixels, job.keepStoredOrientation,
                                                job.width, job.height, job.renderBudget};
@@ -138,7 +91,7 @@ void DecodeWithModule(const std::string& params, const unsigned char* bytes, std
         (!pixels || out.Bytes(decoded.rgba, static_cast<std::size_t>(decoded.width) * decoded.height * 4));
 }
 
-const DecoderJob kModuleJob = {OpenModuleForJob, DecodeWithModule};
+const DecoderJob kModuleJob = {OpenModuleForJob, DecodeInModule};
 
 // Takes the module's RGBA buffer apart into colour and opacity planes;
 // opacity only when the picture has any.
@@ -200,42 +153,18 @@ int DecodeInOwnProcess(const ModuleJob& job, const MurglePictureRequest& request
 
 }  // namespace
 
-ExtraFormat SniffExtraFormat(ByteReader& file)
+ModulePicture DecodeModulePicture(const PictureFormat& format, const unsigned char* bytes, std::size_t size,
+                                  std::uint64_t maxPixels, bool upright, std::uint32_t width, std::uint32_t height,
+                                  const DrawingSize& sizeFor)
 {
-    unsigned char head[4096];
-    const std::size_t got = file.ReadAt(0, head, sizeof head);
-    if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
-        return ExtraFormat::WebP;
-    if (got >= 12 && std::memcmp(head + 4, "ftyp", 4) == 0) return SniffBrands(head, got);
-    // A bare codestream, or one in its ISO media container (whose first box
-    // is the signature box "JXL ").
-    if ((got >= 2 && head[0] == 0xFF && head[1] == 0x0A) ||
-        (got >= 12 && std::memcmp(head, "\0\0\0\x0CJXL \r\n\x87\n", 12) == 0))
-        return ExtraFormat::Jxl;
-    if (LooksLikeSvg(head, got)) return ExtraFormat::Svg;
-    return ExtraFormat::None;
-}
-
-wxArrayString ExtraPictureExtensions()
-{
-    wxArrayString extensions;
-    for (ExtraFormat format : {ExtraFormat::WebP, ExtraFormat::Avif, ExtraFormat::Heif, ExtraFormat::Svg, ExtraFormat::Jxl})
-        for (const wxString& extension : wxSplit(ModuleOf(format).extensions, ' ')) extensions.Add(extension);
-    return extensions;
-}
-
-ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, std::size_t size,
-                               std::uint64_t maxPixels, bool upright, std::uint32_t width, std::uint32_t height,
-                               const DrawingSize& sizeFor)
-{
-    ExtraPicture result;
+    ModulePicture result;
     const std::uint64_t limit = std::min(maxPixels, kToolkitMaxPixels);
     MurglePictureRequest request = {bytes, size, limit, upright ? 0 : 1, width, height, sizeFor ? kDrawingRenderBudget : 0};
     // The job goes to the decoder's process as its bytes: padding too, so
     // all of it is set.
     ModuleJob job;
     std::memset(&job, 0, sizeof job);
-    job.format = format;
+    job.format = FormatIndex(format);
     job.maxPixels = limit;
     job.keepStoredOrientation = upright ? 0 : 1;
     job.width = width;
@@ -243,7 +172,7 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
     job.renderBudget = request.renderBudget;
     MurglePicture picture = {};
     std::string failure;
-    int status = DecodeInOwnProcess(job, request, ModuleOf(format).decoder, picture, failure);
+    int status = DecodeInOwnProcess(job, request, format.decoder, picture, failure);
     if (status == kMurglePictureOwnSize) {
         // Too large to render at its own size, the drawing is rendered
         // straight at the size it is wanted at.
@@ -254,7 +183,7 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
         std::free(picture.rgba);
         picture = {};
         status = request.width > 0 && request.height > 0
-                     ? DecodeInOwnProcess(job, request, ModuleOf(format).decoder, picture, failure)
+                     ? DecodeInOwnProcess(job, request, format.decoder, picture, failure)
                      : static_cast<int>(kMurglePictureFailed);
     }
     if (status < 0) {
@@ -275,16 +204,17 @@ ExtraPicture DecodeExtraFormat(ExtraFormat format, const unsigned char* bytes, s
     return result;
 }
 
-ExtraPicture DecodeExtraFormat(ExtraFormat format, wxInputStream& stream, std::uint64_t maxPixels, bool upright)
+ModulePicture DecodeModulePicture(const PictureFormat& format, wxInputStream& stream, std::uint64_t maxPixels,
+                                  bool upright)
 {
     std::vector<unsigned char> bytes;
     try {
         bytes = ReadWholeStream(stream);
     } catch (const std::bad_alloc&) {
-        ExtraPicture failed;
+        ModulePicture failed;
         failed.error = OutOfMemoryError();
         failed.error.message = "not enough memory to read this input";
         return failed;
     }
-    return DecodeExtraFormat(format, bytes.data(), bytes.size(), maxPixels, upright);
+    return DecodeModulePicture(format, bytes.data(), bytes.size(), maxPixels, upright);
 }

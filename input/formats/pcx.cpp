@@ -1,18 +1,35 @@
-#include "pcx_lines.h"
-
+// The lines of a PCX file as the toolkit's decoder reads them. It decodes
+// run-length coded lines into one buffer that it never clears: where a run
+// is longer than what is left of a line, it ends the line there, and the
+// rest of the line keeps what the lines before left there, or on the first
+// line whatever that memory held.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "image_size.h"
+#include <wx/gdicmn.h>
+
+#include "byte_reader.h"
+#include "picture_format.h"
 
 namespace {
+
+/// The header fields the toolkit's decoder goes by, as it computes them.
+struct PcxHeader {
+    std::uint32_t width;         ///< from the header's bounds, wrapping as the decoder's arithmetic does
+    std::uint32_t height;
+    std::uint32_t bytesPerLine;  ///< of each plane
+    unsigned planes;             ///< 1 (palette indices) or 3 (red, green, blue)
+    bool compressed;             ///< any encoding byte but 0 means run-length coded
+    unsigned char bytes[128];    ///< the header as the decoder holds it
+};
 
 constexpr std::size_t kHeaderSize = 128;
 constexpr std::uint32_t kLargestSide = 65536;  // the most the header's 16-bit bounds can span
 constexpr int kPaletteMark = 12;
 constexpr std::size_t kPaletteSize = 768;
-
-std::uint32_t Le16(const unsigned char* p) { return p[0] | static_cast<std::uint32_t>(p[1]) << 8; }
 
 // One line as the decoder reads it into `line`, from its start: a run
 // longer than what is left of the line ends the line there, and the end of
@@ -37,8 +54,9 @@ std::size_t DecodeRunLengthLine(ByteCursor& in, unsigned char* line, std::size_t
     return at;
 }
 
-}  // namespace
-
+// Reads the header of a file the decoder takes as PCX; false when the
+// decoder would refuse it (its version, or a kind of picture it does not
+// read).
 bool ReadPcxHeader(ByteReader& file, PcxHeader& out)
 {
     // A header cut short reads as 0 past the end, as the decoder's stream
@@ -57,24 +75,31 @@ bool ReadPcxHeader(ByteReader& file, PcxHeader& out)
     return true;
 }
 
-wxString PcxHazard(ByteReader& file)
+// Why decoding this PCX file would read outside the decoder's memory, or
+// empty.
+std::string Hazard(ByteReader& file)
 {
     PcxHeader header;
-    if (!ReadPcxHeader(file, header)) return wxString();
+    if (!ReadPcxHeader(file, header)) return std::string();
     // A picture of no pixels, or more than the bounds can span, is refused
     // by the decoder before it reads any line.
     if (header.width == 0 || header.height == 0 || header.width > kLargestSide || header.height > kLargestSide)
-        return wxString();
+        return std::string();
     if (header.bytesPerLine < header.width) return "the PCX lines are shorter than the picture is wide";
-    return wxString();
+    return std::string();
 }
 
-std::vector<unsigned char> PcxWithWholeLines(ByteReader& file, std::uint64_t maxPixels)
+// The file rewritten so that the decoder reads every byte of every line
+// from it: uncompressed, each line as the decoder would have held it,
+// with 0 where it would have read memory it never set. Empty when the
+// decoder's result is already the same on every run, when it fails on the
+// file anyway, or when the picture has more than `maxPixels` pixels.
+std::vector<unsigned char> WithWholeLines(ByteReader& file, std::uint64_t maxPixels)
 {
     // Uncompressed lines are always whole: the decoder's stream clears what
     // it reads into before reading, so a line the file does not hold is 0.
     PcxHeader header;
-    if (!ReadPcxHeader(file, header) || !header.compressed || !PcxHazard(file).empty()) return {};
+    if (!ReadPcxHeader(file, header) || !header.compressed || !Hazard(file).empty()) return {};
     if (header.width == 0 || header.height == 0 || header.width > kLargestSide || header.height > kLargestSide ||
         static_cast<std::uint64_t>(header.width) * header.height > maxPixels)
         return {};
@@ -117,4 +142,32 @@ std::vector<unsigned char> PcxWithWholeLines(ByteReader& file, std::uint64_t max
         }
     }
     return bytes;
+}
+
+bool Size(ByteReader& file, DeclaredSize& out)
+{
+    unsigned char b[12];
+    if (!file.ReadAll(0, b, sizeof b) || b[0] != 0x0A || b[2] != 1) return false;
+    const std::uint32_t xmin = Le16(b + 4), ymin = Le16(b + 6), xmax = Le16(b + 8), ymax = Le16(b + 10);
+    if (xmax < xmin || ymax < ymin) return false;
+    out = {xmax - xmin + 1, ymax - ymin + 1};
+    return true;
+}
+
+}  // namespace
+
+const PictureFormat& PcxFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "PCX";
+        f.declaredSize = Size;
+        f.hazard = Hazard;
+        f.mended = WithWholeLines;
+        f.toolkitType = wxBITMAP_TYPE_PCX;
+        f.extensions = "pcx";
+        f.mimeTypes = "image/vnd.zbrush.pcx";
+        return f;
+    }();
+    return format;
 }

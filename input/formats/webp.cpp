@@ -1,3 +1,43 @@
+// WebP: told by its RIFF header, read by the module murgleimg-webp.so.
+//
+// This file is built twice: into the input part, which tells a WebP file by
+// its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
+// decodes it with libwebp.
+#ifndef MURGLE_PICTURE_MODULE
+
+#include <cstring>
+#include <string>
+
+#include "picture_format.h"
+
+namespace {
+
+bool Recognise(const unsigned char* head, std::size_t got)
+{
+    return got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+}
+
+}  // namespace
+
+const PictureFormat& WebpFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "WebP";
+        f.readBy = ReadBy::Module;
+        f.recognise = Recognise;
+        f.module = "murgleimg-webp.so";
+        f.decoder = "the WebP decoder";
+        f.packages = "libwebp7 libwebpdemux2";
+        f.extensions = "webp";
+        f.mimeTypes = "image/webp";
+        return f;
+    }();
+    return format;
+}
+
+#else  // the module
+
 // The WebP picture module: libwebp decodes, as dwebp does; of an animation,
 // the first frame as the animation shows it.
 #include <cstring>
@@ -61,3 +101,5 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     out->hasAlpha = features.has_alpha;
     return kMurglePictureOk;
 }
+
+#endif

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/string.h>
+#include <string>
 
 struct GifFrameCompletion {
     bool completed = false;  ///< `data` was rewritten to fill the missing pixels
-    wxString problem;        ///< why the frame cannot be decoded the same way twice, or empty
+    std::string problem;      ///< why the frame cannot be decoded the same way twice, or empty
 };
 
 /// Follows `data` (the frame's data blocks joined, without their length

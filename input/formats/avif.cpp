@@ -1,3 +1,50 @@
+// AVIF: an ISO media file of an AVIF brand, read by the module
+// murgleimg-avif.so.
+//
+// This file is built twice: into the input part, which tells an AVIF file by
+// its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
+// decodes it with libavif.
+#ifndef MURGLE_PICTURE_MODULE
+
+#include <cstring>
+#include <string>
+
+#include "iso_brands.h"
+#include "picture_format.h"
+
+namespace {
+
+// A major brand of AVIF, or of HEVC, decides; else any AVIF brand among the
+// compatible ones (HEIF, tried next, takes the rest).
+bool Recognise(const unsigned char* head, std::size_t got)
+{
+    if (!StartsWithFtyp(head, got)) return false;
+    if (HasBrand(head, 12, kAvifBrands)) return true;
+    if (HasBrand(head, 12, kHevcBrands)) return false;
+    return HasBrand(head, FtypSize(head, got), kAvifBrands);
+}
+
+}  // namespace
+
+const PictureFormat& AvifFormat()
+{
+    static const PictureFormat format = [] {
+        PictureFormat f;
+        f.name = "AVIF";
+        f.readBy = ReadBy::Module;
+        f.recognise = Recognise;
+        f.module = "murgleimg-avif.so";
+        f.decoder = "the AVIF decoder";
+        f.packages = "libavif15";
+        f.extensions = "avif";
+        f.mimeTypes = "image/avif";
+        return f;
+    }();
+    return format;
+}
+
+#else  // the module
+
 // The AVIF picture module: libavif decodes with its default conversion to
 // RGB, as avifdec does (of an animation, the first frame), then turns the
 // picture as its irot and imir boxes say (libavif leaves that to its callers).
@@ -108,3 +155,5 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
                       "an animated AVIF picture of %d frames: the first frame is converted", decoder->imageCount);
     return kMurglePictureOk;
 }
+
+#endif
