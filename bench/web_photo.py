@@ -10,6 +10,7 @@ Without PHOTO, one is made: the test photograph enlarged to 4000 x 3000
 with noise, as a JPEG of quality 90 (4:2:0).
 """
 import argparse
+import json
 import os
 import statistics
 import subprocess
@@ -45,6 +46,7 @@ def main():
     photo = os.path.abspath(photo)
     browser = Chromium()
     page_times, run_times, cli_times = [], [], []
+    stages = {}  # stage name: its times, run by run
     try:
         want = subprocess.run([args.cli, "-q", "--columns", "80", photo], capture_output=True, check=True).stdout
         for _ in range(args.runs):
@@ -56,6 +58,8 @@ def main():
             if browser.evaluate("document.getElementById('text').textContent").encode("utf-8") != want:
                 sys.exit(f"the page's text is not the converter's: {status}")
             run_times.append(int(status.split(" in ")[1].split(" ms")[0]) / 1000)
+            for name, ms in json.loads(browser.evaluate("document.getElementById('status').dataset.stages")):
+                stages.setdefault(name, []).append(ms)
             started = time.monotonic()
             subprocess.run([args.cli, "-q", "--columns", "80", photo], stdout=subprocess.DEVNULL, check=True)
             cli_times.append(time.monotonic() - started)
@@ -69,6 +73,9 @@ def main():
     print(f"page, file chosen to text shown: median {statistics.median(page_times):.2f} s "
           f"(min {min(page_times):.2f}) over {args.runs} runs")
     print(f"  of which the run in the worker: median {statistics.median(run_times):.2f} s")
+    print("  stages in the page (median ms):")
+    for name, times in stages.items():
+        print(f"    {name:<36} {statistics.median(times):7.0f}")
     print(f"converter, whole process: median {statistics.median(cli_times):.2f} s (min {min(cli_times):.2f})")
     print(f"page / converter: {statistics.median(page_times) / statistics.median(cli_times):.1f}")
     print(f"size: page {html} bytes (module inside), module alone {os.path.getsize(wasm)} bytes")

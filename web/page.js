@@ -249,36 +249,10 @@ function storedOrientation(bytes, format) {
   return 1;
 }
 
-/// The upright RGBA pixels turned back as they are stored with Exif
-/// orientation `orientation`.
-function asStored(rgba, width, height, orientation) {
-  const turned = orientation >= 5;
-  const w = turned ? height : width, h = turned ? width : height;  // stored size
-  const from = new Uint32Array(rgba);
-  const out = new Uint32Array(w * h);
-  for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      // Where the stored pixel (x, y) stands when upright.
-      let ux, uy;
-      switch (orientation) {
-        case 2: ux = w - 1 - x; uy = y; break;
-        case 3: ux = w - 1 - x; uy = h - 1 - y; break;
-        case 4: ux = x; uy = h - 1 - y; break;
-        case 5: ux = y; uy = x; break;
-        case 6: ux = h - 1 - y; uy = x; break;
-        case 7: ux = h - 1 - y; uy = w - 1 - x; break;
-        case 8: ux = y; uy = w - 1 - x; break;
-        default: ux = x; uy = y;
-      }
-      out[y * w + x] = from[uy * width + ux];
-    }
-  }
-  return { rgba: out.buffer, width: w, height: h };
-}
-
-/// The picture's pixels as the converter reads them, or an error. `note`
-/// says where the browser's pixels may not be the converter's.
-async function decodePicture(blob, values) {
+/// What the page learns of a picture from its bytes before the browser
+/// decodes it: { picture } to hand the worker, or { error }. `note` says
+/// where the browser's pixels may not be the converter's.
+async function checkPicture(blob, values) {
   const bytes = new Uint8Array(await blob.arrayBuffer());
   const format = formatOf(bytes);
   if (!format) return { error: "this file is not a picture the page can read (PNG, JPEG, GIF, WebP or BMP)" };
@@ -299,35 +273,15 @@ async function decodePicture(blob, values) {
       "converter's (it is the same for PNG and JPEG).";
     alpha = format !== "bmp";
   }
-  let bitmap;
-  try {
-    bitmap = await createImageBitmap(new Blob([bytes]), {
-      premultiplyAlpha: "none", colorSpaceConversion: "none",
-      // The browser turns the picture upright; with --no-orient it is
-      // turned back below (the browser cannot be asked to leave it).
-      imageOrientation: "from-image",
-    });
-  } catch (e) {
-    return { error: `the ${format.toUpperCase()} file is damaged: the browser cannot decode it` };
-  }
-  const limit = values["max-pixels"] || DEFAULT_MAX_PIXELS;
-  if (bitmap.width * bitmap.height > limit) {
-    const size = `${bitmap.width} x ${bitmap.height}`;
-    bitmap.close();
-    return { error: `the image is ${size} pixels, more than the limit of ${limit} pixels (raise it with --max-pixels)` };
-  }
-  // Drawn unscaled into a canvas of the same colour space, an opaque
-  // picture's pixels come back exactly as decoded.
-  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-  const context = canvas.getContext("2d", { colorSpace: "srgb", willReadFrequently: true });
-  context.drawImage(bitmap, 0, 0);
-  const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height, { colorSpace: "srgb" });
-  let picture = { width: pixels.width, height: pixels.height, rgba: pixels.data.buffer };
-  const orientation = values["no-orient"] ? storedOrientation(bytes, format) : 1;
-  if (orientation > 1) picture = asStored(picture.rgba, picture.width, picture.height, orientation);
-  picture.alpha = alpha;
-  // The bitmap stays for showing the picture; the caller closes it.
-  return { picture, note, format, bitmap };
+  return {
+    picture: {
+      blob, format, alpha, note,
+      // The browser turns the picture upright; with --no-orient the worker
+      // turns it back (the browser cannot be asked to leave it).
+      orientation: values["no-orient"] ? storedOrientation(bytes, format) : 1,
+      maxPixels: values["max-pixels"] || DEFAULT_MAX_PIXELS,
+    },
+  };
 }
 
 // ---------------------------------------------------------------- runs
@@ -339,34 +293,78 @@ const moduleReady = (async () => {
 })();
 const workerUrl = URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" }));
 
-let worker = null;     // the worker of the run under way, if any
+// The worker holds the decoded picture between runs, so a changed option
+// converts again without decoding again; a run that must give way to a
+// newer one ends the worker, and the next starts a fresh one.
+let worker = null;     // { thread, holds (the picture it decoded), busy }
 let runNumber = 0;     // the newest run; older results are dropped
-let loaded = null;     // { name, bytes (Blob) } of the picture shown
-let decoded = null;    // its decoded pixels and notes
+let runStarted = 0;    // when it started (performance.now())
+let loaded = null;     // the picture whose text is shown: { name, blob, format, alpha, note, ... }
 let result = null;     // the last finished run: { text, preview }
+
+// How long each stage of the newest run took, in ms, for the benchmark
+// (kept in the status's data-stages).
+let stages = [], stageMark = 0;
+function stage(name, ms) {
+  const now = performance.now();
+  stages.push([name, Math.round(ms !== undefined ? ms : now - stageMark)]);
+  if (ms === undefined) stageMark = now;
+}
 
 function setStatus(message, isError) {
   $("status").textContent = message;
   $("status").classList.toggle("error", !!isError);
 }
 
-function finishRun(number, message) {
-  if (number !== runNumber) return;
-  if (worker) worker.terminate();
+function endWorker() {
+  if (worker) worker.thread.terminate();
   worker = null;
+}
+
+/// A run's message from the worker: its text, its error, or the picture
+/// shown small.
+function fromWorker(mine, picture, message) {
+  if (mine !== worker) return;
+  if (message.shown) {
+    const canvas = $("shown");
+    canvas.width = message.shown.width;
+    canvas.height = message.shown.height;
+    canvas.getContext("2d").drawImage(message.shown, 0, 0);
+    message.shown.close();
+    canvas.hidden = false;
+    return;
+  }
+  if (message.number !== runNumber) return;
+  worker.busy = false;
+  // A picture the browser cannot decode, or too large: the last one and
+  // its text stay.
+  if (message.pictureRefused) {
+    endWorker();
+    setStatus(`${picture.name}: ${message.error}`, true);
+    return;
+  }
+  loaded = picture;
   // 0: the text; 3: the text, though a row is longer than the split size;
   // else no text, and the last one stays.
   if (message.status !== 0 && message.status !== 3) {
-    setStatus(`${loaded.name}: ${message.error}`, true);
+    if (message.status === undefined) endWorker();
+    setStatus(`${picture.name}: ${message.error}`, true);
     return;
   }
+  const inWorker = message.stages.reduce((sum, [, ms]) => sum + ms, 0);
+  stage("worker start, messages", performance.now() - stageMark - inWorker);
+  for (const [name, ms] of message.stages) stage("  " + name, ms);
+  stageMark = performance.now();
   result = { text: message.text, preview: message.preview };
   $("text").textContent = message.text;
   $("preview").srcdoc = message.preview;
-  $("exactness").textContent = decoded.note;
+  $("exactness").textContent = picture.note;
   for (const id of ["copy", "download-text", "download-preview"]) $(id).disabled = false;
-  if (message.status === 3) setStatus(`${loaded.name}: ${message.error.replace(/\s+/g, " ")}`, true);
-  else setStatus(`${loaded.name}: converted in ${message.ms} ms (${message.text.length} characters)`);
+  const ms = Math.round(performance.now() - runStarted);
+  if (message.status === 3) setStatus(`${picture.name}: ${message.error.replace(/\s+/g, " ")}`, true);
+  else setStatus(`${picture.name}: converted in ${ms} ms (${message.text.length} characters)`);
+  stage("text and preview shown");
+  $("status").dataset.stages = JSON.stringify(stages);
 }
 
 /// The options as the module takes them (murgle_set_options).
@@ -389,33 +387,62 @@ function moduleOptions(values) {
   return { numbers, maxPixels: values["max-pixels"] || DEFAULT_MAX_PIXELS };
 }
 
-/// Starts a run of the loaded picture with the controls' options, ending
-/// any run still under way.
-async function convert() {
-  if (!decoded) return;
+/// Starts a run of `picture` (the loaded one by default) with the
+/// controls' options, ending any run still under way.
+async function convert(picture = loaded) {
+  if (!picture) return;
   const options = readOptions();
   if (options.error) {
     setStatus(options.error, true);
     return;
   }
   const number = ++runNumber;
-  if (worker) worker.terminate();
-  worker = new Worker(workerUrl);
-  const mine = worker;
-  worker.onmessage = (event) => {
+  runStarted = performance.now();
+  // A new picture's stages began with reading its file.
+  if (picture === loaded) {
+    stages = [];
+    stageMark = runStarted;
+  }
+  setStatus(`${picture.name}: converting…`);
+  const message = { number, options: moduleOptions(options.values) };
+  if (!worker || worker.busy || worker.holds !== picture) {
+    endWorker();
+    const thread = new Worker(workerUrl);
+    worker = { thread, holds: picture, busy: false };
+    const mine = worker;
+    thread.onmessage = (event) => fromWorker(mine, picture, event.data);
+    thread.onerror = (event) => {
+      event.preventDefault();
+      fromWorker(mine, picture, { number, error: "the run failed: " + (event.message || "the page's engine stopped"),
+                                  pictureRefused: picture !== loaded });
+    };
+    message.module = await moduleReady;
+    message.picture = picture;
     if (mine !== worker) return;
-    finishRun(number, event.data);
-  };
-  worker.onerror = (event) => {
-    if (mine !== worker) return;
-    event.preventDefault();
-    finishRun(number, { error: "the run failed: " + (event.message || "the page's engine stopped") });
-  };
-  setStatus(`${loaded.name}: converting…`);
-  // Each run gets its own copy of the pixels, moved into the worker.
-  const picture = { ...decoded.picture, rgba: decoded.picture.rgba.slice(0) };
-  worker.postMessage({ module: await moduleReady, picture, options: moduleOptions(options.values) },
-                     [picture.rgba]);
+  }
+  worker.busy = true;
+  worker.thread.postMessage(message);
+}
+
+/// The pixels the module is given for the picture in `blob`, as RGBA, with
+/// what the page says of them: { width, height, alpha, note, rgba } or
+/// { error }. The run's own decoding, for checking it against the
+/// converter's readers.
+async function decodedPixels(blob) {
+  const got = await checkPicture(blob, {});
+  if (got.error) return got;
+  const thread = new Worker(workerUrl);
+  try {
+    const answer = await new Promise((done, failed) => {
+      thread.onmessage = (event) => done(event.data);
+      thread.onerror = (event) => failed(new Error(event.message));
+      moduleReady.then((module) => thread.postMessage({ number: 0, module, picture: got.picture, pixelsOnly: true }));
+    });
+    if (answer.error) return { error: answer.error };
+    return { ...answer, alpha: got.picture.alpha, note: got.picture.note };
+  } finally {
+    thread.terminate();
+  }
 }
 
 /// Reads a picture; a bad one leaves the last result in place.
@@ -425,24 +452,16 @@ async function load(blob, name) {
     setStatus(options.error, true);
     return;
   }
+  stages = [];
+  stageMark = performance.now();
   setStatus(`${name}: reading…`);
-  const got = await decodePicture(blob, options.values);
+  const got = await checkPicture(blob, options.values);
   if (got.error) {
     setStatus(`${name}: ${got.error}`, true);
     return;
   }
-  loaded = { name, blob };
-  decoded = got;
-  // The picture shown small beside the options (drawn from the decoded
-  // bitmap, which costs little even for a large photograph).
-  const canvas = $("shown");
-  const scale = Math.min(1, 320 / got.picture.width, 240 / got.picture.height);
-  canvas.width = Math.max(1, Math.round(got.picture.width * scale));
-  canvas.height = Math.max(1, Math.round(got.picture.height * scale));
-  canvas.getContext("2d").drawImage(got.bitmap, 0, 0, canvas.width, canvas.height);
-  got.bitmap.close();
-  canvas.hidden = false;
-  convert();
+  stage("read and check the file");
+  convert({ name, ...got.picture });
 }
 
 /// The picture at the query's `src`, read as the page's own file (from
