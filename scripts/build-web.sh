@@ -2,11 +2,22 @@
 # Builds the converter's web page into build/web/ (or the folder given):
 # the engine compiled to WebAssembly (wasm32-wasi, with clang and lld) and
 # one self-contained page, murgleimg.html, that carries the module, its
-# worker and its styles, so it works from any static host and from file://.
+# worker, its styles and the converter's option table, so it works from any
+# static host and from file://.
+#
+#     build-web.sh [OUT_DIR [OPTION_JSON_PROGRAM]]
+#
+# The program that prints the option table (murgleimg-option-json) is built
+# by CMake with the converter; by default it is looked for in OUT_DIR.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/web}"
+table_program="${2:-$out/murgleimg-option-json}"
 mkdir -p "$out"
+if [ ! -x "$table_program" ]; then
+  echo "build-web.sh: no $table_program: build it first (cmake --build build --target murgleimg-option-json)" >&2
+  exit 1
+fi
 
 # The engine, preparation and preview compiled as they are for the
 # programs, from the lists of their own CMake libraries (one list each);
@@ -54,5 +65,6 @@ clang++-14 --target=wasm32-wasi --sysroot=/usr -mexec-model=reactor -fuse-ld=lld
   "${objects[@]}" -o "$out/murgleimg.wasm"
 
 # The page, with its module, worker and styles inlined.
-python3 "$root/web/inline_page.py" "$root/web" "$out/murgleimg.wasm" "$out/murgleimg.html"
+"$table_program" > "$out/options.json"
+python3 "$root/web/inline_page.py" "$root/web" "$out/murgleimg.wasm" "$out/options.json" "$out/murgleimg.html"
 echo "built $out/murgleimg.html ($(stat -c %s "$out/murgleimg.html") bytes; module $(stat -c %s "$out/murgleimg.wasm") bytes)"

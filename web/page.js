@@ -4,29 +4,18 @@
 // paste or the query's `src`, decoded by the browser into the pixels the
 // converter reads, and a run in a worker, replaced when a newer one starts.
 
-// The converter's options the page offers, by their long names.
-const OPTIONS = [
-  { name: "columns", label: "Characters per row", kind: "number", min: 1, max: 4000 },
-  { name: "rows", label: "Most rows", kind: "number", min: 1, max: 4000 },
-  { name: "threshold", label: "Black and white below (1..255 or auto)", kind: "threshold" },
-  { name: "dither", label: "Black and white by dithering", kind: "switch" },
-  { name: "invert", label: "Invert", kind: "switch" },
-  { name: "fill", label: "Fill character", kind: "choice", choices: ["dot", "nbsp", "minus", "comma"] },
-  { name: "tint", label: "Tint (marks, 25..35)", kind: "number", min: 25, max: 35 },
-  { name: "width", label: "Width step (90..180)", kind: "number", min: 90, max: 180 },
-  { name: "height", label: "Height step (90..180)", kind: "number", min: 90, max: 180 },
-  { name: "no-border", label: "No border", kind: "switch" },
-  { name: "blur", label: "Blur", kind: "switch" },
-  { name: "no-speed", label: "Stack every cell", kind: "switch" },
-  { name: "block", label: "Block mode", kind: "switch" },
-  { name: "split", label: "Split into boxes under", kind: "number", min: 0, max: 999999999 },
-  { name: "line-breaks", label: "Line breaks", kind: "choice", choices: ["br", "newline"] },
-  { name: "max-length", label: "Maximum length", kind: "number", min: 1, max: 999999999 },
-  { name: "count", label: "Length counted in", kind: "choice", choices: ["code-points", "utf16", "clusters"] },
-  { name: "max-pixels", label: "Most pixels", kind: "number", min: 1, max: Number.MAX_SAFE_INTEGER },
-  { name: "no-orient", label: "Keep the stored orientation", kind: "switch" },
-];
-const DEFAULT_MAX_PIXELS = 200000000;
+
+// The converter's options, from its own option table (built into the page
+// as JSON): name, kind, range, words, help line and message for a bad value.
+const TABLE = JSON.parse(document.getElementById("option-table").textContent);
+// Those the page offers, in the order it shows them.
+const OFFERED = ["columns", "rows", "threshold", "dither", "invert", "fill", "tint", "width", "height", "no-border",
+  "blur", "no-speed", "block", "split", "line-breaks", "max-length", "count", "max-pixels", "no-orient"];
+const OPTIONS = OFFERED.map((name) => {
+  const row = TABLE.options.find((o) => o.name === name);
+  if (!row) throw new Error(`the converter has no option --${name}`);
+  return row;
+});
 
 const $ = (id) => document.getElementById(id);
 const form = $("options");
@@ -37,20 +26,22 @@ function buildControls() {
   for (const option of OPTIONS) {
     const label = document.createElement("label");
     label.htmlFor = "option-" + option.name;
-    label.textContent = option.label;
+    const name = document.createElement("code");
+    name.textContent = "--" + option.name;
+    label.append(name, " " + option.help);
     let control;
     if (option.kind === "switch") {
       control = document.createElement("input");
       control.type = "checkbox";
-    } else if (option.kind === "choice") {
+    } else if (option.words && option.min === undefined) {
       control = document.createElement("select");
       const none = document.createElement("option");
       none.value = "";
       none.textContent = "(default)";
       control.append(none);
-      for (const choice of option.choices) {
+      for (const word of option.words) {
         const item = document.createElement("option");
-        item.value = item.textContent = choice;
+        item.value = item.textContent = word;
         control.append(item);
       }
     } else {
@@ -58,7 +49,7 @@ function buildControls() {
       control.type = option.kind === "number" ? "number" : "text";
       if (option.kind === "number") {
         control.min = option.min;
-        control.max = option.max;
+        if (option.max) control.max = option.max;
       }
     }
     control.id = "option-" + option.name;
@@ -82,14 +73,23 @@ function applyQuery(query) {
     if (option.kind === "switch") {
       if (value !== "" && value !== "1" && value !== "true") return `--${key} takes no value`;
       input.checked = true;
-    } else if (option.kind === "choice" && !option.choices.includes(value)) {
-      return `--${key} must be ${option.choices.length === 2 ? option.choices.join(" or ")
-        : "one of " + option.choices.join(", ")} (got '${value}')`;
+    } else if (input.tagName === "SELECT" && !option.words.includes(value)) {
+      return option.bad.replace("@VALUE@", value);
     } else {
       input.value = value;
     }
   }
   return "";
+}
+
+/// A value the option takes, as a number or a word, or undefined when it
+/// takes no such value (the converter's rules: a word of its list, or a
+/// whole number in its range).
+function valueOf(option, text) {
+  if (option.words && option.words.includes(text)) return text;
+  if (option.min === undefined) return option.words ? undefined : text;
+  if (!/^[0-9]+$/.test(text) || +text < option.min || (option.max && +text > option.max)) return undefined;
+  return +text;
 }
 
 /// The options the controls hold, checked as the converter checks them:
@@ -104,21 +104,18 @@ function readOptions() {
     }
     const text = input.value.trim();
     if (text === "") continue;
-    if (option.kind === "number") {
-      if (!/^[0-9]+$/.test(text) || +text < option.min || +text > option.max)
-        return { error: `--${option.name} must be a whole number from ${option.min} to ${option.max} (got ${text})` };
-      values[option.name] = +text;
-    } else if (option.kind === "threshold") {
-      if (text !== "auto" && (!/^[0-9]+$/.test(text) || +text < 1 || +text > 255))
-        return { error: `--threshold must be auto or a whole number from 1 to 255 (got ${text})` };
-      values[option.name] = text === "auto" ? "auto" : +text;
-    } else {
-      values[option.name] = text;
-    }
+    const value = valueOf(option, text);
+    if (value === undefined) return { error: option.bad.replace("@VALUE@", text) };
+    values[option.name] = value;
   }
   if (values.dither && values.threshold !== undefined)
     return { error: "--threshold and --dither both make the picture black and white: give one of them" };
   return { values };
+}
+
+/// The most pixels a picture may have.
+function maxPixels(values) {
+  return values["max-pixels"] || TABLE.defaults["max-pixels"];
 }
 
 /// The tone the run's preparation makes: 0 colours, 1 a fixed threshold,
@@ -279,7 +276,7 @@ async function checkPicture(blob, values) {
       // The browser turns the picture upright; with --no-orient the worker
       // turns it back (the browser cannot be asked to leave it).
       orientation: values["no-orient"] ? storedOrientation(bytes, format) : 1,
-      maxPixels: values["max-pixels"] || DEFAULT_MAX_PIXELS,
+      maxPixels: maxPixels(values),
     },
   };
 }
@@ -367,24 +364,23 @@ function fromWorker(mine, picture, message) {
   $("status").dataset.stages = JSON.stringify(stages);
 }
 
-/// The options as the module takes them (murgle_set_options).
+/// The options as the module takes them (murgle_set_options): a value
+/// that sets something else in the converter is passed on as what it sets;
+/// -1 leaves the converter's default.
 function moduleOptions(values) {
-  const fills = { dot: 0x2e, nbsp: 0xa0, minus: 0x2d, comma: 0x2c };
-  const units = { "code-points": 0, utf16: 1, clusters: 2 };
+  const sets = (name) => {
+    const value = values[name];
+    return value === undefined ? -1 : OPTIONS.find((o) => o.name === name).sets[value];
+  };
+  const given = (value) => (value === undefined ? -1 : value);
   const numbers = [
-    values.columns || 0, values.rows || 0, toneOf(values),
-    typeof values.threshold === "number" ? values.threshold : 128, values.invert ? 1 : 0,
-    fills[values.fill || "dot"],
-    // The tint is a number of marks: the run's threshold is 55 less it; a
-    // fresh run's is 20.
-    values.tint !== undefined ? 55 - values.tint : 20,
-    values.width || 180, values.height || 180,
+    given(values.columns), given(values.rows), toneOf(values),
+    typeof values.threshold === "number" ? values.threshold : -1, values.invert ? 1 : 0,
+    sets("fill"), sets("tint"), given(values.width), given(values.height),
     values["no-border"] ? 0 : 1, values.blur ? 1 : 0, values["no-speed"] ? 0 : 1, values.block ? 1 : 0,
-    values.split !== undefined ? values.split : -1,
-    values["line-breaks"] === "newline" ? 1 : 0,
-    values["max-length"] || 0, units[values.count || "code-points"],
+    given(values.split), sets("line-breaks"), given(values["max-length"]), sets("count"),
   ];
-  return { numbers, maxPixels: values["max-pixels"] || DEFAULT_MAX_PIXELS };
+  return { numbers, maxPixels: maxPixels(values) };
 }
 
 /// Starts a run of `picture` (the loaded one by default) with the

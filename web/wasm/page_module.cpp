@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "cli_host.h"
@@ -108,34 +109,38 @@ MURGLE_EXPORT(murgle_take_picture) void TakePicture(int width, int height, int w
 }
 
 /// The options of the next run, already checked by the page as the
-/// converter checks them. `tone`: 0 colours, 1 a fixed `threshold`, 2
-/// Otsu's, 3 dithered. `fill` is the fill character's code point, `tint`
-/// the run's mark threshold, `split` -1 for none, `lengthUnit` 0 code
-/// points, 1 UTF-16 units, 2 clusters.
+/// converter checks them; -1 leaves a value at the converter's default.
+/// `tone`: 0 colours, 1 a fixed `threshold`, 2 Otsu's, 3 dithered. `fill`
+/// is the fill character's code point, `tint` the run's mark threshold,
+/// `split` -1 for none, `lengthUnit` 0 code points, 1 UTF-16 units, 2
+/// clusters (as the converter's option table sets them).
 MURGLE_EXPORT(murgle_set_options)
 void SetOptions(int columnCount, int rowLimit, int tone, int threshold, int invert, int fill, int tint,
                 int widthSlider, int heightSlider, int border, int blur, int speed, int block, int split,
                 int plainLineBreaks, int maxLength, int lengthUnit)
 {
     options = CliOptions();
-    options.prepare.columns = columnCount;
-    options.prepare.rows = rowLimit;
-    options.prepare.tone = static_cast<ToneMode>(tone);
-    options.prepare.threshold = threshold;
-    options.prepare.invert = invert != 0;
-    options.fillChar = static_cast<char32_t>(fill);
-    options.tintThreshold = tint;
-    options.run.widthSlider = widthSlider;
-    options.run.heightSlider = heightSlider;
-    options.run.prepare.border = border != 0;
-    options.run.prepare.blur = blur != 0;
-    options.speed = speed != 0;
-    options.block = block != 0;
+    auto given = [](int value, auto& field) {
+        if (value >= 0) field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    };
+    given(columnCount, options.prepare.columns);
+    given(rowLimit, options.prepare.rows);
+    given(tone, options.prepare.tone);
+    given(threshold, options.prepare.threshold);
+    given(invert, options.prepare.invert);
+    given(fill, options.fillChar);
+    given(tint, options.tintThreshold);
+    given(widthSlider, options.run.widthSlider);
+    given(heightSlider, options.run.heightSlider);
+    given(border, options.run.prepare.border);
+    given(blur, options.run.prepare.blur);
+    given(speed, options.speed);
+    given(block, options.block);
     options.split = split >= 0;
-    if (split >= 0) options.splitSize = split;
-    options.plainLineBreaks = plainLineBreaks != 0;
-    options.maxLength = maxLength;
-    options.lengthUnit = static_cast<LengthUnit>(lengthUnit);
+    given(split, options.splitSize);
+    given(plainLineBreaks, options.plainLineBreaks);
+    given(maxLength, options.maxLength);
+    given(lengthUnit, options.lengthUnit);
 }
 
 /// The most pixels the prepared picture may have (the converter's
