@@ -26,9 +26,11 @@ function buildControls() {
   for (const option of OPTIONS) {
     const label = document.createElement("label");
     label.htmlFor = "option-" + option.name;
-    const name = document.createElement("code");
-    name.textContent = "--" + option.name;
-    label.append(name, " " + option.help);
+    // The option's name, and below it the converter's help line for it.
+    label.textContent = option.name;
+    const help = document.createElement("small");
+    help.textContent = option.help;
+    help.className = "help";
     let control;
     if (option.kind === "switch") {
       control = document.createElement("input");
@@ -54,7 +56,8 @@ function buildControls() {
     }
     control.id = "option-" + option.name;
     control.name = option.name;
-    form.append(label, control);
+    control.title = option.help;
+    form.append(label, control, help);
   }
 }
 
