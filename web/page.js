@@ -316,6 +316,23 @@ function setStatus(message, isError) {
   $("status").classList.toggle("error", !!isError);
 }
 
+// A worker started ahead, with its module instance made, for the next
+// picture or the next run that cannot wait: starting one costs a run tens
+// of milliseconds.
+let spare = null;
+function makeSpare() {
+  if (spare) return;
+  spare = new Worker(workerUrl);
+  const mine = spare;
+  moduleReady.then((module) => mine.postMessage({ warmUp: true, module }));
+}
+function takeSpare() {
+  makeSpare();
+  const thread = spare;
+  spare = null;
+  return thread;
+}
+
 function endWorker() {
   if (worker) worker.thread.terminate();
   worker = null;
@@ -365,6 +382,7 @@ function fromWorker(mine, picture, message) {
   else setStatus(`${picture.name}: converted in ${ms} ms (${message.text.length} characters)`);
   stage("text and preview shown");
   $("status").dataset.stages = JSON.stringify(stages);
+  makeSpare();
 }
 
 /// The options as the module takes them (murgle_set_options): a value
@@ -406,7 +424,7 @@ async function convert(picture = loaded) {
   const message = { number, options: moduleOptions(options.values) };
   if (!worker || worker.busy || worker.holds !== picture) {
     endWorker();
-    const thread = new Worker(workerUrl);
+    const thread = takeSpare();
     worker = { thread, holds: picture, busy: false };
     const mine = worker;
     thread.onmessage = (event) => fromWorker(mine, picture, event.data);
@@ -531,6 +549,7 @@ function wireActions() {
 
 buildControls();
 wireActions();
+makeSpare();
 {
   const query = new URLSearchParams(location.search);
   const complaint = applyQuery(query) || readOptions().error;

@@ -96,6 +96,17 @@ async function copyPixels(bitmap, alpha, into) {
   return "RGBA";
 }
 
+/// A fresh instance of the module.
+async function instantiate(module) {
+  let instance;
+  const imports = { wasi_snapshot_preview1: systemCalls(() => instance.exports.memory) };
+  instance = await WebAssembly.instantiate(module, imports);
+  instance.exports._initialize();
+  return instance;
+}
+// The instance made before the worker's first picture came, if one was.
+let ready = null;
+
 /// Decodes the picture's file into the module's memory; returns an error
 /// message, or "" with `clock` told of the stages.
 async function takePicture(message, stage) {
@@ -115,10 +126,7 @@ async function takePicture(message, stage) {
     return `the image is ${width} x ${height} pixels, more than the limit of ${picture.maxPixels} pixels ` +
       "(raise it with --max-pixels)";
   }
-  let instance;
-  const imports = { wasi_snapshot_preview1: systemCalls(() => instance.exports.memory) };
-  instance = await WebAssembly.instantiate(module, imports);
-  instance.exports._initialize();
+  const instance = await (ready || instantiate(module));
   stage("instantiate the module");
   const at = instance.exports.murgle_picture_buffer(width, height);
   if (!at) {
@@ -160,6 +168,11 @@ async function shownSmall(bitmap) {
 
 self.onmessage = async (event) => {
   const message = event.data;
+  if (message.warmUp) {
+    // A spare worker makes its instance while it waits for a picture.
+    ready = instantiate(message.module);
+    return;
+  }
   const { number } = message;
   const { stages, stage } = stageClock();
   if (message.picture) {
