@@ -83,8 +83,8 @@ const char* KindName(OptionKind kind)
 int main()
 {
     const CliOptions defaults;
-    std::printf("{\n\"defaults\": {\"max-pixels\": %llu, \"tint\": %d},\n\"options\": [\n",
-                static_cast<unsigned long long>(defaults.maxPixels), defaults.tintThreshold);
+    std::printf("{\n\"defaults\": {\"max-pixels\": %llu},\n\"options\": [\n",
+                static_cast<unsigned long long>(defaults.maxPixels));
     bool first = true;
     for (const OptionRow& row : OptionTable()) {
         std::string line = first ? "  {" : ",\n  {";
