@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Times the web page on a 12-megapixel photograph at --columns 80 in
 headless Chromium, against the converter on the same file in the same run
-(turn by turn, so that a busy machine weighs on both alike), and gives the
-page's size and its module's.
+(turn by turn, so that a busy machine weighs on both alike), gives the
+median of each stage the page timed (its status's data-stages: reading the
+file, the worker's decoding, the pixels' way into the module, the run),
+and the page's size and its module's.
 
     bench/web_photo.py [--page build/web/murgleimg.html] [--cli build/murgleimg-cli] [--runs 5] [PHOTO]
 
