@@ -108,7 +108,7 @@ async function instantiate(module) {
 let ready = null;
 
 /// Decodes the picture's file into the module's memory; returns an error
-/// message, or "" with `clock` told of the stages.
+/// message, or "" with `stage` told of the stages.
 async function takePicture(message, stage) {
   const { module, picture } = message;
   let bitmap;
