@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Times the web page on a 12-megapixel photograph at --columns 80 in
 headless Chromium, against the converter on the same file in the same run
-(turn by turn, so that a busy machine weighs on both alike), and gives the
-page's size and its module's.
+(turn by turn, so that a busy machine weighs on both alike), gives the
+median of each stage the page timed (its status's data-stages: reading the
+file, the worker's decoding, the pixels' way into the module, the run),
+and the page's size and its module's.
 
     bench/web_photo.py [--page build/web/murgleimg.html] [--cli build/murgleimg-cli] [--runs 5] [PHOTO]
 
@@ -10,6 +12,7 @@ Without PHOTO, one is made: the test photograph enlarged to 4000 x 3000
 with noise, as a JPEG of quality 90 (4:2:0).
 """
 import argparse
+import json
 import os
 import statistics
 import subprocess
@@ -45,6 +48,7 @@ def main():
     photo = os.path.abspath(photo)
     browser = Chromium()
     page_times, run_times, cli_times = [], [], []
+    stages = {}  # stage name: its times, run by run
     try:
         want = subprocess.run([args.cli, "-q", "--columns", "80", photo], capture_output=True, check=True).stdout
         for _ in range(args.runs):
@@ -56,6 +60,8 @@ def main():
             if browser.evaluate("document.getElementById('text').textContent").encode("utf-8") != want:
                 sys.exit(f"the page's text is not the converter's: {status}")
             run_times.append(int(status.split(" in ")[1].split(" ms")[0]) / 1000)
+            for name, ms in json.loads(browser.evaluate("document.getElementById('status').dataset.stages")):
+                stages.setdefault(name, []).append(ms)
             started = time.monotonic()
             subprocess.run([args.cli, "-q", "--columns", "80", photo], stdout=subprocess.DEVNULL, check=True)
             cli_times.append(time.monotonic() - started)
@@ -69,6 +75,9 @@ def main():
     print(f"page, file chosen to text shown: median {statistics.median(page_times):.2f} s "
           f"(min {min(page_times):.2f}) over {args.runs} runs")
     print(f"  of which the run in the worker: median {statistics.median(run_times):.2f} s")
+    print("  stages in the page (median ms):")
+    for name, times in stages.items():
+        print(f"    {name:<36} {statistics.median(times):7.0f}")
     print(f"converter, whole process: median {statistics.median(cli_times):.2f} s (min {min(cli_times):.2f})")
     print(f"page / converter: {statistics.median(page_times) / statistics.median(cli_times):.1f}")
     print(f"size: page {html} bytes (module inside), module alone {os.path.getsize(wasm)} bytes")

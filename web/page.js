@@ -4,29 +4,18 @@
 // paste or the query's `src`, decoded by the browser into the pixels the
 // converter reads, and a run in a worker, replaced when a newer one starts.
 
-// The converter's options the page offers, by their long names.
-const OPTIONS = [
-  { name: "columns", label: "Characters per row", kind: "number", min: 1, max: 4000 },
-  { name: "rows", label: "Most rows", kind: "number", min: 1, max: 4000 },
-  { name: "threshold", label: "Black and white below (1..255 or auto)", kind: "threshold" },
-  { name: "dither", label: "Black and white by dithering", kind: "switch" },
-  { name: "invert", label: "Invert", kind: "switch" },
-  { name: "fill", label: "Fill character", kind: "choice", choices: ["dot", "nbsp", "minus", "comma"] },
-  { name: "tint", label: "Tint (marks, 25..35)", kind: "number", min: 25, max: 35 },
-  { name: "width", label: "Width step (90..180)", kind: "number", min: 90, max: 180 },
-  { name: "height", label: "Height step (90..180)", kind: "number", min: 90, max: 180 },
-  { name: "no-border", label: "No border", kind: "switch" },
-  { name: "blur", label: "Blur", kind: "switch" },
-  { name: "no-speed", label: "Stack every cell", kind: "switch" },
-  { name: "block", label: "Block mode", kind: "switch" },
-  { name: "split", label: "Split into boxes under", kind: "number", min: 0, max: 999999999 },
-  { name: "line-breaks", label: "Line breaks", kind: "choice", choices: ["br", "newline"] },
-  { name: "max-length", label: "Maximum length", kind: "number", min: 1, max: 999999999 },
-  { name: "count", label: "Length counted in", kind: "choice", choices: ["code-points", "utf16", "clusters"] },
-  { name: "max-pixels", label: "Most pixels", kind: "number", min: 1, max: Number.MAX_SAFE_INTEGER },
-  { name: "no-orient", label: "Keep the stored orientation", kind: "switch" },
-];
-const DEFAULT_MAX_PIXELS = 200000000;
+
+// The converter's options, from its own option table (built into the page
+// as JSON): name, kind, range, words, help line and message for a bad value.
+const TABLE = JSON.parse(document.getElementById("option-table").textContent);
+// Those the page offers, in the order it shows them.
+const OFFERED = ["columns", "rows", "threshold", "dither", "invert", "fill", "tint", "width", "height", "no-border",
+  "blur", "no-speed", "block", "split", "line-breaks", "max-length", "count", "max-pixels", "no-orient"];
+const OPTIONS = OFFERED.map((name) => {
+  const row = TABLE.options.find((o) => o.name === name);
+  if (!row) throw new Error(`the converter has no option --${name}`);
+  return row;
+});
 
 const $ = (id) => document.getElementById(id);
 const form = $("options");
@@ -37,20 +26,24 @@ function buildControls() {
   for (const option of OPTIONS) {
     const label = document.createElement("label");
     label.htmlFor = "option-" + option.name;
-    label.textContent = option.label;
+    // The option's name, and below it the converter's help line for it.
+    label.textContent = option.name;
+    const help = document.createElement("small");
+    help.textContent = option.help;
+    help.className = "help";
     let control;
     if (option.kind === "switch") {
       control = document.createElement("input");
       control.type = "checkbox";
-    } else if (option.kind === "choice") {
+    } else if (option.words && option.min === undefined) {
       control = document.createElement("select");
       const none = document.createElement("option");
       none.value = "";
       none.textContent = "(default)";
       control.append(none);
-      for (const choice of option.choices) {
+      for (const word of option.words) {
         const item = document.createElement("option");
-        item.value = item.textContent = choice;
+        item.value = item.textContent = word;
         control.append(item);
       }
     } else {
@@ -58,12 +51,13 @@ function buildControls() {
       control.type = option.kind === "number" ? "number" : "text";
       if (option.kind === "number") {
         control.min = option.min;
-        control.max = option.max;
+        if (option.max) control.max = option.max;
       }
     }
     control.id = "option-" + option.name;
     control.name = option.name;
-    form.append(label, control);
+    control.title = option.help;
+    form.append(label, control, help);
   }
 }
 
@@ -82,14 +76,23 @@ function applyQuery(query) {
     if (option.kind === "switch") {
       if (value !== "" && value !== "1" && value !== "true") return `--${key} takes no value`;
       input.checked = true;
-    } else if (option.kind === "choice" && !option.choices.includes(value)) {
-      return `--${key} must be ${option.choices.length === 2 ? option.choices.join(" or ")
-        : "one of " + option.choices.join(", ")} (got '${value}')`;
+    } else if (input.tagName === "SELECT" && !option.words.includes(value)) {
+      return option.bad.replace("@VALUE@", value);
     } else {
       input.value = value;
     }
   }
   return "";
+}
+
+/// A value the option takes, as a number or a word, or undefined when it
+/// takes no such value (the converter's rules: a word of its list, or a
+/// whole number in its range).
+function valueOf(option, text) {
+  if (option.words && option.words.includes(text)) return text;
+  if (option.min === undefined) return option.words ? undefined : text;
+  if (!/^[0-9]+$/.test(text) || +text < option.min || (option.max && +text > option.max)) return undefined;
+  return +text;
 }
 
 /// The options the controls hold, checked as the converter checks them:
@@ -104,21 +107,18 @@ function readOptions() {
     }
     const text = input.value.trim();
     if (text === "") continue;
-    if (option.kind === "number") {
-      if (!/^[0-9]+$/.test(text) || +text < option.min || +text > option.max)
-        return { error: `--${option.name} must be a whole number from ${option.min} to ${option.max} (got ${text})` };
-      values[option.name] = +text;
-    } else if (option.kind === "threshold") {
-      if (text !== "auto" && (!/^[0-9]+$/.test(text) || +text < 1 || +text > 255))
-        return { error: `--threshold must be auto or a whole number from 1 to 255 (got ${text})` };
-      values[option.name] = text === "auto" ? "auto" : +text;
-    } else {
-      values[option.name] = text;
-    }
+    const value = valueOf(option, text);
+    if (value === undefined) return { error: option.bad.replace("@VALUE@", text) };
+    values[option.name] = value;
   }
   if (values.dither && values.threshold !== undefined)
     return { error: "--threshold and --dither both make the picture black and white: give one of them" };
   return { values };
+}
+
+/// The most pixels a picture may have.
+function maxPixels(values) {
+  return values["max-pixels"] || TABLE.defaults["max-pixels"];
 }
 
 /// The tone the run's preparation makes: 0 colours, 1 a fixed threshold,
@@ -249,36 +249,10 @@ function storedOrientation(bytes, format) {
   return 1;
 }
 
-/// The upright RGBA pixels turned back as they are stored with Exif
-/// orientation `orientation`.
-function asStored(rgba, width, height, orientation) {
-  const turned = orientation >= 5;
-  const w = turned ? height : width, h = turned ? width : height;  // stored size
-  const from = new Uint32Array(rgba);
-  const out = new Uint32Array(w * h);
-  for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      // Where the stored pixel (x, y) stands when upright.
-      let ux, uy;
-      switch (orientation) {
-        case 2: ux = w - 1 - x; uy = y; break;
-        case 3: ux = w - 1 - x; uy = h - 1 - y; break;
-        case 4: ux = x; uy = h - 1 - y; break;
-        case 5: ux = y; uy = x; break;
-        case 6: ux = h - 1 - y; uy = x; break;
-        case 7: ux = h - 1 - y; uy = w - 1 - x; break;
-        case 8: ux = y; uy = w - 1 - x; break;
-        default: ux = x; uy = y;
-      }
-      out[y * w + x] = from[uy * width + ux];
-    }
-  }
-  return { rgba: out.buffer, width: w, height: h };
-}
-
-/// The picture's pixels as the converter reads them, or an error. `note`
-/// says where the browser's pixels may not be the converter's.
-async function decodePicture(blob, values) {
+/// What the page learns of a picture from its bytes before the browser
+/// decodes it: { picture } to hand the worker, or { error }. `note` says
+/// where the browser's pixels may not be the converter's.
+async function checkPicture(blob, values) {
   const bytes = new Uint8Array(await blob.arrayBuffer());
   const format = formatOf(bytes);
   if (!format) return { error: "this file is not a picture the page can read (PNG, JPEG, GIF, WebP or BMP)" };
@@ -299,35 +273,15 @@ async function decodePicture(blob, values) {
       "converter's (it is the same for PNG and JPEG).";
     alpha = format !== "bmp";
   }
-  let bitmap;
-  try {
-    bitmap = await createImageBitmap(new Blob([bytes]), {
-      premultiplyAlpha: "none", colorSpaceConversion: "none",
-      // The browser turns the picture upright; with --no-orient it is
-      // turned back below (the browser cannot be asked to leave it).
-      imageOrientation: "from-image",
-    });
-  } catch (e) {
-    return { error: `the ${format.toUpperCase()} file is damaged: the browser cannot decode it` };
-  }
-  const limit = values["max-pixels"] || DEFAULT_MAX_PIXELS;
-  if (bitmap.width * bitmap.height > limit) {
-    const size = `${bitmap.width} x ${bitmap.height}`;
-    bitmap.close();
-    return { error: `the image is ${size} pixels, more than the limit of ${limit} pixels (raise it with --max-pixels)` };
-  }
-  // Drawn unscaled into a canvas of the same colour space, an opaque
-  // picture's pixels come back exactly as decoded.
-  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-  const context = canvas.getContext("2d", { colorSpace: "srgb", willReadFrequently: true });
-  context.drawImage(bitmap, 0, 0);
-  const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height, { colorSpace: "srgb" });
-  let picture = { width: pixels.width, height: pixels.height, rgba: pixels.data.buffer };
-  const orientation = values["no-orient"] ? storedOrientation(bytes, format) : 1;
-  if (orientation > 1) picture = asStored(picture.rgba, picture.width, picture.height, orientation);
-  picture.alpha = alpha;
-  // The bitmap stays for showing the picture; the caller closes it.
-  return { picture, note, format, bitmap };
+  return {
+    picture: {
+      blob, format, alpha, note,
+      // The browser turns the picture upright; with --no-orient the worker
+      // turns it back (the browser cannot be asked to leave it).
+      orientation: values["no-orient"] ? storedOrientation(bytes, format) : 1,
+      maxPixels: maxPixels(values),
+    },
+  };
 }
 
 // ---------------------------------------------------------------- runs
@@ -339,83 +293,173 @@ const moduleReady = (async () => {
 })();
 const workerUrl = URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" }));
 
-let worker = null;     // the worker of the run under way, if any
+// The worker holds the decoded picture between runs, so a changed option
+// converts again without decoding again; a run that must give way to a
+// newer one ends the worker, and the next starts a fresh one.
+let worker = null;     // { thread, holds (the picture it decoded), busy }
 let runNumber = 0;     // the newest run; older results are dropped
-let loaded = null;     // { name, bytes (Blob) } of the picture shown
-let decoded = null;    // its decoded pixels and notes
+let runStarted = 0;    // when it started (performance.now())
+let loaded = null;     // the picture whose text is shown: { name, blob, format, alpha, note, ... }
 let result = null;     // the last finished run: { text, preview }
+
+// How long each stage of the newest run took, in ms, for the benchmark
+// (kept in the status's data-stages).
+let stages = [], stageMark = 0;
+function stage(name, ms) {
+  const now = performance.now();
+  stages.push([name, Math.round(ms !== undefined ? ms : now - stageMark)]);
+  if (ms === undefined) stageMark = now;
+}
 
 function setStatus(message, isError) {
   $("status").textContent = message;
   $("status").classList.toggle("error", !!isError);
 }
 
-function finishRun(number, message) {
-  if (number !== runNumber) return;
-  if (worker) worker.terminate();
+// A worker started ahead, with its module instance made, for the next
+// picture or the next run that cannot wait: starting one costs a run tens
+// of milliseconds.
+let spare = null;
+function makeSpare() {
+  if (spare) return;
+  spare = new Worker(workerUrl);
+  const mine = spare;
+  moduleReady.then((module) => mine.postMessage({ warmUp: true, module }));
+}
+function takeSpare() {
+  makeSpare();
+  const thread = spare;
+  spare = null;
+  return thread;
+}
+
+function endWorker() {
+  if (worker) worker.thread.terminate();
   worker = null;
+}
+
+/// A run's message from the worker: its text, its error, or the picture
+/// shown small.
+function fromWorker(mine, picture, message) {
+  if (mine !== worker) return;
+  if (message.shown) {
+    const canvas = $("shown");
+    canvas.width = message.shown.width;
+    canvas.height = message.shown.height;
+    canvas.getContext("2d").drawImage(message.shown, 0, 0);
+    message.shown.close();
+    canvas.hidden = false;
+    return;
+  }
+  if (message.number !== runNumber) return;
+  worker.busy = false;
+  // A picture the browser cannot decode, or too large: the last one and
+  // its text stay.
+  if (message.pictureRefused) {
+    endWorker();
+    setStatus(`${picture.name}: ${message.error}`, true);
+    return;
+  }
+  loaded = picture;
   // 0: the text; 3: the text, though a row is longer than the split size;
   // else no text, and the last one stays.
   if (message.status !== 0 && message.status !== 3) {
-    setStatus(`${loaded.name}: ${message.error}`, true);
+    if (message.status === undefined) endWorker();
+    setStatus(`${picture.name}: ${message.error}`, true);
     return;
   }
+  const inWorker = message.stages.reduce((sum, [, ms]) => sum + ms, 0);
+  stage("worker start, messages", performance.now() - stageMark - inWorker);
+  for (const [name, ms] of message.stages) stage("  " + name, ms);
+  stageMark = performance.now();
   result = { text: message.text, preview: message.preview };
   $("text").textContent = message.text;
   $("preview").srcdoc = message.preview;
-  $("exactness").textContent = decoded.note;
+  $("exactness").textContent = picture.note;
   for (const id of ["copy", "download-text", "download-preview"]) $(id).disabled = false;
-  if (message.status === 3) setStatus(`${loaded.name}: ${message.error.replace(/\s+/g, " ")}`, true);
-  else setStatus(`${loaded.name}: converted in ${message.ms} ms (${message.text.length} characters)`);
+  const ms = Math.round(performance.now() - runStarted);
+  if (message.status === 3) setStatus(`${picture.name}: ${message.error.replace(/\s+/g, " ")}`, true);
+  else setStatus(`${picture.name}: converted in ${ms} ms (${message.text.length} characters)`);
+  stage("text and preview shown");
+  $("status").dataset.stages = JSON.stringify(stages);
+  makeSpare();
 }
 
-/// The options as the module takes them (murgle_set_options).
+/// The options as the module takes them (murgle_set_options): a value
+/// that sets something else in the converter is passed on as what it sets;
+/// -1 leaves the converter's default.
 function moduleOptions(values) {
-  const fills = { dot: 0x2e, nbsp: 0xa0, minus: 0x2d, comma: 0x2c };
-  const units = { "code-points": 0, utf16: 1, clusters: 2 };
+  const sets = (name) => {
+    const value = values[name];
+    return value === undefined ? -1 : OPTIONS.find((o) => o.name === name).sets[value];
+  };
+  const given = (value) => (value === undefined ? -1 : value);
   const numbers = [
-    values.columns || 0, values.rows || 0, toneOf(values),
-    typeof values.threshold === "number" ? values.threshold : 128, values.invert ? 1 : 0,
-    fills[values.fill || "dot"],
-    // The tint is a number of marks: the run's threshold is 55 less it; a
-    // fresh run's is 20.
-    values.tint !== undefined ? 55 - values.tint : 20,
-    values.width || 180, values.height || 180,
+    given(values.columns), given(values.rows), toneOf(values),
+    typeof values.threshold === "number" ? values.threshold : -1, values.invert ? 1 : 0,
+    sets("fill"), sets("tint"), given(values.width), given(values.height),
     values["no-border"] ? 0 : 1, values.blur ? 1 : 0, values["no-speed"] ? 0 : 1, values.block ? 1 : 0,
-    values.split !== undefined ? values.split : -1,
-    values["line-breaks"] === "newline" ? 1 : 0,
-    values["max-length"] || 0, units[values.count || "code-points"],
+    given(values.split), sets("line-breaks"), given(values["max-length"]), sets("count"),
   ];
-  return { numbers, maxPixels: values["max-pixels"] || DEFAULT_MAX_PIXELS };
+  return { numbers, maxPixels: maxPixels(values) };
 }
 
-/// Starts a run of the loaded picture with the controls' options, ending
-/// any run still under way.
-async function convert() {
-  if (!decoded) return;
+/// Starts a run of `picture` (the loaded one by default) with the
+/// controls' options, ending any run still under way.
+async function convert(picture = loaded) {
+  if (!picture) return;
   const options = readOptions();
   if (options.error) {
     setStatus(options.error, true);
     return;
   }
   const number = ++runNumber;
-  if (worker) worker.terminate();
-  worker = new Worker(workerUrl);
-  const mine = worker;
-  worker.onmessage = (event) => {
+  runStarted = performance.now();
+  // A new picture's stages began with reading its file.
+  if (picture === loaded) {
+    stages = [];
+    stageMark = runStarted;
+  }
+  setStatus(`${picture.name}: converting…`);
+  const message = { number, options: moduleOptions(options.values) };
+  if (!worker || worker.busy || worker.holds !== picture) {
+    endWorker();
+    const thread = takeSpare();
+    worker = { thread, holds: picture, busy: false };
+    const mine = worker;
+    thread.onmessage = (event) => fromWorker(mine, picture, event.data);
+    thread.onerror = (event) => {
+      event.preventDefault();
+      fromWorker(mine, picture, { number, error: "the run failed: " + (event.message || "the page's engine stopped"),
+                                  pictureRefused: picture !== loaded });
+    };
+    message.module = await moduleReady;
+    message.picture = picture;
     if (mine !== worker) return;
-    finishRun(number, event.data);
-  };
-  worker.onerror = (event) => {
-    if (mine !== worker) return;
-    event.preventDefault();
-    finishRun(number, { error: "the run failed: " + (event.message || "the page's engine stopped") });
-  };
-  setStatus(`${loaded.name}: converting…`);
-  // Each run gets its own copy of the pixels, moved into the worker.
-  const picture = { ...decoded.picture, rgba: decoded.picture.rgba.slice(0) };
-  worker.postMessage({ module: await moduleReady, picture, options: moduleOptions(options.values) },
-                     [picture.rgba]);
+  }
+  worker.busy = true;
+  worker.thread.postMessage(message);
+}
+
+/// The pixels the module is given for the picture in `blob`, as RGBA, with
+/// what the page says of them: { width, height, alpha, note, rgba } or
+/// { error }. The run's own decoding, for checking it against the
+/// converter's readers.
+async function decodedPixels(blob) {
+  const got = await checkPicture(blob, {});
+  if (got.error) return got;
+  const thread = new Worker(workerUrl);
+  try {
+    const answer = await new Promise((done, failed) => {
+      thread.onmessage = (event) => done(event.data);
+      thread.onerror = (event) => failed(new Error(event.message));
+      moduleReady.then((module) => thread.postMessage({ number: 0, module, picture: got.picture, pixelsOnly: true }));
+    });
+    if (answer.error) return { error: answer.error };
+    return { ...answer, alpha: got.picture.alpha, note: got.picture.note };
+  } finally {
+    thread.terminate();
+  }
 }
 
 /// Reads a picture; a bad one leaves the last result in place.
@@ -425,24 +469,16 @@ async function load(blob, name) {
     setStatus(options.error, true);
     return;
   }
+  stages = [];
+  stageMark = performance.now();
   setStatus(`${name}: reading…`);
-  const got = await decodePicture(blob, options.values);
+  const got = await checkPicture(blob, options.values);
   if (got.error) {
     setStatus(`${name}: ${got.error}`, true);
     return;
   }
-  loaded = { name, blob };
-  decoded = got;
-  // The picture shown small beside the options (drawn from the decoded
-  // bitmap, which costs little even for a large photograph).
-  const canvas = $("shown");
-  const scale = Math.min(1, 320 / got.picture.width, 240 / got.picture.height);
-  canvas.width = Math.max(1, Math.round(got.picture.width * scale));
-  canvas.height = Math.max(1, Math.round(got.picture.height * scale));
-  canvas.getContext("2d").drawImage(got.bitmap, 0, 0, canvas.width, canvas.height);
-  got.bitmap.close();
-  canvas.hidden = false;
-  convert();
+  stage("read and check the file");
+  convert({ name, ...got.picture });
 }
 
 /// The picture at the query's `src`, read as the page's own file (from
@@ -513,6 +549,7 @@ function wireActions() {
 
 buildControls();
 wireActions();
+makeSpare();
 {
   const query = new URLSearchParams(location.search);
   const complaint = applyQuery(query) || readOptions().error;

@@ -43,13 +43,12 @@ PNG_CASES = [
 
 DECODE_JS = """(async () => {
   const file = document.getElementById('file').files[0];
-  const got = await decodePicture(file, {});
+  const got = await decodedPixels(file);
   if (got.error) return JSON.stringify({error: got.error});
-  got.bitmap.close();
-  const bytes = new Uint8Array(got.picture.rgba);
+  const bytes = new Uint8Array(got.rgba);
   let s = '';
   for (let i = 0; i < bytes.length; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
-  return JSON.stringify({width: got.picture.width, height: got.picture.height, alpha: got.picture.alpha,
+  return JSON.stringify({width: got.width, height: got.height, alpha: got.alpha,
                          note: got.note, rgba: btoa(s)});
 })()"""
 

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """How the web page behaves in a real browser: a picture from the query's
-`src`, options changed in the controls start a new run that replaces the
-one under way, Copy and Download give the text, bad pictures and bad
-options get a clear message while the last text stays, and the page asks
-the network for nothing but itself and the picture it was told to read.
+`src`, a drop or a paste, options changed in the controls start a new run
+that replaces the one under way, Copy gives the text and Download saves the
+text and the preview document, bad pictures and bad options get a clear
+message while the last text stays, and the page asks the network for
+nothing but itself and the picture it was told to read.
 
     page_test.py PAGE.html CONVERTER FIXTURES_DIR
 """
+import base64
 import os
 import subprocess
 import sys
@@ -119,6 +121,36 @@ class Checks:
             self.fail("options: ticking Keep the stored orientation does not give the converter's --no-orient text")
         self.only_own_requests("options")
 
+    def hand_over(self, way, picture):
+        """Gives the page `picture` as a reader would `way`: a drop on the
+        drop zone or a paste, each carrying the file in a DataTransfer."""
+        data = base64.b64encode(open(picture, "rb").read()).decode("ascii")
+        self.browser.evaluate("document.getElementById('status').textContent = ''")
+        self.browser.evaluate(f"""(() => {{
+          const bytes = Uint8Array.from(atob('{data}'), (c) => c.charCodeAt(0));
+          const carried = new DataTransfer();
+          carried.items.add(new File([bytes], '{os.path.basename(picture)}', {{ type: 'image/png' }}));
+          if ('{way}' === 'drop')
+            document.getElementById('drop').dispatchEvent(
+              new DragEvent('drop', {{ dataTransfer: carried, bubbles: true, cancelable: true }}));
+          else
+            document.dispatchEvent(new ClipboardEvent('paste', {{ clipboardData: carried, bubbles: true }}));
+        }})()""")
+        return self.browser.wait_for(DONE_JS)
+
+    def drop_and_paste(self):
+        # Each way in replaces the picture shown before it.
+        cases = [("drop", "photo.png"), ("paste", "thin-lines.png"), ("paste", "photo.png"), ("drop", "thin-lines.png")]
+        self.open("columns=30")
+        for way, name in cases:
+            picture = os.path.join(self.fixtures, name)
+            status = self.hand_over(way, picture)
+            if self.browser.evaluate(ERROR_JS):
+                self.fail(f"{way} of {name}: the page says {status!r}")
+            elif self.browser.evaluate(TEXT_JS) != self.converter(picture, "--columns", "30"):
+                self.fail(f"{way} of {name}: the text is not the converter's")
+        self.only_own_requests("drop and paste")
+
     def copy_and_download(self):
         photo = os.path.join(self.fixtures, "thin-lines.png")
         self.open("line-breaks=newline")
@@ -128,17 +160,24 @@ class Checks:
         copied = self.browser.evaluate("navigator.clipboard.readText()")
         if copied != want:
             self.fail("copy: the clipboard does not hold the text")
+        preview = os.path.join(self.work, "want.xhtml")
+        subprocess.run([self.cli, "-q", "--line-breaks", "newline", "--preview", preview, "-o", os.devnull, photo],
+                       check=True)
         folder = tempfile.mkdtemp(prefix="downloads-", dir=self.work)
         self.browser.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
-        self.browser.evaluate("document.getElementById('download-text').click()")
-        path = os.path.join(folder, "thin-lines.txt")
-        end = time.monotonic() + 20
-        while not os.path.exists(path) and time.monotonic() < end:
-            time.sleep(0.05)
-        if not os.path.exists(path):
-            self.fail("download: no thin-lines.txt was saved")
-        elif open(path, "rb").read() != want.encode("utf-8"):
-            self.fail("download: thin-lines.txt is not the text")
+        # button, the file it saves, the bytes it must hold
+        for button, saved, bytes_wanted in [("download-text", "thin-lines.txt", want.encode("utf-8")),
+                                            ("download-preview", "thin-lines.xhtml", open(preview, "rb").read())]:
+            self.browser.evaluate(f"document.getElementById('{button}').click()")
+            path = os.path.join(folder, saved)
+            end = time.monotonic() + 20
+            while not os.path.exists(path) and time.monotonic() < end:
+                time.sleep(0.05)
+            time.sleep(0.2)  # the download's last write
+            if not os.path.exists(path):
+                self.fail(f"download: no {saved} was saved ({sorted(os.listdir(folder))})")
+            elif open(path, "rb").read() != bytes_wanted:
+                self.fail(f"download: {saved} does not hold the converter's bytes")
         self.only_own_requests("copy and download")
 
     def bad_input_keeps_the_text(self):
@@ -199,7 +238,8 @@ def main():
     browser = Chromium()
     checks = Checks(browser, os.path.abspath(page), cli, fixtures, work)
     try:
-        for check in (checks.picture_from_query, checks.options_start_runs, checks.copy_and_download,
+        for check in (checks.picture_from_query, checks.options_start_runs, checks.drop_and_paste,
+                      checks.copy_and_download,
                       checks.bad_input_keeps_the_text):
             before = len(checks.failures)
             check()
