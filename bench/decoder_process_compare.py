@@ -8,26 +8,21 @@ server and its children.
 
   bench/decoder_process_compare.py BEFORE_BENCH AFTER_BENCH [ROUNDS] [FILTER]
 """
-import csv
-import io
+import json
 import statistics
 import subprocess
 import sys
 
 
 def run(bench, pattern):
-    out = subprocess.run([bench, "--benchmark_format=csv", "--benchmark_min_time=0.5",
+    out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_min_time=0.5",
                           "--benchmark_filter=" + pattern],
                          check=True, capture_output=True, text=True).stdout
-    # The CSV starts at its header line.
-    out = out[out.index("name,"):]
     rows = {}
-    for row in csv.DictReader(io.StringIO(out)):
-        if row.get("error_occurred") == "true":
+    for row in json.loads(out)["benchmarks"]:
+        if row.get("error_occurred"):
             continue
-        own = float(row["cpu_time"])
-        children = float(row.get("child_cpu_ms") or 0)
-        rows[row["name"]] = (float(row["real_time"]), own + children)
+        rows[row["name"]] = (row["real_time"], row["cpu_time"] + row.get("child_cpu_ms", 0))
     return rows
 
 
