@@ -1,9 +1,13 @@
 // What decoding a picture in a process of its own costs: a child that
-// decodes nothing, and a small WebP picture and SVG drawing decoded by
+// decodes nothing, and a small WebP picture and SVG drawing (the same one
+// again, and a batch of twenty each with text of its own size) decoded by
 // their modules in this process and in a child, in one run, so that the
-// difference is the child's price a picture.
+// difference is the child's price a picture. Each reports the time on the
+// clock and total_cpu_ms, the processor time a picture of every process
+// taking part; the decoder server's resident memory is server_rss_mib.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -54,17 +58,55 @@ double ChildrenCpuMs()
     return ms;
 }
 
-// Adds the children's processor time a picture to the report.
+// This process's own processor time, in milliseconds.
+double OwnCpuMs()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Adds the processor time a picture to the report: the children's (the
+// decoder server and the decoders), and all of it with this process's own,
+// which is what a picture costs the machine.
 struct ChildrenCpu {
-    explicit ChildrenCpu(benchmark::State& state) : state_(state), start_(ChildrenCpuMs()) {}
+    explicit ChildrenCpu(benchmark::State& state) : state_(state), start_(ChildrenCpuMs()), own_(OwnCpuMs()) {}
     ~ChildrenCpu()
     {
-        if (state_.iterations() > 0)
-            state_.counters["child_cpu_ms"] = (ChildrenCpuMs() - start_) / static_cast<double>(state_.iterations());
+        if (state_.iterations() == 0) return;
+        const double n = static_cast<double>(state_.iterations());
+        const double children = ChildrenCpuMs() - start_;
+        state_.counters["child_cpu_ms"] = children / n;
+        state_.counters["total_cpu_ms"] = (children + OwnCpuMs() - own_) / n;
     }
     benchmark::State& state_;
-    double start_;
+    double start_, own_;
 };
+
+// The decoder server's resident memory, in MiB, once it has opened and
+// warmed the modules the pictures so far needed; 0 without a server.
+double ServerResidentMib()
+{
+    DIR* proc = ::opendir("/proc");
+    double mib = 0;
+    while (proc) {
+        const dirent* entry = ::readdir(proc);
+        if (!entry) break;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(murgle-decoders)") == std::string::npos) continue;
+        long ppid = 0;
+        char state = 0;
+        if (std::sscanf(line.c_str() + line.rfind(')') + 1, " %c %ld", &state, &ppid) != 2 || ppid != ::getpid())
+            continue;
+        std::ifstream status(std::string("/proc/") + entry->d_name + "/status");
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0) mib = std::atof(line.c_str() + 6) / 1024.0;
+    }
+    if (proc) ::closedir(proc);
+    return mib;
+}
 
 std::vector<unsigned char> SmallWebP()
 {
@@ -89,7 +131,24 @@ const std::string kDrawing =
     "<circle cx='90' cy='40' r='20' fill='#369'/>"
     "<text x='10' y='70' font-size='16' font-family='DejaVu Sans'>Ab</text></svg>";
 
-void DecodeDirectly(benchmark::State& state, const char* module, const std::vector<unsigned char>& file)
+// A batch of small drawings as one comes from elsewhere: each its own,
+// with its text at its own size, so that no font lookup is the last one's.
+std::vector<std::vector<unsigned char>> VariedDrawings()
+{
+    std::vector<std::vector<unsigned char>> drawings;
+    for (int i = 0; i < 20; ++i) {
+        const std::string text =
+            "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'>"
+            "<rect x='" + std::to_string(i) + "' y='10' width='50' height='30'/>"
+            "<circle cx='90' cy='40' r='20' fill='#369'/>"
+            "<text x='5' y='75' font-size='" + std::to_string(9 + i) + "'>Ab " + std::to_string(i) + "</text></svg>";
+        drawings.emplace_back(text.begin(), text.end());
+    }
+    return drawings;
+}
+
+// Each iteration decodes the next of `files`, round and round.
+void DecodeDirectly(benchmark::State& state, const char* module, const std::vector<std::vector<unsigned char>>& files)
 {
     std::string why;
     const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
@@ -98,21 +157,27 @@ void DecodeDirectly(benchmark::State& state, const char* module, const std::vect
         state.SkipWithError("no module");
         return;
     }
-    const MurglePictureRequest request = {file.data(), file.size(), 1000000, 0, 0, 0};
+    ChildrenCpu cpu(state);
+    std::size_t next = 0;
     for (auto _ : state) {
+        const std::vector<unsigned char>& file = files[next++ % files.size()];
+        const MurglePictureRequest request = {file.data(), file.size(), 1000000, 0, 0, 0, 0};
         MurglePicture picture = {};
         if (decode(&request, &picture) != kMurglePictureOk) state.SkipWithError(picture.message);
         std::free(picture.rgba);
     }
 }
 
-void DecodeInItsProcess(benchmark::State& state, const char* format, const std::vector<unsigned char>& file)
+void DecodeInItsProcess(benchmark::State& state, const char* format, const std::vector<std::vector<unsigned char>>& files)
 {
     ChildrenCpu cpu(state);
+    std::size_t next = 0;
     for (auto _ : state) {
+        const std::vector<unsigned char>& file = files[next++ % files.size()];
         const ModulePicture picture = DecodeModulePicture(*FormatNamed(format), file.data(), file.size(), 1000000, true);
         if (!picture.picture.IsOk()) state.SkipWithError(static_cast<const char*>(picture.error.message.c_str()));
     }
+    state.counters["server_rss_mib"] = ServerResidentMib();
 }
 
 void HandBackOne(const std::string&, const unsigned char*, std::size_t, ResultWriter& out) { out.Number(1); }
@@ -131,14 +196,17 @@ void EmptyChild(benchmark::State& state)
     }
 }
 
-const std::vector<unsigned char> webp = SmallWebP();
-const std::vector<unsigned char> svg(kDrawing.begin(), kDrawing.end());
+const std::vector<std::vector<unsigned char>> webp = {SmallWebP()};
+const std::vector<std::vector<unsigned char>> svg = {std::vector<unsigned char>(kDrawing.begin(), kDrawing.end())};
+const std::vector<std::vector<unsigned char>> svgs = VariedDrawings();
 
 BENCHMARK(EmptyChild)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeDirectly, webp_in_this_process, "murgleimg-webp.so", webp)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeInItsProcess, webp_in_a_child, "WebP", webp)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeDirectly, svg_in_this_process, "murgleimg-svg.so", svg)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeInItsProcess, svg_in_a_child, "SVG", svg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeDirectly, varied_svgs_in_this_process, "murgleimg-svg.so", svgs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeInItsProcess, varied_svgs_in_a_child, "SVG", svgs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

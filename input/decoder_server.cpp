@@ -18,6 +18,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +124,11 @@ void CloseAll(const int* fds, int count)
 
 int ThreadCount()
 {
+    // The task folder links to itself, its parent and each thread: one
+    // call, where reading the status would take several and a text made
+    // for it.
+    struct stat task;
+    if (::stat("/proc/self/task", &task) == 0 && task.st_nlink > 2) return static_cast<int>(task.st_nlink - 2);
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (!status) return -1;
     char line[256];
@@ -342,10 +348,7 @@ void StartDecoderServer()
             // waits on a pipe it only inherited; its standard error stays
             // for what the system has to say of it (the dynamic linker's
             // trace, a sanitizer's report), its children's never reaching it.
-            std::signal(SIGINT, SIG_IGN);
-            std::signal(SIGQUIT, SIG_IGN);
-            std::signal(SIGHUP, SIG_IGN);
-            std::signal(SIGPIPE, SIG_IGN);
+            HandleSignalsForDecoders({SIGINT, SIGQUIT, SIGHUP, SIGPIPE});
             const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
             for (int fd = 0; fd < 2; ++fd) ::dup2(null, fd);
             const int control = ::fcntl(ends[1], F_DUPFD_CLOEXEC, 3);

@@ -3,6 +3,8 @@
 #include "decoder_server.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -36,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::size_t kKeptDecoderOutput = 8192;
 constexpr int kResultFd = 3;  // the result pipe, in the child
+constexpr int kRulesFd = 4;   // the file rules, in the child until applied
 
 std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback)
 {
@@ -60,12 +63,15 @@ std::string Amount(std::uint64_t bytes)
 // libraries, whatever the parent holds), which is not the decoder's doing.
 std::uint64_t AddressSpaceNow()
 {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long long pages = 0;
-    if (statm) {
-        if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
-        std::fclose(statm);
+    // Read without the C library's buffered files, whose buffer the child
+    // would allocate for this alone.
+    char text[128] = {};
+    const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (statm >= 0) {
+        if (::read(statm, text, sizeof text - 1) < 0) text[0] = '\0';
+        ::close(statm);
     }
+    const unsigned long long pages = std::strtoull(text, nullptr, 10);
     return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
@@ -78,21 +84,24 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard)
 // Files the decoders may read: fonts and their configuration (an SVG
 // drawing's text), and the libraries and data that the decoders' own
 // libraries load on first use. Nothing else can be opened, written, made
-// or removed. Without Landlock in the kernel this wall is missing and the
-// system-call filter's (no file opened for writing) is the only one.
-void AllowOnlyFontsAndLibraries()
+// or removed. The rules are put together once, in the process that forks
+// the decoders, so that a child only applies them; without Landlock in the
+// kernel there are none (-1), and the system-call filter's wall (no file
+// opened for writing) is the only one.
+int MakeFileRules()
 {
 #ifdef LANDLOCK_ACCESS_FS_MAKE_SYM
     const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-    if (abi < 1) return;
+    if (abi < 1) return -1;
     std::uint64_t handled = (LANDLOCK_ACCESS_FS_MAKE_SYM << 1) - 1;
     if (kSanitizerBuild) handled &= ~static_cast<std::uint64_t>(LANDLOCK_ACCESS_FS_EXECUTE);
     if (abi >= 2) handled |= 1ULL << 13;  // refer
     if (abi >= 3) handled |= 1ULL << 14;  // truncate
     struct landlock_ruleset_attr attributes = {};
     attributes.handled_access_fs = handled;
+    // Made closed on exec, as Landlock makes its descriptors.
     const int ruleset = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
-    if (ruleset < 0) return;
+    if (ruleset < 0) return -1;
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const std::string readable[] = {
@@ -110,9 +119,17 @@ void AllowOnlyFontsAndLibraries()
         ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0);
         ::close(beneath.parent_fd);
     }
+    return ruleset;
+#else
+    return -1;
+#endif
+}
+
+void ApplyFileRules(int ruleset)
+{
+    if (ruleset < 0) return;
     ::syscall(SYS_landlock_restrict_self, ruleset, 0);
     ::close(ruleset);
-#endif
 }
 
 // What the decoders never need: sockets, starting programs or processes,
@@ -182,10 +199,11 @@ std::vector<sock_filter> CompileFilter()
     return program;
 }
 
-// The filter, compiled by the process that forks the decoders before it
-// forks; a child reads it without the lock, which another thread of its
-// parent may have held at the fork.
+// The filter and the file rules, made by the process that forks the
+// decoders before it forks; a child reads them without the lock, which
+// another thread of its parent may have held at the fork.
 std::vector<sock_filter> compiledFilter;
+int fileRules = -1;
 
 void CompileDecoderFilter()
 {
@@ -194,7 +212,22 @@ void CompileDecoderFilter()
     const std::lock_guard<std::mutex> hold(lock);
     if (compiledFor != ::getpid()) {
         compiledFilter = CompileFilter();
+        fileRules = MakeFileRules();
         compiledFor = ::getpid();
+    }
+}
+
+// The signals whose handling the decoders' parent changed from the
+// default, which a child must set back; -1: any may have been.
+int changedSignals[8];
+int changedCount = -1;
+
+void DefaultSignalHandling()
+{
+    if (changedCount < 0) {
+        for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
+    } else {
+        for (int i = 0; i < changedCount; ++i) std::signal(changedSignals[i], SIG_DFL);
     }
 }
 
@@ -206,43 +239,64 @@ void InstallFilter(const std::vector<sock_filter>& program)
 }
 
 // Only the result pipe and the standard output and error (both the pipe
-// whose text the parent keeps to itself) stay open: a pipe of another
-// picture's decoder, written side by side, must see its end when that
-// decoder ends, whichever children are still running.
-void KeepOnlyPipes(int result, int output)
+// whose text the parent keeps to itself) stay open, and the file rules
+// until they are applied: a pipe of another picture's decoder, written
+// side by side, must see its end when that decoder ends, whichever
+// children are still running. Returns where the rules are now.
+int KeepOnlyPipes(int result, int output, int rules)
 {
-    // Out of the way first: either may have been given the other's place.
+    // Out of the way first: any may have been given another's place.
     result = ::fcntl(result, F_DUPFD, 10);
     output = ::fcntl(output, F_DUPFD, 10);
+    if (rules >= 0) rules = ::fcntl(rules, F_DUPFD, 10);
     ::dup2(result, kResultFd);
     ::dup2(output, STDOUT_FILENO);
     ::dup2(output, STDERR_FILENO);
     ::close(STDIN_FILENO);
-    ::close_range(kResultFd + 1, ~0U, 0);
+    if (rules >= 0) rules = ::dup2(rules, kRulesFd);
+    ::close_range(rules >= 0 ? kRulesFd + 1 : kResultFd + 1, ~0U, 0);
+    return rules;
 }
 
 }  // namespace
 
 void PrepareDecoderFilter() { CompileDecoderFilter(); }
 
+void HandleSignalsForDecoders(std::initializer_list<int> ignored)
+{
+    // A sanitizer's handlers stay where it put them, and the children undo
+    // them all, as they would under any parent.
+    if (!kSanitizerBuild) {
+        for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
+        changedCount = 0;
+    }
+    for (const int s : ignored) {
+        std::signal(s, SIG_IGN);
+        if (changedCount >= 0 && changedCount < static_cast<int>(std::size(changedSignals)))
+            changedSignals[changedCount++] = s;
+        else
+            changedCount = -1;
+    }
+}
+
 [[noreturn]] void RunDecoder(int result, int output, const DecoderJob& job, const std::string& params,
                              const unsigned char* bytes, std::size_t size, const DecoderLimits& limits)
 {
     // The parent's handlers (such as the one that removes its temporary
     // files) are not the child's.
-    for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
+    DefaultSignalHandling();
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     // Ended with whoever started it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    KeepOnlyPipes(result, output);
+    const int rules = KeepOnlyPipes(result, output, fileRules);
     const std::uint64_t space = AddressSpaceNow() + limits.memoryBytes;
     SetLimit(RLIMIT_AS, space, space);
     SetLimit(RLIMIT_CPU, limits.seconds, limits.seconds + 1);
     SetLimit(RLIMIT_CORE, 0, 0);
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-    AllowOnlyFontsAndLibraries();
+    ApplyFileRules(rules);
     InstallFilter(compiledFilter);
     ResultWriter writer(kResultFd);
     // Nothing may unwind past here: above is the parent's code, which the

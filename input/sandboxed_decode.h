@@ -13,6 +13,7 @@
 #include <cstring>
 #include <type_traits>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,15 @@ void StartDecoderServer();
 /// threads have ended; whether one thread is left.
 bool WaitForOneThread();
 
-/// Compiles the decoders' system-call filter in this process, which then
-/// forks them. For the server only.
+/// Compiles the decoders' system-call filter and file rules in this
+/// process, which then forks them. For the server only.
 void PrepareDecoderFilter();
+
+/// Sets every signal's handling in this process to the default but that of
+/// `ignored`, which are ignored, so that a decoder's process forked from it
+/// has only those to set back. For the server only, which runs none of the
+/// program's own handlers.
+void HandleSignalsForDecoders(std::initializer_list<int> ignored);
 
 /// The decoder's process, from its start to its end: walls itself in,
 /// runs the job and ends. For the server and DecodeInChild only.

@@ -120,6 +120,21 @@ const Child children[] = {
      }},
     {"signals a process", [](const std::string& pid) { return ErrorOf(::kill(std::atoi(pid.c_str()), SIGTERM)); }},
     {"reads a file", [](const std::string& path) -> std::uint64_t { return ::open(path.c_str(), O_RDONLY) >= 0; }},
+    {"tells which signals are handled",
+     [](const std::string&) {
+         std::uint64_t handled = 0;
+         for (int s = 1; s < 64; ++s) {
+             struct sigaction now = {};
+             if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler != SIG_DFL) handled |= 1ULL << s;
+         }
+         return handled;
+     }},
+    {"counts its other descriptors",
+     [](const std::string&) {
+         std::uint64_t open = 0;
+         for (int fd = 4; fd < 1024; ++fd) open += ::fcntl(fd, F_GETFD) >= 0;
+         return open;
+     }},
 };
 
 // Each test runs with the decoders started by the server or forked from
@@ -216,6 +231,37 @@ TEST_P(SandboxedDecode, TheChildReachesNoFileSocketProgramOrParent)
     EXPECT_STREQ(content, "secret");
     ::unlink(secret.c_str());
     ::rmdir(dir);
+}
+
+// The decoder starts with every signal handled as by default, whatever its
+// parent ignored or caught (the program's clean-up of temporaries, the
+// server's ignoring the terminal's signals), and with nothing open but its
+// result pipe and its output: none of the descriptors its parent prepared
+// for it (the file rules) or held for other decoders.
+TEST_P(SandboxedDecode, StartsWithDefaultSignalsAndOnlyItsPipes)
+{
+    struct sigaction caught = {}, ignored = {}, before[3];
+    caught.sa_handler = [](int) {};
+    ignored.sa_handler = SIG_IGN;
+    const int changed[] = {SIGTERM, SIGUSR1, SIGPIPE};
+    ::sigaction(SIGTERM, &caught, &before[0]);
+    ::sigaction(SIGUSR1, &caught, &before[1]);
+    ::sigaction(SIGPIPE, &ignored, &before[2]);
+    const int spare = ::open("/dev/null", O_RDONLY);  // open here, without close-on-exec
+    std::uint64_t handled = ~0ULL, others = ~0ULL;
+    const std::string signalsFailure = RunChild("tells which signals are handled", handled);
+    const std::string descriptorsFailure = RunChild("counts its other descriptors", others);
+    ::close(spare);
+    for (int i = 0; i < 3; ++i) ::sigaction(changed[i], &before[i], nullptr);
+    ASSERT_EQ(signalsFailure, "");
+    ASSERT_EQ(descriptorsFailure, "");
+    // A sanitizer's own handlers stay in its build.
+    if (!kSanitizerBuild) EXPECT_EQ(handled, 0u) << "signals handled, as bits: " << std::hex << handled;
+    for (const int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGTERM, SIGUSR1}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(handled & (1ULL << s), 0u);
+    }
+    EXPECT_EQ(others, 0u);
 }
 
 // Outside the font and library folders nothing can be read either, where
