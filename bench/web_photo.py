@@ -60,7 +60,9 @@ def main():
             if browser.evaluate("document.getElementById('text').textContent").encode("utf-8") != want:
                 sys.exit(f"the page's text is not the converter's: {status}")
             run_times.append(int(status.split(" in ")[1].split(" ms")[0]) / 1000)
-            for name, ms in json.loads(browser.evaluate("document.getElementById('status').dataset.stages")):
+            # (A page built before the stages were kept has none.)
+            timed = browser.evaluate("document.getElementById('status').dataset.stages || '[]'")
+            for name, ms in json.loads(timed):
                 stages.setdefault(name, []).append(ms)
             started = time.monotonic()
             subprocess.run([args.cli, "-q", "--columns", "80", photo], stdout=subprocess.DEVNULL, check=True)
