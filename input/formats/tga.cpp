@@ -57,7 +57,7 @@ const PictureFormat& TgaFormat()
         f.declaredSize = Size;
         f.hazard = Hazard;
         f.toolkitType = wxBITMAP_TYPE_TGA;
-        f.extensions = "tga";
+        f.extensions = "tga tpic";
         f.mimeTypes = "image/x-tga";
         return f;
     }();
