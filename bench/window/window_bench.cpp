@@ -2,8 +2,11 @@
 // same image, how often the run pumps events and the longest wait between
 // two pumps, and how long a Cancel click takes to stop a run.
 // The window's run (Calculate) may take no longer than the converter's
-// whole job; a Cancel must be handled within 50 ms.
-//   window_bench IMAGE CLI [ROUNDS]        (needs a display: xvfb-run)
+// whole job; a Cancel must be handled within 50 ms. With COLUMNS, the
+// window's characters per row are set to it (and the converter is given
+// --columns) before the picture is opened; ALLOWED is the longest
+// Calculate allowed in the converter's whole jobs (1 unless given).
+//   window_bench IMAGE CLI [ROUNDS [COLUMNS [ALLOWED]]]   (needs a display: xvfb-run)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/spinctrl.h>
 #include <wx/utils.h>
 
 #include "cell_geometry.h"
@@ -42,6 +46,16 @@ void Pump(const std::function<bool()>& done)
         wxYield();
         wxMilliSleep(5);
     }
+}
+
+void SetColumns(wxWindow* frame, int columns)
+{
+    auto* spin = static_cast<wxSpinCtrl*>(wxWindow::FindWindowByName("ID_SPINCOLUMNS", frame));
+    spin->SetValue(columns);
+    wxSpinEvent event(wxEVT_SPINCTRL, spin->GetId());
+    event.SetEventObject(spin);
+    event.SetPosition(columns);
+    spin->HandleWindowEvent(event);
 }
 
 void Click(wxWindow* frame, const char* name)
@@ -106,7 +120,7 @@ public:
     bool OnInit() override
     {
         if (argc < 3) {
-            std::fprintf(stderr, "usage: window_bench IMAGE CLI [ROUNDS]\n");
+            std::fprintf(stderr, "usage: window_bench IMAGE CLI [ROUNDS [COLUMNS [ALLOWED]]]\n");
             return false;
         }
         image_ = argv[1];
@@ -114,6 +128,8 @@ public:
         long rounds = 5;
         if (argc > 3) argv[3].ToLong(&rounds);
         rounds_ = std::max(1L, rounds);
+        if (argc > 4) argv[4].ToLong(&columns_);
+        if (argc > 5) argv[5].ToDouble(&allowed_);
         wxInitAllImageHandlers();
         frame_ = new TimedFrame;
         frame_->Show();
@@ -125,6 +141,11 @@ private:
     void Run()
     {
         Pump([this] { return frame_->IsShownOnScreen(); });
+        wxString cliOptions;
+        if (columns_ > 0) {
+            SetColumns(frame_, static_cast<int>(columns_));
+            cliOptions = wxString::Format("--columns %ld ", columns_);
+        }
         wxImage picture(image_);
         const int width = picture.GetWidth() + 20, height = picture.GetHeight() + 10;  // with the border
         const long cells = static_cast<long>((width + CellStepX(180) - 1) / CellStepX(180)) *
@@ -135,7 +156,8 @@ private:
         std::vector<long> pumpCounts;
         for (long round = 0; round < rounds_; ++round) {
             auto start = Clock::now();
-            wxExecute(wxString::Format("\"%s\" -q -o /dev/null \"%s\"", cli_, image_), wxEXEC_SYNC | wxEXEC_NOEVENTS);
+            wxExecute(wxString::Format("\"%s\" -q %s-o /dev/null \"%s\"", cli_, cliOptions, image_),
+                      wxEXEC_SYNC | wxEXEC_NOEVENTS);
             cli.push_back(Seconds(start));
 
             start = Clock::now();
@@ -167,9 +189,18 @@ private:
         }
 
         const double pumps = Median(pump) * cells;
-        std::printf("%s: %d x %d, %ld cells, median of %ld rounds\n", static_cast<const char*>(image_.utf8_str()),
-                    picture.GetWidth(), picture.GetHeight(), cells, rounds_);
-        std::printf("  event pump, idle window     %7.2f us per call, %6.3f s if pumped every cell\n", Median(pump) * 1e6, pumps);
+        if (columns_ > 0)
+            std::printf("%s: %d x %d at %ld characters per row, median of %ld rounds\n",
+                        static_cast<const char*>(image_.utf8_str()), picture.GetWidth(), picture.GetHeight(), columns_,
+                        rounds_);
+        else
+            std::printf("%s: %d x %d, %ld cells, median of %ld rounds\n", static_cast<const char*>(image_.utf8_str()),
+                        picture.GetWidth(), picture.GetHeight(), cells, rounds_);
+        if (columns_ > 0)
+            std::printf("  event pump, idle window     %7.2f us per call\n", Median(pump) * 1e6);
+        else
+            std::printf("  event pump, idle window     %7.2f us per call, %6.3f s if pumped every cell\n",
+                        Median(pump) * 1e6, pumps);
         std::printf("  murgleimg-cli (load + run)  %7.3f s\n", Median(cli));
         std::printf("  window, Open New Image      %7.3f s   (load + show + run)\n", Median(open));
         std::printf("  window, Calculate           %7.3f s   (run of the shown picture)\n", Median(calculate));
@@ -182,8 +213,9 @@ private:
                     cancel.size(), *std::max_element(cancel.begin(), cancel.end()) * 1e3);
         std::printf("  Cancel, click to run's end  %7.1f ms  (text so far shown, controls back)\n",
                     Median(cancelEnd) * 1e3);
-        std::printf("  target: Calculate <= converter: %s; Cancel <= 50 ms: %s\n",
-                    Median(calculate) <= Median(cli) ? "met" : "MISSED",
+        std::printf("  Calculate / converter       %7.2f\n", Median(calculate) / Median(cli));
+        std::printf("  target: Calculate <= %.1f x converter: %s; Cancel <= 50 ms: %s\n", allowed_,
+                    Median(calculate) <= allowed_ * Median(cli) ? "met" : "MISSED",
                     *std::max_element(cancel.begin(), cancel.end()) <= 0.050 ? "met" : "MISSED");
         frame_->Destroy();
         ExitMainLoop();
@@ -217,6 +249,8 @@ private:
 
     wxString image_, cli_;
     long rounds_ = 5;
+    long columns_ = 0;
+    double allowed_ = 1;  // the longest Calculate allowed, in converter's jobs
     TimedFrame* frame_ = nullptr;
 };
 
