@@ -174,7 +174,8 @@ void WindowRunHost::PumpEvents()
     wxYieldIfNeeded();
     ++pumpsDone_;
     lastPump_ = lastInputCheck_ = std::chrono::steady_clock::now();
-    pumpSpacing_ = std::max<std::chrono::steady_clock::duration>(kPumpInterval, kPumpCostShare * (lastPump_ - start));
+    pumpSpacing_ = std::clamp<std::chrono::steady_clock::duration>(kPumpCostShare * (lastPump_ - start),
+                                                                   kPumpInterval, kLongestPumpSpacing);
 }
 
 void WindowRunHost::SayNow(const wxString& text)

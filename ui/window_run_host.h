@@ -97,9 +97,12 @@ private:
     /// every kInputCheckInterval (last at lastInputCheck_). A pump that
     /// took longer than a frame's share (a busy display or machine) puts
     /// the next one kPumpCostShare times its cost later (pumpSpacing_), so
-    /// that pumping without input takes at most about a fifth of the run.
+    /// that pumping without input takes at most about a fifth of the run,
+    /// yet never more than kLongestPumpSpacing later: the progress still
+    /// moves a few times a second.
     static constexpr std::chrono::milliseconds kPumpInterval{16};
     static constexpr std::chrono::milliseconds kInputCheckInterval{1};
+    static constexpr std::chrono::milliseconds kLongestPumpSpacing{250};
     static constexpr int kPumpCostShare = 4;
     std::chrono::steady_clock::duration pumpSpacing_{kPumpInterval};
     std::chrono::steady_clock::time_point lastPump_{};
