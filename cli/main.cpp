@@ -15,6 +15,7 @@
 #include "convert_picture.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "picture_input.h"
 #include "png_file.h"
 #include "sandboxed_decode.h"
 #include "text_picture.h"
@@ -158,8 +159,6 @@ int Finish(const PictureResult& result, const CliOptions& options, int status, b
 
 int main(int argc, char** argv)
 {
-    // Before anything starts a thread (see decoder_server.h).
-    StartDecoderServer();
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk()) {
         PrintError("cannot initialise the toolkit");
@@ -180,6 +179,13 @@ int main(int argc, char** argv)
     case ParseOutcome::Run:
         break;
     }
+    // Before anything starts a thread (see decoder_server.h), and only when
+    // a picture may need a decoder's process: PNG and JPEG files are read
+    // here, and the fork would cost their runs its copied pages for nothing.
+    // A picture found to need one after all is decoded in a process forked
+    // from this one.
+    const std::vector<wxString>& inputs = parsed.options.inputs;
+    if (!std::all_of(inputs.begin(), inputs.end(), ReadByRowsHere)) StartDecoderServer();
     if (!parsed.options.outputDir.empty()) return ConvertBatch(parsed.options);
     return Convert(parsed.options);
 }

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/mstream.h>
@@ -245,4 +248,15 @@ WholePicture OpenWholePicture(const wxString& path, const PictureRequest& reques
     }
     if (whole.error) whole.note.clear();
     return whole;
+}
+
+bool ReadByRowsHere(const wxString& path)
+{
+    if (path == "-") return false;
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char head[4];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    return SniffRowFormat(head, got > 0 ? static_cast<std::size_t>(got) : 0) != nullptr;
 }

@@ -47,3 +47,8 @@ struct WholePicture {
 /// The same, read whole: a file found damaged past its first rows fails
 /// here rather than part-way through a run.
 WholePicture OpenWholePicture(const wxString& path, const PictureRequest& request = PictureRequest());
+
+/// Whether `path` names a file this process reads by rows itself (a PNG or
+/// JPEG by its first bytes), which needs no decoder's process as a rule.
+/// False for standard input and for a file that cannot be read here.
+bool ReadByRowsHere(const wxString& path);

@@ -1,5 +1,6 @@
 #include "window_run_host.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <utility>
@@ -164,14 +165,17 @@ void WindowRunHost::PumpEvents()
     // the display, so it is looked for once a millisecond. Timers and the
     // web view's own work wait for the next frame.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastPump_ < kPumpInterval && !wxTheApp->HasPendingEvents()) {
+    if (now - lastPump_ < pumpSpacing_ && !wxTheApp->HasPendingEvents()) {
         if (now - lastInputCheck_ < kInputCheckInterval) return;
         lastInputCheck_ = now;
         if (!DisplayInputWaiting()) return;
     }
+    const auto start = std::chrono::steady_clock::now();
     wxYieldIfNeeded();
     ++pumpsDone_;
     lastPump_ = lastInputCheck_ = std::chrono::steady_clock::now();
+    pumpSpacing_ = std::clamp<std::chrono::steady_clock::duration>(kPumpCostShare * (lastPump_ - start),
+                                                                   kPumpInterval, kLongestPumpSpacing);
 }
 
 void WindowRunHost::SayNow(const wxString& text)

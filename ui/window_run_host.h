@@ -94,9 +94,17 @@ private:
     const TextSetting* textSetting_ = nullptr;
     /// The run pumps events once the last pump (at lastPump_) is a frame
     /// old, and sooner when events are waiting, which it looks for at most
-    /// every kInputCheckInterval (last at lastInputCheck_).
+    /// every kInputCheckInterval (last at lastInputCheck_). A pump that
+    /// took longer than a frame's share (a busy display or machine) puts
+    /// the next one kPumpCostShare times its cost later (pumpSpacing_), so
+    /// that pumping without input takes at most about a fifth of the run,
+    /// yet never more than kLongestPumpSpacing later: the progress still
+    /// moves a few times a second.
     static constexpr std::chrono::milliseconds kPumpInterval{16};
     static constexpr std::chrono::milliseconds kInputCheckInterval{1};
+    static constexpr std::chrono::milliseconds kLongestPumpSpacing{250};
+    static constexpr int kPumpCostShare = 4;
+    std::chrono::steady_clock::duration pumpSpacing_{kPumpInterval};
     std::chrono::steady_clock::time_point lastPump_{};
     std::chrono::steady_clock::time_point lastInputCheck_{};
     long pumpsDone_ = 0;

@@ -17,7 +17,7 @@ const TextSetting* waitingFont = nullptr;
 
 void Load(const wxString& body, int fontSize, const TextSetting* font)
 {
-    const wxString path = WritePreviewFile(body, fontSize, font);
+    const wxString path = WritePreviewFile(PreviewedPart(body), fontSize, font);
     if (!path.empty()) browserControl->OpenLocation(path);
 }
 
@@ -58,4 +58,30 @@ void WritePreview(const wxString& body, int fontSize, const TextSetting* font)
 bool PreviewPending()
 {
     return browserControl && (bodyWaiting || browserControl->IsLoading());
+}
+
+namespace {
+
+const wxString kRowEnd = wxS("<br/>");
+
+std::size_t RowEnds(const wxString& body)
+{
+    std::size_t ends = 0;
+    for (std::size_t at = body.find(kRowEnd); at != wxString::npos; at = body.find(kRowEnd, at + kRowEnd.length()))
+        ++ends;
+    return ends;
+}
+
+}  // namespace
+
+wxString PreviewedPart(const wxString& body)
+{
+    if (body.length() <= kMostPreviewedCharacters) return body;
+    const std::size_t lastEnd = body.rfind(kRowEnd, kMostPreviewedCharacters - kRowEnd.length());
+    const std::size_t shownEnd = lastEnd == wxString::npos ? 0 : lastEnd + kRowEnd.length();
+    const std::size_t rows = RowEnds(body) + (body.EndsWith(kRowEnd) ? 0 : 1);
+    return body.substr(0, shownEnd) +
+           wxString::Format(wxS("<span style=\"font:13px sans-serif\">The preview shows the first %zu of %zu rows "
+                                "of this long text; Copy Text and Save Text give all of it.</span>"),
+                            RowEnds(body.substr(0, shownEnd)), rows);
 }

@@ -2,8 +2,11 @@
 // same image, how often the run pumps events and the longest wait between
 // two pumps, and how long a Cancel click takes to stop a run.
 // The window's run (Calculate) may take no longer than the converter's
-// whole job; a Cancel must be handled within 50 ms.
-//   window_bench IMAGE CLI [ROUNDS]        (needs a display: xvfb-run)
+// whole job; a Cancel must be handled within 50 ms. With COLUMNS, the
+// window's characters per row are set to it (and the converter is given
+// --columns) before the picture is opened; ALLOWED is the longest
+// Calculate allowed in the converter's whole jobs (1 unless given).
+//   window_bench IMAGE CLI [ROUNDS [COLUMNS [ALLOWED]]]   (needs a display: xvfb-run)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,8 +17,10 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/spinctrl.h>
 #include <wx/utils.h>
 
+#include "cancel_guard.h"
 #include "cell_geometry.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
@@ -42,6 +47,16 @@ void Pump(const std::function<bool()>& done)
         wxYield();
         wxMilliSleep(5);
     }
+}
+
+void SetColumns(wxWindow* frame, int columns)
+{
+    auto* spin = static_cast<wxSpinCtrl*>(wxWindow::FindWindowByName("ID_SPINCOLUMNS", frame));
+    spin->SetValue(columns);
+    wxSpinEvent event(wxEVT_SPINCTRL, spin->GetId());
+    event.SetEventObject(spin);
+    event.SetPosition(columns);
+    spin->HandleWindowEvent(event);
 }
 
 void Click(wxWindow* frame, const char* name)
@@ -74,8 +89,16 @@ public:
         }
     }
 
+    void RunStarted(const RunGeometry& geometry) override
+    {
+        runStart_ = Clock::now();
+        runStarted_ = true;
+        MurgleImgFrame::RunStarted(geometry);
+    }
+
     void StartCounting()
     {
+        runStarted_ = false;
         button_ = wxWindow::FindWindowByName("ID_BUTTON", this);
         cancelSeen_ = {};
         pumps_ = 0;
@@ -88,6 +111,9 @@ public:
     double InPumps() const { return std::chrono::duration<double>(inPumps_).count(); }
     double LongestPump() const { return std::chrono::duration<double>(longestPump_).count(); }
     double LongestGap() const { return std::chrono::duration<double>(longestGap_).count(); }
+    /// When the last run reached its first cell, its picture prepared.
+    Clock::time_point RunStart() const { return runStart_; }
+    bool RunHasStarted() const { return runStarted_; }
     /// When a pump of the last run found Cancel handled.
     Clock::time_point CancelSeen() const { return cancelSeen_; }
 
@@ -98,6 +124,8 @@ private:
     Clock::duration longestGap_{};
     Clock::time_point lastPump_{};
     Clock::time_point cancelSeen_{};
+    Clock::time_point runStart_{};
+    std::atomic<bool> runStarted_{false};
     wxWindow* button_ = nullptr;
 };
 
@@ -106,7 +134,7 @@ public:
     bool OnInit() override
     {
         if (argc < 3) {
-            std::fprintf(stderr, "usage: window_bench IMAGE CLI [ROUNDS]\n");
+            std::fprintf(stderr, "usage: window_bench IMAGE CLI [ROUNDS [COLUMNS [ALLOWED]]]\n");
             return false;
         }
         image_ = argv[1];
@@ -114,6 +142,8 @@ public:
         long rounds = 5;
         if (argc > 3) argv[3].ToLong(&rounds);
         rounds_ = std::max(1L, rounds);
+        if (argc > 4) argv[4].ToLong(&columns_);
+        if (argc > 5) argv[5].ToDouble(&allowed_);
         wxInitAllImageHandlers();
         frame_ = new TimedFrame;
         frame_->Show();
@@ -125,17 +155,23 @@ private:
     void Run()
     {
         Pump([this] { return frame_->IsShownOnScreen(); });
+        wxString cliOptions;
+        if (columns_ > 0) {
+            SetColumns(frame_, static_cast<int>(columns_));
+            cliOptions = wxString::Format("--columns %ld ", columns_);
+        }
         wxImage picture(image_);
         const int width = picture.GetWidth() + 20, height = picture.GetHeight() + 10;  // with the border
         const long cells = static_cast<long>((width + CellStepX(180) - 1) / CellStepX(180)) *
                            ((height + RowStep(180) - 1) / RowStep(180));
 
         SetImageFilePrompt([this](wxWindow*) { return image_; });
-        std::vector<double> cli, open, calculate, pump, gaps, cancel, cancelEnd, inPumps, longestPump;
+        std::vector<double> cli, open, calculate, preparing, pump, gaps, cancel, cancelEnd, inPumps, longestPump;
         std::vector<long> pumpCounts;
         for (long round = 0; round < rounds_; ++round) {
             auto start = Clock::now();
-            wxExecute(wxString::Format("\"%s\" -q -o /dev/null \"%s\"", cli_, image_), wxEXEC_SYNC | wxEXEC_NOEVENTS);
+            wxExecute(wxString::Format("\"%s\" -q %s-o /dev/null \"%s\"", cli_, cliOptions, image_),
+                      wxEXEC_SYNC | wxEXEC_NOEVENTS);
             cli.push_back(Seconds(start));
 
             start = Clock::now();
@@ -154,51 +190,84 @@ private:
             start = Clock::now();
             Click(frame_, "ID_BUTTON");  // convert the shown picture again
             calculate.push_back(Seconds(start));
+            preparing.push_back(std::chrono::duration<double>(frame_->RunStart() - start).count());
             pumpCounts.push_back(frame_->Pumps());
             gaps.push_back(frame_->LongestGap());
             inPumps.push_back(frame_->InPumps());
             longestPump.push_back(frame_->LongestPump());
             Pump([] { return !PreviewPending(); });
 
-            const auto [handled, ended] = CancelLatency(Median(calculate) / 3);
-            cancel.push_back(handled);
-            cancelEnd.push_back(ended);
+            // A third into the run's cells, and once a click counts as
+            // Cancel: one during the double-click time after the first
+            // cell (or while the picture is prepared) may be the end of a
+            // double click on Calculate, and is none.
+            const double guard = std::chrono::duration<double>(CancelGuard::Interval()).count() + 0.02;
+            const auto [handled, ended] =
+                CancelLatency(std::max(guard, (Median(calculate) - Median(preparing)) / 3));
+            if (handled >= 0) {
+                cancel.push_back(handled);
+                cancelEnd.push_back(ended);
+            }
             Pump([] { return !PreviewPending(); });
         }
 
         const double pumps = Median(pump) * cells;
-        std::printf("%s: %d x %d, %ld cells, median of %ld rounds\n", static_cast<const char*>(image_.utf8_str()),
-                    picture.GetWidth(), picture.GetHeight(), cells, rounds_);
-        std::printf("  event pump, idle window     %7.2f us per call, %6.3f s if pumped every cell\n", Median(pump) * 1e6, pumps);
+        if (columns_ > 0)
+            std::printf("%s: %d x %d at %ld characters per row, median of %ld rounds\n",
+                        static_cast<const char*>(image_.utf8_str()), picture.GetWidth(), picture.GetHeight(), columns_,
+                        rounds_);
+        else
+            std::printf("%s: %d x %d, %ld cells, median of %ld rounds\n", static_cast<const char*>(image_.utf8_str()),
+                        picture.GetWidth(), picture.GetHeight(), cells, rounds_);
+        if (columns_ > 0)
+            std::printf("  event pump, idle window     %7.2f us per call\n", Median(pump) * 1e6);
+        else
+            std::printf("  event pump, idle window     %7.2f us per call, %6.3f s if pumped every cell\n",
+                        Median(pump) * 1e6, pumps);
         std::printf("  murgleimg-cli (load + run)  %7.3f s\n", Median(cli));
         std::printf("  window, Open New Image      %7.3f s   (load + show + run)\n", Median(open));
         std::printf("  window, Calculate           %7.3f s   (run of the shown picture)\n", Median(calculate));
+        std::printf("    of which preparing        %7.3f s   (before the run's first cell)\n", Median(preparing));
         std::sort(pumpCounts.begin(), pumpCounts.end());
         std::printf("  pumps in a run              %7ld     %.3f s in them, the longest %.1f ms;"
                     " longest wait between two %.1f ms\n",
                     pumpCounts[pumpCounts.size() / 2], Median(inPumps), Median(longestPump) * 1e3,
                     Median(gaps) * 1e3);
+        if (cancelsTooLate_ > 0)
+            std::printf("  (%d of %ld runs ended before a click could count as Cancel: not counted)\n",
+                        cancelsTooLate_, rounds_);
+        const bool cancelMeasured = !cancel.empty();
+        if (!cancelMeasured) {
+            cancel.push_back(-1);
+            cancelEnd.push_back(-1);
+        }
         std::printf("  Cancel, click to handled    %7.1f ms  (longest of %zu: %.1f ms)\n", Median(cancel) * 1e3,
                     cancel.size(), *std::max_element(cancel.begin(), cancel.end()) * 1e3);
         std::printf("  Cancel, click to run's end  %7.1f ms  (text so far shown, controls back)\n",
                     Median(cancelEnd) * 1e3);
-        std::printf("  target: Calculate <= converter: %s; Cancel <= 50 ms: %s\n",
-                    Median(calculate) <= Median(cli) ? "met" : "MISSED",
-                    *std::max_element(cancel.begin(), cancel.end()) <= 0.050 ? "met" : "MISSED");
+        std::printf("  Calculate / converter       %7.2f\n", Median(calculate) / Median(cli));
+        std::printf("  target: Calculate <= %.1f x converter: %s; Cancel <= 50 ms: %s\n", allowed_,
+                    Median(calculate) <= allowed_ * Median(cli) ? "met" : "MISSED",
+                    !cancelMeasured                                          ? "not measured"
+                    : *std::max_element(cancel.begin(), cancel.end()) <= 0.050 ? "met"
+                                                                               : "MISSED");
         frame_->Destroy();
         ExitMainLoop();
     }
 
-    // Starts a run and, `after` seconds into it, clicks Cancel from another
-    // thread the way the display would deliver it: as a queued event the run's
-    // next pump handles. The times from the click to its handling and to the
+    // Starts a run and, `after` seconds after its first cell, clicks Cancel
+    // from another thread the way the display would deliver it: as a queued
+    // event the run's next pump handles. The times from the click to its handling and to the
     // run's return.
     std::pair<double, double> CancelLatency(double after)
     {
-        std::atomic<bool> clicked{false};
+        std::atomic<bool> clicked{false}, returned{false};
         Clock::time_point clickTime;
         wxWindow* button = wxWindow::FindWindowByName("ID_BUTTON", frame_);
+        frame_->StartCounting();
         std::thread clicker([&] {
+            while (!frame_->RunHasStarted() && !returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (returned) return;
             std::this_thread::sleep_for(std::chrono::duration<double>(after));
             wxCommandEvent* event = new wxCommandEvent(wxEVT_BUTTON, button->GetId());
             event->SetEventObject(button);
@@ -206,17 +275,23 @@ private:
             clicked = true;
             wxQueueEvent(button, event);
         });
-        frame_->StartCounting();
         Click(frame_, "ID_BUTTON");
         const Clock::time_point ended = Clock::now();
+        returned = true;
         clicker.join();
-        if (!clicked || ended < clickTime) return {0, 0};  // the run ended before the click
+        if (!clicked || ended < clickTime) {
+            ++cancelsTooLate_;  // the run ended before the click
+            return {-1, -1};
+        }
         const auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - clickTime).count(); };
         return {since(frame_->CancelSeen() == Clock::time_point() ? ended : frame_->CancelSeen()), since(ended)};
     }
 
     wxString image_, cli_;
     long rounds_ = 5;
+    long columns_ = 0;
+    double allowed_ = 1;  // the longest Calculate allowed, in converter's jobs
+    int cancelsTooLate_ = 0;
     TimedFrame* frame_ = nullptr;
 };
 

@@ -188,3 +188,29 @@ TEST(OpenPicture, FindsDamagePastTheFirstRowsWhenReadWhole)
     EXPECT_FALSE(whole.picture.IsOk());
     std::remove(path.c_str());
 }
+
+TEST(ReadByRowsHere, TellsTheFilesThisProcessReadsByRows)
+{
+    // The converter starts the decoder server only for pictures it cannot
+    // tell it reads itself; a wrong "yes" would leave a module's picture to
+    // be forked from a process with threads, a wrong "no" costs a fork.
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool byRows;
+    } cases[] = {
+        {"PNG", RedBluePng(), true},
+        {"JPEG by its first two bytes", {0xFF, 0xD8, 0xFF}, true},
+        {"GIF", Text("GIF89a"), false},
+        {"SVG", Text("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"), false},
+        {"one byte of a JPEG", {0xFF}, false},
+        {"empty", {}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteFile("sniffed", c.bytes);
+        EXPECT_EQ(ReadByRowsHere(path), c.byRows) << c.name;
+        std::remove(path.c_str());
+    }
+    EXPECT_FALSE(ReadByRowsHere("-")) << "standard input";
+    EXPECT_FALSE(ReadByRowsHere(TempPath("no-such-file.png"))) << "a file that is not there";
+}

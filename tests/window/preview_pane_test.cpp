@@ -140,3 +140,53 @@ TEST_F(PreviewPaneTest, ZoomStepsInAndOutAndBackToNormal)
 }
 
 }  // namespace
+
+// `rows` rows of `length` characters each, every one ended by a line break.
+wxString Rows(int rows, int length)
+{
+    wxString body;
+    for (int r = 0; r < rows; ++r) body += wxString(wxUniChar('a' + r % 26), length - 5) + "<br/>";
+    return body;
+}
+
+TEST(PreviewedPart, ALongTextIsPreviewedUpToARowEndWithANote)
+{
+    const int limit = static_cast<int>(kMostPreviewedCharacters);
+    const struct {
+        const char* what;
+        wxString body;
+        int rowsShown;  // 0: the whole body
+        int rows;
+    } cases[] = {
+        {"a short text", Rows(3, 40), 0, 3},
+        {"exactly the limit", Rows(100, limit / 100), 0, 100},
+        {"rows ending exactly at the limit, more after", Rows(150, limit / 100), 100, 150},
+        {"a row reaching past the limit", Rows(150, limit / 100 + 1), 99, 150},
+        {"a last row with no line break", Rows(150, limit / 100) + "zz", 100, 151},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString part = PreviewedPart(c.body);
+        if (c.rowsShown == 0) {
+            EXPECT_EQ(part, c.body);
+            continue;
+        }
+        const std::size_t noteAt = part.find("<span");
+        ASSERT_NE(noteAt, wxString::npos);
+        EXPECT_LE(noteAt, kMostPreviewedCharacters);
+        EXPECT_EQ(part.substr(0, noteAt), c.body.substr(0, noteAt));
+        EXPECT_TRUE(part.substr(0, noteAt).EndsWith("<br/>"));
+        EXPECT_NE(part.find(wxString::Format("the first %d of %d rows", c.rowsShown, c.rows)), wxString::npos)
+            << part.substr(noteAt);
+    }
+}
+
+TEST_F(PreviewPaneTest, ALongTextIsShownInPartWithItsNote)
+{
+    const wxString body = Rows(150, static_cast<int>(kMostPreviewedCharacters / 100));
+    WritePreview(body, 2);
+    WaitForPreview();
+    const wxString page = PageText();
+    EXPECT_TRUE(page.Contains("The preview shows the first 100 of 150 rows")) << page.Right(200);
+    EXPECT_LT(page.length(), body.length());
+}
