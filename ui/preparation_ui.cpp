@@ -157,6 +157,7 @@ void PreparationPane::Remember(wxConfigBase& config, const wxString& group) cons
     config.Write(group + wxS("Invert"), invert_->GetValue());
     config.Write(group + wxS("PlainLineBreaks"), plainBreaks_->GetValue());
     config.Write(group + wxS("Font"), FontName());
+    site_->Remember(config, group);
 }
 
 void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
@@ -182,6 +183,17 @@ void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
             fontEntry_ = entry;
         }
     }
+    site_->Restore(config, group);
+}
+
+SiteRequest PreparationPane::SiteAsked() const
+{
+    return site_->Request();
+}
+
+void PreparationPane::ShowSiteFit(const wxString& note)
+{
+    site_->ShowFit(note);
 }
 
 wxString PreparationPane::FontName() const

@@ -11,6 +11,7 @@
 
 #include "conversion_run.h"
 #include "preparation_options.h"
+#include "site_choice.h"
 
 class wxButton;
 class wxConfigBase;
@@ -19,7 +20,6 @@ class wxChoice;
 class wxSlider;
 class wxSpinCtrl;
 class wxStaticText;
-class SiteChoice;
 
 class PreparationPane : public wxPanel {
 public:
@@ -41,7 +41,8 @@ public:
     /// opened with its colours as they are; or takes the offer back.
     void OfferDither(bool offer);
 
-    /// Keeps the tone, threshold, invert and line breaks under `group`.
+    /// Keeps the tone, threshold, invert, line breaks, font and the For
+    /// choice under `group`.
     void Remember(wxConfigBase& config, const wxString& group) const;
     /// Takes them back; what was never kept stays as it is.
     void Restore(const wxConfigBase& config, const wxString& group);
@@ -61,6 +62,12 @@ public:
     /// Shows the figures of the last run's text, after `mark` (a partial
     /// text's word).
     void ShowTextLength(const wxString& runText, const wxString& mark = wxString());
+
+    /// The site the For choice names, with its limit and number of messages.
+    SiteRequest SiteAsked() const;
+    /// What the fit of the characters per row to that site found, or what
+    /// Calculate would do; empty for none.
+    void ShowSiteFit(const wxString& note);
 
     /// Called with the text the Copy button put on the clipboard.
     void SetCopiedHandler(std::function<void(const wxString&)> copied) { copied_ = std::move(copied); }
