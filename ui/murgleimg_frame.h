@@ -82,8 +82,10 @@ public:
     static constexpr wxWindowID ID_MENUPASTEIMAGE = kMenuPasteImage;
     static constexpr wxWindowID ID_MENUEXPORTPICTURE = kMenuExportPicture;
 
-    /// The pause after a preparation change before the picture is converted again.
-    static constexpr int kRerunDelayMs = 150;
+    /// The pause after a count typed or spun in the preparation section
+    /// before the picture is converted again: the next digit or step of the
+    /// same change comes sooner. A choice made at once converts at once.
+    static constexpr int kRerunDelayMs = 40;
 
 protected:
     // A run's moments as the window sees them, after the run host has shown
@@ -188,8 +190,8 @@ private:
     /// than the result was fitted to: Calculate fits it anew.
     void ShowSiteFreshness(bool stale);
     /// A preparation setting changed: the view follows at once, and the
-    /// picture is converted again after a short pause.
-    void PreparationChanged();
+    /// picture is converted again, after a short pause when `typed`.
+    void PreparationChanged(bool typed);
     void OnRerunTimer(wxTimerEvent& event);
     /// The last complete result becomes the shown result again.
     void TakeBackLastComplete();
@@ -214,6 +216,14 @@ private:
     wxImage loadedPicture_;
     /// The view shows the loaded picture prepared, not as it was loaded.
     bool showsPrepared_ = false;
+    /// What the view's picture was made from: a run that starts right after
+    /// a change of the preparation takes it as it is, not made again.
+    struct ShownFrom {
+        wxImage loaded;
+        PreparationOptions options;
+        RunOptions grid;
+        bool Same(const wxImage& picture, const PreparationOptions& o, const RunOptions& g) const;
+    } shownFrom_;
     /// What the status bar adds after a run about the opened file (only its
     /// first frame was read), or empty.
     wxString pictureNote_;

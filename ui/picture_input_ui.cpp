@@ -249,6 +249,11 @@ void MurgleImgFrame::ShowPrepared(bool fitNow)
     const PreparationOptions options =
         FittedToSite(preparation_->Options(loadedPicture_.GetWidth(), grid), grid, fitNow);
     showsPrepared_ = !options.IsIdentity() || grid.font;
+    if (shownFrom_.Same(loadedPicture_, options, grid)) {
+        UpdateSizeEstimate();
+        return;
+    }
+    shownFrom_ = {loadedPicture_, options, grid};
     WindowRunHost::Saying preparing(*runHost_, wxS("Preparing the picture\u2026"));
     if (options.tone == ToneMode::Automatic) {
         // The automatic threshold is a fixed one at the level Otsu's method
@@ -272,6 +277,14 @@ void MurgleImgFrame::ShowPrepared(bool fitNow)
         }
     }
     UpdateSizeEstimate();
+}
+
+bool MurgleImgFrame::ShownFrom::Same(const wxImage& picture, const PreparationOptions& o, const RunOptions& g) const
+{
+    return loaded.IsOk() && loaded.IsSameAs(picture) && options.columns == o.columns && options.rows == o.rows &&
+           options.tone == o.tone && options.threshold == o.threshold && options.invert == o.invert &&
+           grid.prepare.border == g.prepare.border && grid.prepare.blur == g.prepare.blur &&
+           grid.widthSlider == g.widthSlider && grid.heightSlider == g.heightSlider && grid.font == g.font;
 }
 
 void MurgleImgFrame::GridChanged()

@@ -41,7 +41,7 @@ wxStaticText* Heading(wxWindow* parent, const wxString& label)
 
 }  // namespace
 
-PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed)
+PreparationPane::PreparationPane(wxWindow* parent, std::function<void(bool)> changed)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANELPREPARE")),
       changed_(std::move(changed))
 {
@@ -263,7 +263,7 @@ void PreparationPane::OnColumns(wxCommandEvent&)
 {
     if (following_) return;
     columnsChosen_ = true;
-    Changed();
+    Changed(true);
 }
 
 void PreparationPane::OnCopy(wxCommandEvent&)
@@ -275,7 +275,7 @@ void PreparationPane::OnCopy(wxCommandEvent&)
     if (copied_) copied_(text);
 }
 
-void PreparationPane::Changed()
+void PreparationPane::Changed(bool typed)
 {
-    if (changed_) changed_();
+    if (changed_) changed_(typed);
 }

@@ -23,8 +23,10 @@ class wxStaticText;
 
 class PreparationPane : public wxPanel {
 public:
-    /// `changed` is called whenever a setting that changes the picture does.
-    PreparationPane(wxWindow* parent, std::function<void()> changed);
+    /// `changed` is called whenever a setting that changes the picture does;
+    /// `typed` when it is a count typed or spun, which may be one step of
+    /// several, rather than a choice made at once.
+    PreparationPane(wxWindow* parent, std::function<void(bool typed)> changed);
 
     /// The options as set; characters per row equal to the picture's own
     /// count on `grid` mean no scaling.
@@ -80,9 +82,9 @@ private:
     void OnColumns(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnFontChoice(wxCommandEvent& event);
-    void Changed();
+    void Changed(bool typed = false);
 
-    std::function<void()> changed_;
+    std::function<void(bool)> changed_;
     std::function<void(const wxString&)> copied_;
     std::function<void()> formChanged_;
     std::function<bool(const wxString&)> takeFont_;

@@ -306,7 +306,7 @@ void MurgleImgFrame::ShowFreshness(bool outOfDate)
     if (outOfDate) statusBar_->SetStatusText(wxS("The settings changed: Calculate converts with them."));
 }
 
-void MurgleImgFrame::PreparationChanged()
+void MurgleImgFrame::PreparationChanged(bool typed)
 {
     // A spin held down or a few quick clicks make one run, not one each.
     ShowPrepared();
@@ -316,7 +316,8 @@ void MurgleImgFrame::PreparationChanged()
         runHost_->ShowText(false);
         conversionSettings.stopRequested = true;
     }
-    rerunTimer_.StartOnce(kRerunDelayMs);
+    // A choice starts the run once this event is handled.
+    rerunTimer_.StartOnce(typed ? kRerunDelayMs : 1);
 }
 
 void MurgleImgFrame::OnRerunTimer(wxTimerEvent&)
