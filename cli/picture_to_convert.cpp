@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <climits>
 
-#include "cli_host.h"
 #include "conversion_run.h"
-#include "fit_length.h"
+#include "fit_columns.h"
 #include "line_output.h"
-#include "prepare_picture.h"
 #include "prepared_size.h"
 #include "printf_text.h"
-#include "shown_picture.h"
+#include "site_length.h"
 #include "text_length.h"
-#include "utf8_text.h"
 
 namespace {
 
@@ -31,16 +28,9 @@ const char* UnitName(LengthUnit unit)
 std::u32string FinishedText(const std::u32string& text, const CliOptions& options)
 {
     if (!options.plainLineBreaks) return text;
-    std::u32string plain = WithPlainLineBreaks(text);
-    if (!options.site.site) return plain;
     // The site's own row end (two spaces before the line feed on some).
-    const std::u32string end = FromUtf8(RowEnd(options.site.site->breaks));
-    std::u32string posted;
-    for (const char32_t c : plain) {
-        if (c == U'\n') posted += end;
-        else posted += c;
-    }
-    return posted;
+    if (options.site.site) return PostedText(text, options.site.site->breaks);
+    return WithPlainLineBreaks(text);
 }
 
 std::string PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options)
@@ -84,57 +74,27 @@ std::string LengthLimit::TooLong(int fewest) const
 
 int FitColumnsToLength(const Picture& loaded, CliOptions& options, TextLimit& limit, std::string& error)
 {
-    // Above the picture's own column count only enlarging would add columns,
-    // and enlarging adds nothing to see.
-    const int own = RunColumns(loaded.width, options.run);
-    const int most = options.prepare.columns > 0 ? std::min(options.prepare.columns, own) : own;
-    const int fewest = FewestColumns(options.run);
-    auto withColumns = [&](int columns) {
-        PreparationOptions prepare = options.prepare;
-        prepare.columns = columns == own ? 0 : columns;
-        return prepare;
-    };
-    // The picture as the run gets it when kept at its size, made once for
-    // every probe.
-    Picture painted;
-    const Picture* shown = &loaded;
-    if (loaded.hasMask) {
-        painted = loaded;
-        PaintHiddenAsShown(painted);
-        shown = &painted;
-    }
-    bool lastSplitFailed = false;
-    auto fits = [&](int columns) {
-        CliOptions probe = options;
-        probe.prepare = withColumns(columns);
-        if (!PreparedSizeError(loaded.width, loaded.height, probe).empty()) return false;
-        ConversionSettings settings;
-        settings.fillChar = options.fillChar;
-        settings.tintThreshold = options.tintThreshold;
-        CliHost quiet(probe, false);
-        if (probe.prepare.IsIdentity() && !probe.run.font) {
-            WholePictureRows rows(*shown);
-            RunConversion(rows, probe.run, settings, quiet);
-        } else {
-            WholePictureRows source(loaded);
-            WholePictureRows rows(PreparePicture(source, probe.prepare, probe.run));
-            RunConversion(rows, probe.run, settings, quiet);
-        }
-        // A run stopped by the split check has no finished text to post.
-        lastSplitFailed = !quiet.SplitErrorText().empty();
-        if (lastSplitFailed) return false;
-        return limit.Fits(FinishedText(settings.text, options));
-    };
-    const int columns = LargestFitting(fewest, most, fits);
-    if (columns == 0 && lastSplitFailed) {
-        error = PrintfText("even at %d columns a row is longer than --split %d, so no text fits --max-length", fewest,
-                           options.splitSize);
+    FitRun run;
+    run.prepare = options.prepare;
+    run.run = options.run;
+    run.fillChar = options.fillChar;
+    run.tintThreshold = options.tintThreshold;
+    run.speed = options.speed;
+    run.block = options.block;
+    run.split = options.split;
+    run.splitSize = options.splitSize;
+    run.maxPixels = options.maxPixels;
+    const ColumnFit fit =
+        FitColumns(loaded, run, [&](const std::u32string& text) { return limit.Fits(FinishedText(text, options)); });
+    if (fit.columns == 0 && fit.splitFailed) {
+        error = PrintfText("even at %d columns a row is longer than --split %d, so no text fits --max-length",
+                           fit.fewest, options.splitSize);
         return kTooLong;
     }
-    if (columns == 0) {
-        error = limit.TooLong(fewest);
+    if (fit.columns == 0) {
+        error = limit.TooLong(fit.fewest);
         return kTooLong;
     }
-    options.prepare = withColumns(columns);
+    options.prepare = fit.prepare;
     return kOk;
 }

@@ -22,9 +22,7 @@ const char* SiteUnitName(SiteCount count)
 bool SiteLimit::Fits(const std::u32string& text)
 {
     lastText_ = ToUtf8(text);
-    if (options_.parts == 0) return FitsSite(lastText_, options_.site);
-    const std::size_t messages = SplitIntoMessages(lastText_, options_.site).size();
-    return messages > 0 && messages <= static_cast<std::size_t>(options_.parts);
+    return FitsMessages(lastText_, options_.site, options_.parts);
 }
 
 std::string SiteLimit::TooLong(int fewest) const

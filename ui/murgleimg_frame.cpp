@@ -181,7 +181,7 @@ void MurgleImgFrame::CreatePanes()
                                 .Position(0)
                                 .MaximizeButton());
     // A section of the picture pane, above the picture it prepares.
-    preparation_ = new PreparationPane(picture_, [this] { PreparationChanged(); });
+    preparation_ = new PreparationPane(picture_, [this](bool typed) { PreparationChanged(typed); });
     preparation_->SetFontHandler([this](const wxString& name) { return TakeFont(name); });
     preparation_->SetCopiedHandler([this](const wxString& text) { NoteCopied(text); });
     preparation_->SetFormHandler([this] {

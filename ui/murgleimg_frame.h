@@ -21,6 +21,7 @@
 #include "conversion_run.h"
 #include "menu_bar.h"
 #include "settings_panel.h"
+#include "site_fitting.h"
 #include "window_ids.h"
 #include "window_settings.h"
 
@@ -81,8 +82,10 @@ public:
     static constexpr wxWindowID ID_MENUPASTEIMAGE = kMenuPasteImage;
     static constexpr wxWindowID ID_MENUEXPORTPICTURE = kMenuExportPicture;
 
-    /// The pause after a preparation change before the picture is converted again.
-    static constexpr int kRerunDelayMs = 150;
+    /// The pause after a count typed or spun in the preparation section
+    /// before the picture is converted again: the next digit or step of the
+    /// same change comes sooner. A choice made at once converts at once.
+    static constexpr int kRerunDelayMs = 40;
 
 protected:
     // A run's moments as the window sees them, after the run host has shown
@@ -129,8 +132,13 @@ private:
     void TakePicture(const wxImage& picture);
     /// The title names the shown picture.
     void ShowPictureName(const wxString& name);
-    /// Shows the loaded picture as the preparation section makes it.
-    void ShowPrepared();
+    /// Shows the loaded picture as the preparation section makes it; with a
+    /// site chosen, at the characters per row fitted to it: fitted now when
+    /// `fitNow`, else as last fitted (or as set, when the fit is not kept).
+    void ShowPrepared(bool fitNow = false);
+    /// The preparation with its characters per row fitted to the chosen
+    /// site, or as it is; notes what the fit found in fitNote_.
+    PreparationOptions FittedToSite(const PreparationOptions& options, const RunOptions& grid, bool fitNow);
     /// The grid changed: the estimate, the row count and the shown picture follow.
     void GridChanged();
     bool PreparationActive() const;
@@ -175,9 +183,15 @@ private:
     /// pane differs from the settings the result was made with.
     void OnIdleCheckFreshness(wxIdleEvent& event);
     void ShowFreshness(bool outOfDate);
+    /// Calculate is highlighted while the result is out of date or was not
+    /// made for the site the For choice names.
+    void HighlightCalculate();
+    /// The For choice names another site (or limit, or number of messages)
+    /// than the result was fitted to: Calculate fits it anew.
+    void ShowSiteFreshness(bool stale);
     /// A preparation setting changed: the view follows at once, and the
-    /// picture is converted again after a short pause.
-    void PreparationChanged();
+    /// picture is converted again, after a short pause when `typed`.
+    void PreparationChanged(bool typed);
     void OnRerunTimer(wxTimerEvent& event);
     /// The last complete result becomes the shown result again.
     void TakeBackLastComplete();
@@ -202,6 +216,14 @@ private:
     wxImage loadedPicture_;
     /// The view shows the loaded picture prepared, not as it was loaded.
     bool showsPrepared_ = false;
+    /// What the view's picture was made from: a run that starts right after
+    /// a change of the preparation takes it as it is, not made again.
+    struct ShownFrom {
+        wxImage loaded;
+        PreparationOptions options;
+        RunOptions grid;
+        bool Same(const wxImage& picture, const PreparationOptions& o, const RunOptions& g) const;
+    } shownFrom_;
     /// What the status bar adds after a run about the opened file (only its
     /// first frame was read), or empty.
     wxString pictureNote_;
@@ -237,6 +259,16 @@ private:
     RunSettings lastCompleteSettings_;
     /// The result is marked out of date.
     bool outOfDate_ = false;
+    /// The characters per row fitted to the For choice's site, kept.
+    SiteFitting siteFit_;
+    /// What the last fit found, in the For choice's words; empty with no site.
+    wxString fitNote_;
+    /// The site the shown result, and the last complete one, were fitted
+    /// to, and what the fit found.
+    SiteRequest resultSite_, lastCompleteSite_;
+    wxString resultFit_, lastCompleteFit_;
+    /// The For choice differs from the shown result's site.
+    bool siteStale_ = false;
     /// Converts again once the preparation settings rest.
     wxTimer rerunTimer_;
     /// The run in flight was stopped for a newer one: its text is dropped

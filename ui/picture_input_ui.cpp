@@ -212,16 +212,48 @@ bool MurgleImgFrame::PreparationActive() const
     // With a font the picture is always prepared: its height is scaled to
     // the font's cells.
     const RunOptions grid = RunGrid();
-    return loadedPicture_.IsOk() &&
-           (grid.font || !preparation_->Options(loadedPicture_.GetWidth(), grid).IsIdentity());
+    return loadedPicture_.IsOk() && (grid.font || preparation_->SiteAsked().Chosen() ||
+                                     !preparation_->Options(loadedPicture_.GetWidth(), grid).IsIdentity());
 }
 
-void MurgleImgFrame::ShowPrepared()
+PreparationOptions MurgleImgFrame::FittedToSite(const PreparationOptions& options, const RunOptions& grid,
+                                                bool fitNow)
+{
+    const SiteRequest site = preparation_->SiteAsked();
+    fitNote_.clear();
+    if (!site.Chosen()) return options;
+    const SiteFitting::Request request{loadedPicture_, options, settings_->Read(), grid.font, site};
+    const ColumnFit* fit = siteFit_.Kept(request);
+    if (!fit && !fitNow) return options;
+    if (!fit) {
+        WindowRunHost::Saying fitting(
+            *runHost_, wxString::Format(wxS("Fitting the characters per row to %s\u2026"),
+                                        wxString::FromUTF8(site.target.site->label)));
+        fit = &siteFit_.Fit(request);
+    }
+    // With none that fits, the text is made at the count set, and cut into
+    // as many messages as it takes.
+    if (fit->columns == 0 && fit->splitFailed)
+        fitNote_ = wxString::Format(_("a row passes the split size even at %d per row:"), fit->fewest);
+    else if (fit->columns == 0)
+        fitNote_ = wxString::Format(_("too long even at %d per row:"), fit->fewest);
+    else
+        fitNote_ = wxString::Format(_("fitted: %d per row."), fit->columns);
+    return fit->columns == 0 ? options : fit->prepare;
+}
+
+void MurgleImgFrame::ShowPrepared(bool fitNow)
 {
     if (!loadedPicture_.IsOk()) return;
     const RunOptions grid = RunGrid();
-    const PreparationOptions options = preparation_->Options(loadedPicture_.GetWidth(), grid);
+    const PreparationOptions options =
+        FittedToSite(preparation_->Options(loadedPicture_.GetWidth(), grid), grid, fitNow);
     showsPrepared_ = !options.IsIdentity() || grid.font;
+    if (shownFrom_.Same(loadedPicture_, options, grid)) {
+        UpdateSizeEstimate();
+        return;
+    }
+    shownFrom_ = {loadedPicture_, options, grid};
     WindowRunHost::Saying preparing(*runHost_, wxS("Preparing the picture\u2026"));
     if (options.tone == ToneMode::Automatic) {
         // The automatic threshold is a fixed one at the level Otsu's method
@@ -245,6 +277,14 @@ void MurgleImgFrame::ShowPrepared()
         }
     }
     UpdateSizeEstimate();
+}
+
+bool MurgleImgFrame::ShownFrom::Same(const wxImage& picture, const PreparationOptions& o, const RunOptions& g) const
+{
+    return loaded.IsOk() && loaded.IsSameAs(picture) && options.columns == o.columns && options.rows == o.rows &&
+           options.tone == o.tone && options.threshold == o.threshold && options.invert == o.invert &&
+           grid.prepare.border == g.prepare.border && grid.prepare.blur == g.prepare.blur &&
+           grid.widthSlider == g.widthSlider && grid.heightSlider == g.heightSlider && grid.font == g.font;
 }
 
 void MurgleImgFrame::GridChanged()

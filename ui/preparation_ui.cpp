@@ -41,7 +41,7 @@ wxStaticText* Heading(wxWindow* parent, const wxString& label)
 
 }  // namespace
 
-PreparationPane::PreparationPane(wxWindow* parent, std::function<void()> changed)
+PreparationPane::PreparationPane(wxWindow* parent, std::function<void(bool)> changed)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANELPREPARE")),
       changed_(std::move(changed))
 {
@@ -157,6 +157,7 @@ void PreparationPane::Remember(wxConfigBase& config, const wxString& group) cons
     config.Write(group + wxS("Invert"), invert_->GetValue());
     config.Write(group + wxS("PlainLineBreaks"), plainBreaks_->GetValue());
     config.Write(group + wxS("Font"), FontName());
+    site_->Remember(config, group);
 }
 
 void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
@@ -182,6 +183,17 @@ void PreparationPane::Restore(const wxConfigBase& config, const wxString& group)
             fontEntry_ = entry;
         }
     }
+    site_->Restore(config, group);
+}
+
+SiteRequest PreparationPane::SiteAsked() const
+{
+    return site_->Request();
+}
+
+void PreparationPane::ShowSiteFit(const wxString& note)
+{
+    site_->ShowFit(note);
 }
 
 wxString PreparationPane::FontName() const
@@ -251,7 +263,7 @@ void PreparationPane::OnColumns(wxCommandEvent&)
 {
     if (following_) return;
     columnsChosen_ = true;
-    Changed();
+    Changed(true);
 }
 
 void PreparationPane::OnCopy(wxCommandEvent&)
@@ -263,7 +275,7 @@ void PreparationPane::OnCopy(wxCommandEvent&)
     if (copied_) copied_(text);
 }
 
-void PreparationPane::Changed()
+void PreparationPane::Changed(bool typed)
 {
-    if (changed_) changed_();
+    if (changed_) changed_(typed);
 }

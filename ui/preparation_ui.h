@@ -11,6 +11,7 @@
 
 #include "conversion_run.h"
 #include "preparation_options.h"
+#include "site_choice.h"
 
 class wxButton;
 class wxConfigBase;
@@ -19,12 +20,13 @@ class wxChoice;
 class wxSlider;
 class wxSpinCtrl;
 class wxStaticText;
-class SiteChoice;
 
 class PreparationPane : public wxPanel {
 public:
-    /// `changed` is called whenever a setting that changes the picture does.
-    PreparationPane(wxWindow* parent, std::function<void()> changed);
+    /// `changed` is called whenever a setting that changes the picture does;
+    /// `typed` when it is a count typed or spun, which may be one step of
+    /// several, rather than a choice made at once.
+    PreparationPane(wxWindow* parent, std::function<void(bool typed)> changed);
 
     /// The options as set; characters per row equal to the picture's own
     /// count on `grid` mean no scaling.
@@ -41,7 +43,8 @@ public:
     /// opened with its colours as they are; or takes the offer back.
     void OfferDither(bool offer);
 
-    /// Keeps the tone, threshold, invert and line breaks under `group`.
+    /// Keeps the tone, threshold, invert, line breaks, font and the For
+    /// choice under `group`.
     void Remember(wxConfigBase& config, const wxString& group) const;
     /// Takes them back; what was never kept stays as it is.
     void Restore(const wxConfigBase& config, const wxString& group);
@@ -62,6 +65,12 @@ public:
     /// text's word).
     void ShowTextLength(const wxString& runText, const wxString& mark = wxString());
 
+    /// The site the For choice names, with its limit and number of messages.
+    SiteRequest SiteAsked() const;
+    /// What the fit of the characters per row to that site found, or what
+    /// Calculate would do; empty for none.
+    void ShowSiteFit(const wxString& note);
+
     /// Called with the text the Copy button put on the clipboard.
     void SetCopiedHandler(std::function<void(const wxString&)> copied) { copied_ = std::move(copied); }
     /// Called when the form of the copied text (its line breaks) changes.
@@ -73,9 +82,9 @@ private:
     void OnColumns(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnFontChoice(wxCommandEvent& event);
-    void Changed();
+    void Changed(bool typed = false);
 
-    std::function<void()> changed_;
+    std::function<void(bool)> changed_;
     std::function<void(const wxString&)> copied_;
     std::function<void()> formChanged_;
     std::function<bool(const wxString&)> takeFont_;

@@ -53,14 +53,18 @@ void MurgleImgFrame::OnCalculate()
     // second run inside the first.
     if (running_) return;
     if (conversionSettings.askForImage && !OpenImageFile()) return;
-    // The grid may have changed since the view was prepared.
-    if (showsPrepared_ || PreparationActive()) ShowPrepared();
+    // The grid may have changed since the view was prepared; the
+    // characters per row are fitted to the chosen site here.
+    fitNote_.clear();
+    if (showsPrepared_ || PreparationActive()) ShowPrepared(true);
     const wxImage picture = ShownPicture();
     if (!picture.IsOk()) return;
 
     running_ = true;
     KeepCompleteResult();
     resultSettings_ = settings_->Read();
+    resultSite_ = preparation_->SiteAsked();
+    resultFit_ = fitNote_;
     superseded_ = false;
     userCancelled_ = false;
     runHost_->Begin();
@@ -175,6 +179,8 @@ void MurgleImgFrame::KeepCompleteResult()
     lastComplete_ = {conversionSettings.runText, conversionSettings.markTotal, conversionSettings.charTotal,
                      resultFont_};
     lastCompleteSettings_ = resultSettings_;
+    lastCompleteSite_ = resultSite_;
+    lastCompleteFit_ = resultFit_;
     haveLastComplete_ = true;
 }
 
@@ -210,6 +216,8 @@ void MurgleImgFrame::ShowResultFigures()
     if (!pictureNote_.empty()) status += wxS(" (") + pictureNote_ + wxS(")");
     statusBar_->SetStatusText(status);
     preparation_->ShowTextLength(text, ResultMark());
+    if (siteStale_ && preparation_->SiteAsked() == resultSite_) ShowSiteFreshness(false);
+    else if (!siteStale_) preparation_->ShowSiteFit(resultFit_);
     if (wxMenuBar* bar = GetMenuBar()) {
         bar->Enable(wxID_UNDO, resultPartial_ && haveLastComplete_);
         // The text is drawn as its font draws it: a text made for a font.
@@ -257,23 +265,48 @@ void MurgleImgFrame::OnUndoMenu(wxCommandEvent&)
 void MurgleImgFrame::OnIdleCheckFreshness(wxIdleEvent& event)
 {
     event.Skip();
-    const bool stale = !running_ && !conversionSettings.runText.empty() && settings_->Read() != resultSettings_;
+    const bool result = !running_ && !conversionSettings.runText.empty();
+    const bool stale = result && settings_->Read() != resultSettings_;
     if (stale != outOfDate_) ShowFreshness(stale);
+    const bool siteStale = result && preparation_->SiteAsked() != resultSite_;
+    if (siteStale != siteStale_) ShowSiteFreshness(siteStale);
+}
+
+void MurgleImgFrame::HighlightCalculate()
+{
+    const bool highlight = outOfDate_ || siteStale_;
+    calculate_->SetBackgroundColour(highlight ? wxColour(255, 196, 64) : wxNullColour);
+    wxString tip;
+    if (outOfDate_) tip = _("The settings changed since the shown result: press to convert with them");
+    else if (siteStale_) tip = _("The For choice changed since the shown result: press to fit the text to it");
+    calculate_->SetToolTip(tip);
+    calculate_->Refresh();
+}
+
+void MurgleImgFrame::ShowSiteFreshness(bool stale)
+{
+    siteStale_ = stale;
+    HighlightCalculate();
+    // The shown text's messages follow the choice at once; its characters
+    // per row are fitted by a run, which converts the picture a few times.
+    const SiteRequest asked = preparation_->SiteAsked();
+    if (stale && asked.Chosen())
+        preparation_->ShowSiteFit(wxString::Format(_("Calculate fits the rows to %s."),
+                                                   wxString::FromUTF8(asked.target.site->label)));
+    else
+        preparation_->ShowSiteFit(stale ? wxString() : resultFit_);
 }
 
 void MurgleImgFrame::ShowFreshness(bool outOfDate)
 {
     outOfDate_ = outOfDate;
     // The settings pane converts on Calculate only; the button says so.
-    calculate_->SetBackgroundColour(outOfDate ? wxColour(255, 196, 64) : wxNullColour);
-    calculate_->SetToolTip(outOfDate ? _("The settings changed since the shown result: press to convert with them")
-                                     : wxString());
-    calculate_->Refresh();
+    HighlightCalculate();
     preparation_->ShowTextLength(conversionSettings.runText, ResultMark());
     if (outOfDate) statusBar_->SetStatusText(wxS("The settings changed: Calculate converts with them."));
 }
 
-void MurgleImgFrame::PreparationChanged()
+void MurgleImgFrame::PreparationChanged(bool typed)
 {
     // A spin held down or a few quick clicks make one run, not one each.
     ShowPrepared();
@@ -283,7 +316,8 @@ void MurgleImgFrame::PreparationChanged()
         runHost_->ShowText(false);
         conversionSettings.stopRequested = true;
     }
-    rerunTimer_.StartOnce(kRerunDelayMs);
+    // A choice starts the run once this event is handled.
+    rerunTimer_.StartOnce(typed ? kRerunDelayMs : 1);
 }
 
 void MurgleImgFrame::OnRerunTimer(wxTimerEvent&)
@@ -303,6 +337,8 @@ void MurgleImgFrame::TakeBackLastComplete()
     conversionSettings.markTotal = lastComplete_.markTotal;
     conversionSettings.charTotal = lastComplete_.charTotal;
     resultSettings_ = lastCompleteSettings_;
+    resultSite_ = lastCompleteSite_;
+    resultFit_ = lastCompleteFit_;
     resultFont_ = lastComplete_.font;
     resultPartial_ = false;
 }

@@ -117,4 +117,39 @@ TEST(SplitIntoMessages, WholeRowsEachWithinTheLimitJoinedBackToTheText)
     }
 }
 
+TEST(PostedText, RowsEndedAsTheSiteEndsThem)
+{
+    struct Case {
+        SiteBreaks breaks;
+        std::u32string run, posted;
+    } cases[] = {
+        {SiteBreaks::LineFeed, U".\u0334.<br/>..<br/>", U".\u0334.\n..\n"},
+        {SiteBreaks::MarkdownHard, U".\u0334.<br/>..<br/>", U".\u0334.  \n..  \n"},
+        // The input boxes' headers end as rows do.
+        {SiteBreaks::MarkdownHard, U"Profile InputBox 1:<br/>.<br/>", U"Profile InputBox 1:  \n.  \n"},
+        {SiteBreaks::LineFeed, U"", U""},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(PostedText(c.run, c.breaks) == c.posted);
+}
+
+TEST(FitsMessages, OneMessageOrAtMostTheParts)
+{
+    struct Case {
+        long limit;
+        int rows, parts;
+        bool fits;
+    } cases[] = {
+        // GrowingRows(6): rows of 2 graphemes, 12 in all.
+        {12, 6, 0, true},  {11, 6, 0, false},
+        {5, 6, 3, true},   // two rows a message
+        {5, 6, 2, false},
+        {1, 6, 10, false},  // a row alone is longer than a message
+        {11, 6, 1, false},  // one part is one message
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.parts));
+        EXPECT_EQ(FitsMessages(GrowingRows(c.rows), SiteTarget{&Site("mastodon"), c.limit}, c.parts), c.fits);
+    }
+}
+
 }  // namespace
