@@ -6,7 +6,6 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
-#include "line_output.h"
 
 namespace {
 
@@ -117,21 +116,6 @@ std::vector<std::string> SplitIntoMessages(const std::string& text, const SiteTa
     }
     if (!message.empty()) messages.push_back(std::move(message));
     return messages;
-}
-
-std::u32string PostedText(const std::u32string& runText, SiteBreaks breaks)
-{
-    const std::u32string plain = WithPlainLineBreaks(runText);
-    if (breaks == SiteBreaks::LineFeed) return plain;
-    const std::string ascii = RowEnd(breaks);
-    const std::u32string end(ascii.begin(), ascii.end());
-    std::u32string posted;
-    posted.reserve(plain.size() + plain.size() / 16);
-    for (const char32_t c : plain) {
-        if (c == U'\n') posted += end;
-        else posted += c;
-    }
-    return posted;
 }
 
 bool FitsMessages(const std::string& text, const SiteTarget& target, int parts)

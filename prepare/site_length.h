@@ -15,10 +15,6 @@ std::size_t SiteLength(const std::string& text, SiteCount count);
 /// site counts, and within the site's byte limit if it has one.
 bool FitsSite(const std::string& text, const SiteTarget& target);
 
-/// The run's text (rows ended with "<br/>") as posted to a site: plain
-/// line breaks, each row ended as the site ends rows.
-std::u32string PostedText(const std::u32string& runText, SiteBreaks breaks);
-
 /// True when the posted `text` (UTF-8) fits the target: one message, or
 /// with `parts` above 0 at most that many messages cut at row ends.
 bool FitsMessages(const std::string& text, const SiteTarget& target, int parts);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "line_output.h"
+
 namespace {
 
 constexpr long kMostLimit = 999999999;
@@ -61,4 +63,19 @@ std::vector<std::string> SiteWords(bool withLimit)
     for (const SitePreset& site : SitePresets())
         words.push_back(std::string(site.name) + (withLimit && site.anyLimit ? "[=N]" : ""));
     return words;
+}
+
+std::u32string PostedText(const std::u32string& runText, SiteBreaks breaks)
+{
+    const std::u32string plain = WithPlainLineBreaks(runText);
+    if (breaks == SiteBreaks::LineFeed) return plain;
+    const std::string ascii = RowEnd(breaks);
+    const std::u32string end(ascii.begin(), ascii.end());
+    std::u32string posted;
+    posted.reserve(plain.size() + plain.size() / 16);
+    for (const char32_t c : plain) {
+        if (c == U'\n') posted += end;
+        else posted += c;
+    }
+    return posted;
 }

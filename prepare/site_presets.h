@@ -34,6 +34,10 @@ struct SitePreset {
 /// What ends a row posted with `breaks`: "\n", or "  \n".
 const char* RowEnd(SiteBreaks breaks);
 
+/// The run's text (rows ended with "<br/>") as posted to a site: plain
+/// line breaks, each row ended as the site ends rows.
+std::u32string PostedText(const std::u32string& runText, SiteBreaks breaks);
+
 /// Every site, in the order they are listed.
 const std::vector<SitePreset>& SitePresets();
 
