@@ -30,8 +30,10 @@ constexpr double kOutOfLineShare = 0.02;
 // error (per window) by more than this, so that the text stays short.
 constexpr double kMarkCost = 0.001;
 // How much shorter than its ascent and descent a font that stacks marks has
-// its line set, above and below each, as a share of the size.
-constexpr double kStackingTrim = 0.125;
+// its line set, above and below each, as a share of the size (a pixel at
+// 16: two or three read worse, the marks of a line then piling onto those
+// of the next).
+constexpr double kStackingTrim = 0.0625;
 
 std::string Hex(char32_t c)
 {
@@ -241,9 +243,9 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     // A font that stacks repeated marks has room above and below its
     // glyphs for the stacks; with none drawn, that room is white bands
     // between the lines. Such a font's line is set shorter, by the same
-    // share of the size above and below, so that the marks above the root
-    // and those below the root of the line above meet in one band; ink
-    // then leaving the line is counted in the line it lands in, taken to be
+    // share of the size above and below, so that the marks below the root
+    // of one line come close to those above the root of the next; ink then
+    // leaving the line is counted in the line it lands in, taken to be
     // alike.
     const bool folds = model->folds_ = StacksRepeatedMarks(opened, root);
     const int trim = folds ? static_cast<int>(std::lround(sizePx * kStackingTrim)) : 0;
