@@ -13,6 +13,7 @@
 #include <hb.h>
 
 #include "font_model.h"
+#include "text_picture.h"
 
 namespace {
 
@@ -332,3 +333,57 @@ TEST(FontModel, UnknownFontsAndFontsWithoutTheMarksAreRefusedByName)
 }
 
 }  // namespace
+
+TEST(FontModel, LinesOfOneClusterInkEachLineWhereTheModelCountsIt)
+{
+    // Five lines of the same cluster, drawn as a page sets them: the middle
+    // line's middle cell holds its own ink and whatever the lines above and
+    // below put into it, which in a font whose lines overlap is where the
+    // model counts the ink leaving a line. Rows are compared a page pixel
+    // at a time, each within a pixel of the other's.
+    const char32_t marks[] = {0x0301, 0x0321, 0x0327, 0x0347, 0x035A};
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        const int lineHeight = model->Setting().lineHeightPx;
+        const double finePerRow = static_cast<double>(model->FineHeight()) / lineHeight;
+        for (char32_t mark : marks) {
+            const std::size_t index = IndexOf(*model, mark);
+            // U+0321's hook reaches into the next line: a font whose lines
+            // overlap counts that ink there instead of refusing the mark.
+            if (model->FoldsLines() && mark == 0x0321) EXPECT_TRUE(model->Usable(index)) << name;
+            if (index == model->Marks().size() || !model->Usable(index)) continue;
+            std::string cell = ".";
+            cell += static_cast<char>(0xC0 | (mark >> 6));
+            cell += static_cast<char>(0x80 | (mark & 0x3F));
+            const std::vector<std::string> lines(5, cell + cell + cell);
+            GreyPicture picture;
+            std::string error;
+            ASSERT_TRUE(DrawText(*model, lines, picture, error)) << error;
+            const int left = static_cast<int>(std::ceil(model->Setting().advancePx));
+            const int right = static_cast<int>(std::floor(2 * model->Setting().advancePx));
+            // Drawn: a pixel well inked; touched: any ink at all.
+            std::vector<bool> drawn(lineHeight), touched(lineHeight), counted(lineHeight);
+            for (int y = 0; y < lineHeight; ++y) {
+                for (int x = left; x < right; ++x) {
+                    const unsigned char grey = picture.pixels[static_cast<std::size_t>(2 * lineHeight + y) * picture.width + x];
+                    drawn[y] = drawn[y] || grey < 96;
+                    touched[y] = touched[y] || grey < 255;
+                }
+                for (int r = static_cast<int>(y * finePerRow); r < static_cast<int>((y + 1) * finePerRow); ++r)
+                    counted[y] = counted[y] || model->Marks()[index].rows[r] || model->RootInk()[r];
+            }
+            auto near = [&](const std::vector<bool>& rows, int y) {
+                for (int d = -1; d <= 1; ++d)
+                    if (y + d >= 0 && y + d < lineHeight && rows[y + d]) return true;
+                return false;
+            };
+            for (int y = 0; y < lineHeight; ++y) {
+                EXPECT_TRUE(!drawn[y] || near(counted, y)) << name << " U+" << std::hex << mark << std::dec
+                                                           << ": drawn ink the model does not count, row " << y;
+                EXPECT_TRUE(!counted[y] || near(touched, y)) << name << " U+" << std::hex << mark << std::dec
+                                                             << ": ink counted where none is drawn, row " << y;
+            }
+        }
+    }
+}
