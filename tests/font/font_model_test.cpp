@@ -366,7 +366,8 @@ TEST(FontModel, LinesOfOneClusterInkEachLineWhereTheModelCountsIt)
             std::vector<bool> drawn(lineHeight), touched(lineHeight), counted(lineHeight);
             for (int y = 0; y < lineHeight; ++y) {
                 for (int x = left; x < right; ++x) {
-                    const unsigned char grey = picture.pixels[static_cast<std::size_t>(2 * lineHeight + y) * picture.width + x];
+                    const std::size_t row = static_cast<std::size_t>(2 * lineHeight + y) * picture.width;
+                    const unsigned char grey = picture.pixels[row + x];
                     drawn[y] = drawn[y] || grey < 96;
                     touched[y] = touched[y] || grey < 255;
                 }
