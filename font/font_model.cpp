@@ -29,6 +29,11 @@ constexpr double kOutOfLineShare = 0.02;
 // What a mark costs in the choice: each mark must lower the squared tone
 // error (per window) by more than this, so that the text stays short.
 constexpr double kMarkCost = 0.001;
+// How much shorter than its ascent and descent a font that stacks marks has
+// its line set, above and below each, as a share of the size (a pixel at
+// 16: two or three read worse, the marks of a line then piling onto those
+// of the next).
+constexpr double kStackingTrim = 0.0625;
 
 std::string Hex(char32_t c)
 {
@@ -60,6 +65,23 @@ std::vector<Placed> Shape(OpenedFont& hb, const char32_t* text, int length, int&
     }
     advance = pen;
     return placed;
+}
+
+// Whether the font draws a mark repeated after the root somewhere else than
+// the first (above it, as fonts that stack marks do) instead of over it.
+bool StacksRepeatedMarks(OpenedFont& hb, char32_t root)
+{
+    constexpr char32_t kProbe = 0x0301;
+    if (FT_Get_Char_Index(hb.face, kProbe) == 0) return false;
+    const char32_t text[3] = {root, kProbe, kProbe};
+    int advance = 0;
+    const std::vector<Placed> placed = Shape(hb, text, 3, advance);
+    const Placed* first = nullptr;
+    for (const Placed& p : placed) {
+        if (p.cluster == 1 && !first) first = &p;
+        if (p.cluster == 2 && first) return p.glyph != first->glyph || p.x != first->x || p.y != first->y;
+    }
+    return false;
 }
 
 bool HasMarkToMark(hb_face_t* face)
@@ -122,20 +144,24 @@ public:
     }
 
     // The ink inside the cell as row bits, and what lies beside and outside.
-    void Measure(std::vector<std::uint32_t>& rows, int& inside, int& sideways, int& outOfLine)
+    // With `fold`, ink in the line above or below is counted at the same
+    // place in this line's cell (the lines are taken to be alike), and only
+    // ink beyond them is outside.
+    void Measure(std::vector<std::uint32_t>& rows, int& inside, int& sideways, int& outOfLine, bool fold = false)
     {
         rows.assign(cellHeight_, 0);
         inside = sideways = 0;
         outOfLine = lost_;
         lost_ = 0;
         for (int y = inkTop_; y <= inkBottom_; ++y) {
-            const int cellY = y - top_;
+            int cellY = y - top_;
+            if (fold) cellY = cellY < 0 ? cellY + cellHeight_ : cellY >= cellHeight_ ? cellY - cellHeight_ : cellY;
             for (int x = inkLeft_; x <= inkRight_; ++x) {
                 if (!pixels_[static_cast<std::size_t>(y) * width_ + x]) continue;
                 const int cellX = x - left_;
                 if (cellY < 0 || cellY >= cellHeight_) ++outOfLine;
                 else if (cellX < 0 || cellX >= cellWidth_) ++sideways;
-                else {
+                else if (!(rows[cellY] >> cellX & 1u)) {
                     rows[cellY] |= 1u << cellX;
                     ++inside;
                 }
@@ -212,8 +238,19 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
         ascent = os2->sTypoAscender;
         descent = -os2->sTypoDescender;
     }
-    const int ascentPx = static_cast<int>(std::lround(ascent * sizePx / upem));
-    const int descentPx = static_cast<int>(std::lround(descent * sizePx / upem));
+    int ascentPx = static_cast<int>(std::lround(ascent * sizePx / upem));
+    int descentPx = static_cast<int>(std::lround(descent * sizePx / upem));
+    // A font that stacks repeated marks has room above and below its
+    // glyphs for the stacks; with none drawn, that room is white bands
+    // between the lines. Such a font's line is set shorter, by the same
+    // share of the size above and below, so that the marks below the root
+    // of one line come close to those above the root of the next; ink then
+    // leaving the line is counted in the line it lands in, taken to be
+    // alike.
+    const bool folds = model->folds_ = StacksRepeatedMarks(opened, root);
+    const int trim = folds ? static_cast<int>(std::lround(sizePx * kStackingTrim)) : 0;
+    ascentPx -= trim;
+    descentPx -= trim;
     int rootAdvance = 0;
     Shape(opened, &root, 1, rootAdvance);
     if (rootAdvance <= 0) {
@@ -298,7 +335,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
         ink.mark = mark;
         canvas.Clear();
         draw(placed, 1);
-        canvas.Measure(ink.rows, ink.inside, ink.sideways, ink.outOfLine);
+        canvas.Measure(ink.rows, ink.inside, ink.sideways, ink.outOfLine, folds);
         std::vector<Placed> own;
         for (const Placed& p : placed)
             if (p.cluster == 1) own.push_back(p);

@@ -62,6 +62,10 @@ public:
     bool Clash(std::size_t a, std::size_t b) const;
     /// Whether the font has mark-to-mark positioning at all.
     bool Stacks() const { return stacks_; }
+    /// Whether the font draws a repeated mark above the first, and so has
+    /// its line set shorter than its ascent and descent: ink leaving the
+    /// line is then counted where it lands in the lines above and below.
+    bool FoldsLines() const { return folds_; }
 
     /// Mean darkness of the root alone and of the darkest cluster found, 0..1.
     double LightestTone() const { return lightest_; }
@@ -87,6 +91,7 @@ private:
     std::vector<std::uint64_t> clashes_;  // marks_.size() rows of clashWords_ words
     std::size_t clashWords_ = 0;
     bool stacks_ = false;
+    bool folds_ = false;
     std::vector<int> sampleRowStart_;  // samplesTall_ + 1 fine row bounds
     std::vector<int> sampleOfRow_;     // the sample row each fine row is in
     std::vector<std::uint32_t> sampleColumns_;  // bit masks of each sample column

@@ -13,6 +13,7 @@
 #include <hb.h>
 
 #include "font_model.h"
+#include "text_picture.h"
 
 namespace {
 
@@ -89,7 +90,15 @@ TEST(FontModel, CellIsTheRootsAdvanceAndALineAsHighAsAscentAndDescent)
         const double ascender = face->size->metrics.ascender / 64.0, descender = -face->size->metrics.descender / 64.0;
         // The line holds the font's ascent and descent; fonts that ask for
         // their typographic metrics may use those, which are a little taller.
-        EXPECT_GE(model->Setting().lineHeightPx, std::floor(ascender + descender) - 1) << name;
+        // A font that stacks marks has its line set shorter (its room for
+        // stacks would be white bands), by less than a quarter of the size.
+        const double natural = std::floor(ascender + descender) - 1;
+        if (model->FoldsLines()) {
+            EXPECT_LT(model->Setting().lineHeightPx, natural) << name;
+            EXPECT_GE(model->Setting().lineHeightPx, natural - kTextSizePx / 4.0) << name;
+        } else {
+            EXPECT_GE(model->Setting().lineHeightPx, natural) << name;
+        }
         EXPECT_LE(model->Setting().lineHeightPx, 1.5 * kTextSizePx) << name;
         EXPECT_EQ(model->Setting().sizePx, kTextSizePx);
         EXPECT_EQ(model->Setting().family, name);
@@ -124,13 +133,31 @@ TEST(FontModel, MarkInkLiesWhereHarfBuzzPutsTheMarksGlyph)
             const double bottom = top - extents.height * unitsToFine;
             const std::size_t index = IndexOf(*model, mark);
             ASSERT_LT(index, model->Marks().size());
-            const auto rows = InkRows(model->Marks()[index].rows);
+            const auto& ink = model->Marks()[index].rows;
+            const auto rows = InkRows(ink);
             // Within a pixel and a half of the page: light hinting moves a
             // glyph's edges to whole pixels, and its palest edge pixels ink
             // few of their fine pixels.
             const double slack = 1.5 * model->FineScale();
-            EXPECT_NEAR(rows.first, top, slack) << name << " U+" << std::hex << mark;
-            EXPECT_NEAR(rows.second + 1, bottom, slack) << name << " U+" << std::hex << mark;
+            const int height = model->FineHeight();
+            if (!model->FoldsLines() || (top >= 0 && bottom <= height)) {
+                EXPECT_NEAR(rows.first, top, slack) << name << " U+" << std::hex << mark;
+                EXPECT_NEAR(rows.second + 1, bottom, slack) << name << " U+" << std::hex << mark;
+                continue;
+            }
+            // A glyph leaving a shortened line is counted where it lands in
+            // the line above or below: every inked row is one of the glyph's
+            // rows, a line up or down, and the glyph's rows are all inked.
+            int inked = 0;
+            for (int r = 0; r < height; ++r) {
+                if (!ink[r]) continue;
+                ++inked;
+                bool inGlyph = false;
+                for (int shift : {-height, 0, height})
+                    inGlyph = inGlyph || (r + shift >= top - slack && r + shift + 1 <= bottom + slack);
+                EXPECT_TRUE(inGlyph) << name << " U+" << std::hex << mark << " row " << std::dec << r;
+            }
+            EXPECT_GE(inked, bottom - top - 2 * slack) << name << " U+" << std::hex << mark;
         }
         // The marks above lie above the root's dot, those below under its top.
         const auto dot = InkRows(model->RootInk());
@@ -152,7 +179,8 @@ TEST(FontModel, AStackingFontMovesASecondMarkAndTheModelNeverPairsSuch)
     } cases[] = {
         {"Noto Sans", 0x0301, 0x0301, true},  {"Noto Sans", 0x0301, 0x0302, true},
         {"Noto Sans", 0x0301, 0x0328, false}, {"DejaVu Sans", 0x0301, 0x0300, false},
-        {"FreeSerif", 0x0336, 0x0338, false},
+        {"FreeSerif", 0x0336, 0x0338, false}, {"DejaVu Sans", 0x0301, 0x0301, false},
+        {"FreeSerif", 0x0301, 0x0301, false},
     };
     for (const auto& c : cases) {
         auto model = Model(c.font);
@@ -162,6 +190,8 @@ TEST(FontModel, AStackingFontMovesASecondMarkAndTheModelNeverPairsSuch)
         ASSERT_EQ(both.info.size(), 3u);
         const bool moved = both.pos[2].y_offset != alone.pos[1].y_offset || both.pos[2].x_offset != alone.pos[1].x_offset;
         EXPECT_EQ(moved, c.moves) << c.font;
+        // A font that moves a repeated mark has its lines set to overlap.
+        if (c.first == c.second) EXPECT_EQ(model->FoldsLines(), c.moves) << c.font;
         const std::size_t first = IndexOf(*model, c.first), second = IndexOf(*model, c.second);
         ASSERT_TRUE(model->Usable(first) && model->Usable(second)) << c.font;
         EXPECT_EQ(model->Clash(first, second), c.moves) << c.font;
@@ -303,3 +333,58 @@ TEST(FontModel, UnknownFontsAndFontsWithoutTheMarksAreRefusedByName)
 }
 
 }  // namespace
+
+TEST(FontModel, LinesOfOneClusterInkEachLineWhereTheModelCountsIt)
+{
+    // Five lines of the same cluster, drawn as a page sets them: the middle
+    // line's middle cell holds its own ink and whatever the lines above and
+    // below put into it, which in a font whose lines overlap is where the
+    // model counts the ink leaving a line. Rows are compared a page pixel
+    // at a time, each within a pixel of the other's.
+    const char32_t marks[] = {0x0301, 0x0321, 0x0327, 0x0347, 0x035A};
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        const int lineHeight = model->Setting().lineHeightPx;
+        const double finePerRow = static_cast<double>(model->FineHeight()) / lineHeight;
+        for (char32_t mark : marks) {
+            const std::size_t index = IndexOf(*model, mark);
+            // U+0321's hook reaches into the next line: a font whose lines
+            // overlap counts that ink there instead of refusing the mark.
+            if (model->FoldsLines() && mark == 0x0321) EXPECT_TRUE(model->Usable(index)) << name;
+            if (index == model->Marks().size() || !model->Usable(index)) continue;
+            std::string cell = ".";
+            cell += static_cast<char>(0xC0 | (mark >> 6));
+            cell += static_cast<char>(0x80 | (mark & 0x3F));
+            const std::vector<std::string> lines(5, cell + cell + cell);
+            GreyPicture picture;
+            std::string error;
+            ASSERT_TRUE(DrawText(*model, lines, picture, error)) << error;
+            const int left = static_cast<int>(std::ceil(model->Setting().advancePx));
+            const int right = static_cast<int>(std::floor(2 * model->Setting().advancePx));
+            // Drawn: a pixel well inked; touched: any ink at all.
+            std::vector<bool> drawn(lineHeight), touched(lineHeight), counted(lineHeight);
+            for (int y = 0; y < lineHeight; ++y) {
+                for (int x = left; x < right; ++x) {
+                    const std::size_t row = static_cast<std::size_t>(2 * lineHeight + y) * picture.width;
+                    const unsigned char grey = picture.pixels[row + x];
+                    drawn[y] = drawn[y] || grey < 96;
+                    touched[y] = touched[y] || grey < 255;
+                }
+                for (int r = static_cast<int>(y * finePerRow); r < static_cast<int>((y + 1) * finePerRow); ++r)
+                    counted[y] = counted[y] || model->Marks()[index].rows[r] || model->RootInk()[r];
+            }
+            auto near = [&](const std::vector<bool>& rows, int y) {
+                for (int d = -1; d <= 1; ++d)
+                    if (y + d >= 0 && y + d < lineHeight && rows[y + d]) return true;
+                return false;
+            };
+            for (int y = 0; y < lineHeight; ++y) {
+                EXPECT_TRUE(!drawn[y] || near(counted, y)) << name << " U+" << std::hex << mark << std::dec
+                                                           << ": drawn ink the model does not count, row " << y;
+                EXPECT_TRUE(!counted[y] || near(touched, y)) << name << " U+" << std::hex << mark << std::dec
+                                                             << ": ink counted where none is drawn, row " << y;
+            }
+        }
+    }
+}
