@@ -17,17 +17,21 @@ while IFS='|' read -r name _; do
   case "$name" in ''|'#'*) continue ;; esac
   [ -f "$dir/$name" ] || { echo "FAIL: $dir/$name was never made"; exit 1; }
 done < "$here/cases.txt"
+# JPEG XL files are left to the sanitizer run: libjxl's SIMD library runs
+# an instruction valgrind cannot emulate when it is loaded, so under valgrind
+# the decoder dies before it reads a byte.
+files() { find "$dir" -maxdepth 1 -type f ! -name '*.jxl' "$@"; }
 # Two at a time. Exit 99 is valgrind's report; the converter itself answers
 # every file with 0 (text) or 1 (one line), so any other status (a crash, a
 # time-out) fails too.
-find "$dir" -maxdepth 1 -type f -print0 | sort -z | xargs -0 -P 2 -I{} bash -c '
+files -print0 | sort -z | xargs -0 -P 2 -I{} bash -c '
   name=$(basename "$1")
   timeout 600 valgrind -q --error-exitcode=99 --suppressions="$here/valgrind.supp" "$cli" "$1" \
     > /dev/null 2> "$logs/$name.log" < /dev/null
   status=$?
   [ $status -gt 1 ] && { echo "exit status $status" >> "$logs/$name.log"; echo "$name" >> "$logs/reported"; }
   exit 0' _ {}
-checked=$(find "$dir" -maxdepth 1 -type f | wc -l)
+checked=$(files | wc -l)
 if [ -s "$logs/reported" ]; then
   bad=$(wc -l < "$logs/reported")
   while read -r name; do echo "FAIL: $name"; grep -v '^murgleimg-cli:' "$logs/$name.log" | head -40; done < "$logs/reported"

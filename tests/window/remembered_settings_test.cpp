@@ -8,7 +8,6 @@
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
-#include <wx/weakref.h>
 
 #include "conversion_settings.h"
 #include "pane_actions.h"
@@ -28,15 +27,7 @@ TEST_F(RememberedSettingsTest, TheNextWindowStartsWithTheClosedOnesSettings)
     ChooseEntry(Get<wxChoice>("ID_CHOICETONE"), 3);  // dither
     Tick(Get<wxCheckBox>("ID_CHECKBOXINVERT"), true);
 
-    wxWeakRef<wxWindow> closed(frame);
-    frame->Close();
-    ASSERT_TRUE(WaitUntil([&closed] {
-        wxTheApp->ProcessIdle();
-        return !closed;
-    }));
-    frame = nullptr;
-    conversionSettings = ConversionSettings();
-    UseFrame(new MurgleImgFrame(nullptr, -1));
+    ReopenWindow();
 
     EXPECT_TRUE(Get<wxRadioButton>("ID_RADIOBUTTON4")->GetValue());
     EXPECT_EQ(conversionSettings.fillChar, wxT(','));

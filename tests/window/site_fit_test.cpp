@@ -12,7 +12,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
-#include <wx/weakref.h>
 
 #include "conversion_settings.h"
 #include "hooked_frame.h"
@@ -213,15 +212,7 @@ TEST_F(SiteFitTest, TheChoiceIsKeptBetweenLaunches)
         if (c.limit > 0) TypeInto(Get<wxSpinCtrl>("ID_SPINSITELIMIT"), c.limit);
         TypeInto(Get<wxSpinCtrl>("ID_SPINSITEPARTS"), c.parts);
 
-        wxWeakRef<wxWindow> closed(frame);
-        frame->Close();
-        ASSERT_TRUE(WaitUntil([&closed] {
-            wxTheApp->ProcessIdle();
-            return !closed;
-        }));
-        frame = nullptr;
-        conversionSettings = ConversionSettings();
-        UseFrame(new MurgleImgFrame(nullptr, -1));
+        ReopenWindow();
 
         EXPECT_EQ(Get<wxChoice>("ID_CHOICESITE")->GetSelection(), entry);
         wxSpinCtrl* limit = Get<wxSpinCtrl>("ID_SPINSITELIMIT");
@@ -237,15 +228,7 @@ TEST_F(SiteFitTest, TheChoiceIsKeptBetweenLaunches)
     ChooseEntry(Get<wxChoice>("ID_CHOICESITE"), Entry("mastodon"));
     TypeInto(Get<wxSpinCtrl>("ID_SPINSITELIMIT"), 300);
     TypeInto(Get<wxSpinCtrl>("ID_SPINSITEPARTS"), 2);
-    wxWeakRef<wxWindow> closed(frame);
-    frame->Close();
-    ASSERT_TRUE(WaitUntil([&closed] {
-        wxTheApp->ProcessIdle();
-        return !closed;
-    }));
-    frame = nullptr;
-    conversionSettings = ConversionSettings();
-    UseFrame(new MurgleImgFrame(nullptr, -1));
+    ReopenWindow();
     const wxString path = SavePicture(DrawnPicture(200, 160), "site-kept");
     {
         ScopedImagePrompt prompt(path);

@@ -1,5 +1,6 @@
 #include "window_test_support.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -12,6 +13,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 #include "browser_control.h"
 #include "conversion_settings.h"
@@ -175,6 +177,19 @@ void FrameTest::UseFrame(MurgleImgFrame* replacement)
     // Let the window come up and its pane lay itself out.
     WaitUntil([this] { return frame->IsShownOnScreen(); }, 10);
     wxYield();
+}
+
+void FrameTest::ReopenWindow()
+{
+    wxWeakRef<wxWindow> closed(frame);
+    frame->Close();
+    ASSERT_TRUE(WaitUntil([&closed] {
+        wxTheApp->ProcessIdle();
+        return !closed;
+    }));
+    frame = nullptr;
+    conversionSettings = ConversionSettings();
+    UseFrame(new MurgleImgFrame(nullptr, -1));
 }
 
 void FrameTest::TearDown()

@@ -119,6 +119,9 @@ protected:
 
     /// Replaces the shown frame with `frame` (a subclass made by a test).
     void UseFrame(MurgleImgFrame* replacement);
+    /// Closes the window as its user does and opens a new one, which starts
+    /// from the settings the closed one remembered.
+    void ReopenWindow();
 
     template <class T>
     T* Get(const char* name)
