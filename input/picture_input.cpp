@@ -253,7 +253,12 @@ WholePicture OpenWholePicture(const wxString& path, const PictureRequest& reques
 bool ReadByRowsHere(const wxString& path)
 {
     if (path == "-") return false;
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is looked into: a named pipe or a device would
+    // lose the bytes read here (and opening a pipe waits for its writer),
+    // so those are read whole later and may need a decoder's process.
+    struct stat info {};
+    if (::stat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     unsigned char head[4];
     const ssize_t got = ::pread(fd, head, sizeof head, 0);

@@ -50,5 +50,6 @@ WholePicture OpenWholePicture(const wxString& path, const PictureRequest& reques
 
 /// Whether `path` names a file this process reads by rows itself (a PNG or
 /// JPEG by its first bytes), which needs no decoder's process as a rule.
-/// False for standard input and for a file that cannot be read here.
+/// False for standard input, for what is no regular file (a named pipe, a
+/// device) and for a file that cannot be read here; nothing is consumed.
 bool ReadByRowsHere(const wxString& path);
