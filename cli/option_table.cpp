@@ -51,14 +51,21 @@ void Replace(std::string& text, const std::string& what, const std::string& with
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
-OptionRow Switch(const char* shortName, const char* longName, std::string help,
-                 std::function<void(CliOptions&)> set = nullptr)
+// What every row has: its kind, names and help line.
+OptionRow Row(OptionKind kind, const char* shortName, const char* longName, std::string help)
 {
     OptionRow row;
-    row.kind = OptionKind::Switch;
+    row.kind = kind;
     row.shortName = shortName;
     row.longName = longName;
     row.help = std::move(help);
+    return row;
+}
+
+OptionRow Switch(const char* shortName, const char* longName, std::string help,
+                 std::function<void(CliOptions&)> set = nullptr)
+{
+    OptionRow row = Row(OptionKind::Switch, shortName, longName, std::move(help));
     row.setSwitch = std::move(set);
     return row;
 }
@@ -66,11 +73,7 @@ OptionRow Switch(const char* shortName, const char* longName, std::string help,
 OptionRow Number(const char* shortName, const char* longName, std::string help, long min, long max,
                  std::function<void(CliOptions&, long)> set)
 {
-    OptionRow row;
-    row.kind = OptionKind::Number;
-    row.shortName = shortName;
-    row.longName = longName;
-    row.help = std::move(help);
+    OptionRow row = Row(OptionKind::Number, shortName, longName, std::move(help));
     row.takesNumber = true;
     row.min = min;
     row.max = max;
@@ -81,11 +84,7 @@ OptionRow Number(const char* shortName, const char* longName, std::string help, 
 OptionRow Text(const char* shortName, const char* longName, std::string help,
                std::function<bool(CliOptions&, const wxString&)> set)
 {
-    OptionRow row;
-    row.kind = OptionKind::Text;
-    row.shortName = shortName;
-    row.longName = longName;
-    row.help = std::move(help);
+    OptionRow row = Row(OptionKind::Text, shortName, longName, std::move(help));
     row.setText = std::move(set);
     return row;
 }

@@ -35,10 +35,9 @@ std::u32string FinishedText(const std::u32string& text, const CliOptions& option
 
 std::string PreparedSizeError(int loadedWidth, int loadedHeight, const CliOptions& options)
 {
-    if (options.prepare.columns == 0 && options.prepare.rows == 0 && !options.run.font) return std::string();
-    const PictureSize size = PreparedPictureSize(loadedWidth, loadedHeight, options.prepare, options.run);
-    if (static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) <= options.maxPixels)
+    if (PreparedWithin(loadedWidth, loadedHeight, options.prepare, options.run, options.maxPixels))
         return std::string();
+    const PictureSize size = PreparedPictureSize(loadedWidth, loadedHeight, options.prepare, options.run);
     return PrintfText("the picture scaled to %d columns would be %d x %d pixels, more than --max-pixels "
                             "allows (%llu); give fewer --columns or a --rows limit",
                             RunColumns(size.width, options.run), size.width, size.height,
