@@ -290,7 +290,7 @@ TEST_P(SandboxedDecode, OnlyFontsAndLibrariesAreRead)
 namespace {
 
 // The decoder server's process id: this process's child named for it.
-pid_t DecoderServer()
+pid_t NamedDecoderServer()
 {
     DIR* proc = ::opendir("/proc");
     pid_t found = -1;
@@ -308,6 +308,19 @@ pid_t DecoderServer()
     }
     if (proc) ::closedir(proc);
     return found;
+}
+
+// The server names itself just after the fork, so a look straight after
+// starting it may still find the program's name: it is looked for again
+// for a while.
+pid_t DecoderServer()
+{
+    for (int look = 0; look < 500; ++look) {
+        const pid_t found = NamedDecoderServer();
+        if (found > 0) return found;
+        ::usleep(10000);
+    }
+    return -1;
 }
 
 int ThreadsOf(pid_t pid)
