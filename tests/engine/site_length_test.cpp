@@ -56,7 +56,9 @@ TEST(SitePresets, Words)
         SCOPED_TRACE(c.value);
         SiteTarget target;
         EXPECT_EQ(ParseSiteTarget(c.value, target), c.taken);
-        if (c.taken) EXPECT_EQ(target.limit, c.limit);
+        if (c.taken) {
+            EXPECT_EQ(target.limit, c.limit);
+        }
     }
 }
 

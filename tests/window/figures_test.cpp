@@ -35,7 +35,9 @@ TEST_F(FiguresTest, EstimateCountAndStatusBarAgreeWithTheText)
             }));
         }
         const int perRow = Get<wxSpinCtrl>("ID_SPINCOLUMNS")->GetValue();
-        if (columns > 0) EXPECT_EQ(perRow, columns);
+        if (columns > 0) {
+            EXPECT_EQ(perRow, columns);
+        }
 
         // The text's own figures, counted here.
         const wxString text = conversionSettings.runText;
