@@ -4,6 +4,7 @@
 // --for, the window for its For choice.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,9 @@ struct FitRun {
     int splitSize = 1501;
     /// A count whose prepared picture has more pixels is not tried; 0: no limit.
     std::uint64_t maxPixels = 0;
+    /// Set (from any thread) to stop the fit: the probe under way ends at
+    /// its next cell and no other starts. Null: the fit runs to its end.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct ColumnFit {
@@ -35,6 +39,8 @@ struct ColumnFit {
     int fewest = 0;
     /// The probe at `fewest` was stopped by the split size: it had no text.
     bool splitFailed = false;
+    /// The fit was stopped before its end: nothing else here holds.
+    bool stopped = false;
     /// The preparation with the count found (0 when that is the picture's
     /// own); as given when nothing fits.
     PreparationOptions prepare;

@@ -64,6 +64,9 @@ public:
     bool PastePicture();
     /// True while a conversion run lasts.
     bool Running() const { return running_; }
+    /// True while the run that started is still fitting the characters per
+    /// row to the chosen site, before it converts.
+    bool Fitting() const { return fitting_; }
 
     /// The pixel of the picture under `point` of the image view, which shows
     /// the picture scaled to fit; (-1, -1) outside the picture.
@@ -133,12 +136,18 @@ private:
     /// The title names the shown picture.
     void ShowPictureName(const wxString& name);
     /// Shows the loaded picture as the preparation section makes it; with a
-    /// site chosen, at the characters per row fitted to it: fitted now when
-    /// `fitNow`, else as last fitted (or as set, when the fit is not kept).
-    void ShowPrepared(bool fitNow = false);
+    /// site chosen, at the characters per row last fitted to it (or as set,
+    /// when the fit is not kept).
+    void ShowPrepared();
     /// The preparation with its characters per row fitted to the chosen
-    /// site, or as it is; notes what the fit found in fitNote_.
-    PreparationOptions FittedToSite(const PreparationOptions& options, const RunOptions& grid, bool fitNow);
+    /// site, when that fit is kept, or as it is; notes what the fit found
+    /// in fitNote_.
+    PreparationOptions FittedToSite(const PreparationOptions& options, const RunOptions& grid);
+    /// Fits the characters per row to the chosen site unless that fit is
+    /// kept. Meanwhile the window goes on as in a run; false when the fit
+    /// was stopped (Cancel, another picture, a change of the preparation,
+    /// the window closing), and then no run follows.
+    bool FitToSite();
     /// The grid changed: the estimate, the row count and the shown picture follow.
     void GridChanged();
     bool PreparationActive() const;
@@ -239,6 +248,8 @@ private:
     // The run and its result.
     /// A run is inside OnCalculate, also after Cancel until it returns.
     bool running_ = false;
+    /// The run is still fitting the characters per row to the site.
+    bool fitting_ = false;
     /// The run was stopped by Cancel, not by an error or the split size.
     bool userCancelled_ = false;
     /// The shown text is a stopped run's: a beginning of the whole text.

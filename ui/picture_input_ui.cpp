@@ -116,6 +116,12 @@ wxPoint MurgleImgFrame::PicturePixelAt(const wxPoint& point) const
 bool MurgleImgFrame::ConvertNewPicture()
 {
     settings_->EnablePick(true);
+    // Opened while a fit lasts, whose run stops on seeing another picture:
+    // converted once that run has returned.
+    if (running_) {
+        rerunTimer_.StartOnce(1);
+        return true;
+    }
     OnCalculate();
     return true;
 }
@@ -123,8 +129,9 @@ bool MurgleImgFrame::ConvertNewPicture()
 bool MurgleImgFrame::RefuseWhileRunning()
 {
     // Reached through the run's event pump: a second run would start inside
-    // the first.
-    if (!running_ && openNew_->IsEnabled()) return false;
+    // the first. A fit still going gives way to the new picture, which is
+    // converted once the fit has wound down.
+    if (fitting_ || (!running_ && openNew_->IsEnabled())) return false;
     wxBell();
     return true;
 }
@@ -132,8 +139,9 @@ bool MurgleImgFrame::RefuseWhileRunning()
 void MurgleImgFrame::OnOpenNewImage()
 {
     // A click that the run's event pump delivers after Cancel, while the
-    // stopped run still winds down, starts nothing.
-    if (!openNew_->IsEnabled() || running_) return;
+    // stopped run still winds down, starts nothing; one while the run is
+    // still fitting opens a picture as RefuseWhileRunning allows.
+    if (!openNew_->IsEnabled() || (running_ && !fitting_)) return;
     if (!OpenImageFile()) return;
     ConvertNewPicture();
 }
@@ -216,21 +224,13 @@ bool MurgleImgFrame::PreparationActive() const
                                      !preparation_->Options(loadedPicture_.GetWidth(), grid).IsIdentity());
 }
 
-PreparationOptions MurgleImgFrame::FittedToSite(const PreparationOptions& options, const RunOptions& grid,
-                                                bool fitNow)
+PreparationOptions MurgleImgFrame::FittedToSite(const PreparationOptions& options, const RunOptions& grid)
 {
     const SiteRequest site = preparation_->SiteAsked();
     fitNote_.clear();
     if (!site.Chosen()) return options;
-    const SiteFitting::Request request{loadedPicture_, options, settings_->Read(), grid.font, site};
-    const ColumnFit* fit = siteFit_.Kept(request);
-    if (!fit && !fitNow) return options;
-    if (!fit) {
-        WindowRunHost::Saying fitting(
-            *runHost_, wxString::Format(wxS("Fitting the characters per row to %s\u2026"),
-                                        wxString::FromUTF8(site.target.site->label)));
-        fit = &siteFit_.Fit(request);
-    }
+    const ColumnFit* fit = siteFit_.Kept({loadedPicture_, options, settings_->Read(), grid.font, site});
+    if (!fit) return options;
     // With none that fits, the text is made at the count set, and cut into
     // as many messages as it takes.
     if (fit->columns == 0 && fit->splitFailed)
@@ -242,12 +242,11 @@ PreparationOptions MurgleImgFrame::FittedToSite(const PreparationOptions& option
     return fit->columns == 0 ? options : fit->prepare;
 }
 
-void MurgleImgFrame::ShowPrepared(bool fitNow)
+void MurgleImgFrame::ShowPrepared()
 {
     if (!loadedPicture_.IsOk()) return;
     const RunOptions grid = RunGrid();
-    const PreparationOptions options =
-        FittedToSite(preparation_->Options(loadedPicture_.GetWidth(), grid), grid, fitNow);
+    const PreparationOptions options = FittedToSite(preparation_->Options(loadedPicture_.GetWidth(), grid), grid);
     showsPrepared_ = !options.IsIdentity() || grid.font;
     if (shownFrom_.Same(loadedPicture_, options, grid)) {
         UpdateSizeEstimate();

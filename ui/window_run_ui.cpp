@@ -44,7 +44,8 @@ void MurgleImgFrame::OnCalculate()
     if (calculate_->GetLabel() != CalculateLabel()) {
         // The second click of a double click on Calculate is no Cancel.
         if (!runHost_->CancelAccepted()) return;
-        userCancelled_ = true;
+        // A stopped fit leaves the shown result as it was, partial or not.
+        if (!fitting_) userCancelled_ = true;
         CancelRun();
         return;
     }
@@ -56,7 +57,11 @@ void MurgleImgFrame::OnCalculate()
     // The grid may have changed since the view was prepared; the
     // characters per row are fitted to the chosen site here.
     fitNote_.clear();
-    if (showsPrepared_ || PreparationActive()) ShowPrepared(true);
+    if (!FitToSite()) {
+        if (closeAfterRun_) CallAfter([this] { Close(); });
+        return;
+    }
+    if (showsPrepared_ || PreparationActive()) ShowPrepared();
     const wxImage picture = ShownPicture();
     if (!picture.IsOk()) return;
 
@@ -79,6 +84,71 @@ void MurgleImgFrame::OnCalculate()
     Convert(picture);
     running_ = false;
     if (closeAfterRun_) CallAfter([this] { Close(); });
+}
+
+bool MurgleImgFrame::FitToSite()
+{
+    // Each probe of the fit converts the picture: seconds for a large
+    // photograph. The window meanwhile works as in a run: Calculate is
+    // Cancel, the settings pane is locked, a change of the preparation
+    // stops the fit for a new run, and another picture may be opened, which
+    // stops it too. A choice of another site while it lasts is fitted next.
+    for (;;) {
+        const SiteRequest site = preparation_->SiteAsked();
+        if (!loadedPicture_.IsOk() || !site.Chosen()) return true;
+        // The probes read the font's model until the fit returns.
+        const std::shared_ptr<const FontModel> font = ChosenFont();
+        const RunSettings settings = settings_->Read();
+        RunOptions grid = settings.Grid();
+        grid.font = font.get();
+        const SiteFitting::Request request{loadedPicture_, preparation_->Options(loadedPicture_.GetWidth(), grid),
+                                           settings, grid.font, site};
+        if (siteFit_.Kept(request)) return true;
+
+        running_ = fitting_ = true;
+        runHost_->Begin();
+        settings_->LockForRun(true);
+        calculate_->SetLabel(wxS("Cancel"));
+        conversionSettings.stopRequested = false;
+        const wxString fitting = wxString::Format(_("Fitting the characters per row to %s\u2026"),
+                                                  wxString::FromUTF8(site.target.site->label));
+        runHost_->SayNow(fitting);
+        int probesShown = 0;
+        const ColumnFit* fit = nullptr;
+        wxString failure;
+        try {
+            fit = siteFit_.Fit(request, [&](int probesDone) {
+                if (probesDone != probesShown) {
+                    probesShown = probesDone;
+                    statusBar_->SetStatusText(
+                        fitting + wxString::Format(wxPLURAL(" (%d count tried)", " (%d counts tried)", probesDone),
+                                                   probesDone));
+                }
+                Yield();
+                // A newer picture, Cancel or the window closing ends the fit.
+                return !conversionSettings.stopRequested && loadedPicture_.IsSameAs(request.picture);
+            });
+        } catch (const std::bad_alloc&) {
+            failure = wxS("There is not enough memory to fit this image.");
+        } catch (const std::exception& error) {
+            failure = wxString::FromUTF8(error.what());
+        }
+        running_ = fitting_ = false;
+        // A change of the preparation stopped the fit, not a run: no text to drop.
+        superseded_ = false;
+        if (fit) continue;
+        calculate_->SetLabel(CalculateLabel());
+        settings_->LockForRun(false);
+        // Another picture or preparation says what comes next; Cancel leaves
+        // the shown result as it was.
+        if (statusBar_->GetStatusText().StartsWith(fitting))
+            statusBar_->SetStatusText(wxString::Format(_("The fit to %s was stopped; the shown result is as it was."),
+                                                       wxString::FromUTF8(site.target.site->label)));
+        if (!failure.empty())
+            wxMessageBox(wxString::Format(wxS("The fit was stopped:\n%s"), failure), kConversionErrorCaption,
+                         wxOK | wxICON_ERROR);
+        return false;
+    }
 }
 
 void MurgleImgFrame::LockForRun(bool running)

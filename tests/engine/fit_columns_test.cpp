@@ -4,6 +4,7 @@
 // picture is too large is not tried.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "conversion_run.h"
@@ -117,6 +118,43 @@ TEST(FitColumns, ACountWhosePictureIsTooLargeIsNotTried)
         EXPECT_EQ(PreparedWithin(picture.width, picture.height, WithColumns(run.prepare, fit.fewest, -1), run.run,
                                  c.maxPixels),
                   c.fits);
+    }
+}
+
+TEST(FitColumns, AStoppedFitTriesNoMoreAndSaysSo)
+{
+    // The stop is set by the fit's own questions here, as another thread
+    // would set it between two of them; a fit never stopped is the one made
+    // without a stop.
+    const Picture picture = DrawnPicture(300, 160, 3);
+    FitRun plain;
+    const ColumnFit whole = FitColumns(picture, plain, [](const std::u32string& text) { return text.size() <= 900; });
+    ASSERT_GT(whole.columns, 0);
+    struct Case {
+        const char* what;
+        int stopAfter;  // questions answered before the stop is set; -1: never
+    } cases[] = {{"stopped before it starts", 0}, {"stopped after the first probe", 1},
+                 {"stopped after the second", 2}, {"never stopped", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> stop{c.stopAfter == 0};
+        FitRun run;
+        run.stop = &stop;
+        int asked = 0;
+        const ColumnFit fit = FitColumns(picture, run, [&](const std::u32string& text) {
+            if (++asked == c.stopAfter) stop = true;
+            return text.size() <= 900;
+        });
+        if (c.stopAfter < 0) {
+            EXPECT_FALSE(fit.stopped);
+            EXPECT_EQ(fit.columns, whole.columns);
+            EXPECT_EQ(fit.prepare.columns, whole.prepare.columns);
+            continue;
+        }
+        EXPECT_TRUE(fit.stopped);
+        EXPECT_EQ(asked, c.stopAfter);
+        EXPECT_EQ(fit.columns, 0);
+        EXPECT_EQ(fit.prepare.columns, run.prepare.columns);  // as given
     }
 }
 
