@@ -14,17 +14,9 @@
 #                   coffee.png with Gaussian noise (a fixed seed) as a JPEG of
 #                   quality 85, the way a phone at high ISO leaves it
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-dir=${1:-$here/out/fidelity}
-"$here/../scripts/install-deps.sh" bench >&2
-mkdir -p "$dir"
-
-skimage=$(/usr/bin/python3 -c 'import os, skimage.data as d; print(os.path.dirname(d.__file__))')
-gtkdoc=/usr/share/gtk-doc/html/gtk3
-take() {  # SOURCE NAME
-  [ -f "$1" ] || { echo "missing: $1 (scripts/install-deps.sh bench installs it)" >&2; exit 1; }
-  cp "$1" "$dir/$2"
-}
+dir=${1:-$(cd "$(dirname "$0")" && pwd)/out/fidelity}
+# shellcheck source=bench/picture_collect.sh
+. "$(dirname "$0")/picture_collect.sh"
 take "$skimage/chelsea.png" cat.png
 take "$skimage/astronaut.png" portrait.png
 take /usr/share/backgrounds/mate/nature/Storm.jpg landscape.jpg

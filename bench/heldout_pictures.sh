@@ -15,17 +15,9 @@
 #   hierarchy.png    boxes, lines and labels          (libgtk-3-doc: gtk3/figure-hierarchical-drawing.png)
 #   printdialog.png  a dialog window                  (libgtk-3-doc: gtk3/printdialog.png)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-dir=${1:-$here/out/heldout}
-"$here/../scripts/install-deps.sh" bench >&2
-mkdir -p "$dir"
-
-skimage=$(/usr/bin/python3 -c 'import os, skimage.data as d; print(os.path.dirname(d.__file__))')
-gtkdoc=/usr/share/gtk-doc/html/gtk3
-take() {  # SOURCE NAME
-  [ -f "$1" ] || { echo "missing: $1 (scripts/install-deps.sh bench installs it)" >&2; exit 1; }
-  cp "$1" "$dir/$2"
-}
+dir=${1:-$(cd "$(dirname "$0")" && pwd)/out/heldout}
+# shellcheck source=bench/picture_collect.sh
+. "$(dirname "$0")/picture_collect.sh"
 for name in camera.png coins.png horse.png moon.png retina.jpg rocket.jpg; do take "$skimage/$name" "$name"; done
 take /usr/share/backgrounds/mate/nature/LadyBird.jpg ladybird.jpg
 take "$gtkdoc/ease-in-out.png" curve.png
