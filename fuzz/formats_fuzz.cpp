@@ -1,12 +1,17 @@
-// Each picture module on arbitrary bytes, as the input part calls it: the
-// first byte picks the module (WebP, AVIF, HEIF, SVG), the rest is the file.
-// The modules are opened from where the build put them.
+// Each picture module on arbitrary bytes, as the input part calls it. The
+// modules are those of the format table's formats read by a module, in the
+// table's order, opened from where the build put them. The first byte
+// picks the module and the way it is asked (see Choice below), the rest is
+// the file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <dlfcn.h>
 
+#include "formats/format_table.h"
 #include "picture_module.h"
 
 namespace {
@@ -14,31 +19,66 @@ namespace {
 // Small enough that every input decodes in a moment.
 constexpr std::uint64_t kMaxPixels = 1 << 20;
 
-const char* const kModules[] = {MURGLE_WEBP_MODULE, MURGLE_AVIF_MODULE, MURGLE_HEIF_MODULE, MURGLE_SVG_MODULE};
+struct Module {
+    const char* file;
+    MurgleDecodePictureFn decode = nullptr;
+};
 
-MurgleDecodePictureFn Module(int index)
+std::vector<Module>& Modules()
 {
-    static MurgleDecodePictureFn opened[4];
-    if (!opened[index]) {
-        void* library = dlopen(kModules[index], RTLD_NOW | RTLD_LOCAL);
-        if (library) opened[index] = reinterpret_cast<MurgleDecodePictureFn>(dlsym(library, MURGLE_DECODE_PICTURE_SYMBOL));
-        if (!opened[index]) {
-            std::fprintf(stderr, "cannot open %s: %s\n", kModules[index], dlerror());
+    static std::vector<Module> modules = [] {
+        std::vector<Module> found;
+        for (const PictureFormat* format : PictureFormats())
+            if (format->readBy == ReadBy::Module && format->module) found.push_back({format->module});
+        if (found.empty()) {
+            std::fprintf(stderr, "the format table names no module\n");
+            std::abort();
+        }
+        return found;
+    }();
+    return modules;
+}
+
+MurgleDecodePictureFn Opened(Module& module)
+{
+    if (!module.decode) {
+        const std::string path = std::string(MURGLE_MODULE_BUILD_DIR) + "/" + module.file;
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library) module.decode = reinterpret_cast<MurgleDecodePictureFn>(dlsym(library, MURGLE_DECODE_PICTURE_SYMBOL));
+        if (!module.decode) {
+            std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), dlerror());
             std::abort();
         }
     }
-    return opened[index];
+    return module.decode;
 }
+
+// The first byte: bit 2 asks for the picture upright rather than as stored,
+// bit 3 for a drawing at a small size rather than its own; the other bits,
+// read as one number (bits 0 and 1 low, bits 4 to 7 above them), pick the
+// module, counted round the modules. The inputs kept under corpus/ start
+// with the byte of the module they were found for.
+struct Choice {
+    explicit Choice(std::uint8_t byte)
+        : module(((byte & 3u) | ((byte >> 4) << 2)) % Modules().size()), upright((byte >> 2) & 1),
+          smallDrawing((byte & 8) != 0)
+    {
+    }
+    std::size_t module;
+    int upright;
+    bool smallDrawing;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1) return 0;
-    const MurgleDecodePictureFn decode = Module(data[0] & 3);
-    // Upright or as stored, and a drawing at its own size or at a small one.
-    const MurglePictureRequest request = {data + 1, size - 1, kMaxPixels, (data[0] >> 2) & 1,
-                                          (data[0] & 8) ? 100u : 0u, (data[0] & 8) ? 60u : 0u};
+    const Choice choice(data[0]);
+    const MurgleDecodePictureFn decode = Opened(Modules()[choice.module]);
+    // No render budget: a drawing asked at its own size is rendered at it.
+    const MurglePictureRequest request = {data + 1, size - 1, kMaxPixels, choice.upright,
+                                          choice.smallDrawing ? 100u : 0u, choice.smallDrawing ? 60u : 0u, 0};
     MurglePicture picture = {};
     const int status = decode(&request, &picture);
     if (status == kMurglePictureOk) {
