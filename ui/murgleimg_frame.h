@@ -18,6 +18,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include "cancel_guard.h"
 #include "conversion_run.h"
 #include "menu_bar.h"
 #include "settings_panel.h"
@@ -250,6 +251,10 @@ private:
     bool running_ = false;
     /// The run is still fitting the characters per row to the site.
     bool fitting_ = false;
+    /// Keeps a double click on Calculate from cancelling the fit; the run
+    /// host's guard (and the progress it keeps for a stopped run's text)
+    /// is the run's.
+    CancelGuard fitCancelGuard_;
     /// The run was stopped by Cancel, not by an error or the split size.
     bool userCancelled_ = false;
     /// The shown text is a stopped run's: a beginning of the whole text.

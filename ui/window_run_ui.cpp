@@ -43,7 +43,7 @@ void MurgleImgFrame::OnCalculate()
     // The button's label tells its two roles apart.
     if (calculate_->GetLabel() != CalculateLabel()) {
         // The second click of a double click on Calculate is no Cancel.
-        if (!runHost_->CancelAccepted()) return;
+        if (!(fitting_ ? fitCancelGuard_.Accepts() : runHost_->CancelAccepted())) return;
         // A stopped fit leaves the shown result as it was, partial or not.
         if (!fitting_) userCancelled_ = true;
         CancelRun();
@@ -106,7 +106,7 @@ bool MurgleImgFrame::FitToSite()
         if (siteFit_.Kept(request)) return true;
 
         running_ = fitting_ = true;
-        runHost_->Begin();
+        fitCancelGuard_.Start();
         settings_->LockForRun(true);
         calculate_->SetLabel(wxS("Cancel"));
         conversionSettings.stopRequested = false;

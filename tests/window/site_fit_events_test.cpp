@@ -1,8 +1,9 @@
 // The fit of the characters per row to a site keeps the window working: it
 // handles events while the probes of a large picture run, and Cancel,
 // another picture, a change of the preparation or closing the window stop
-// it: no run follows at the stopped fit's count, nothing crashes, the fit's
-// thread is gone, and the next fit gives the converter's text.
+// it (a double click on Calculate does not): no run follows at the stopped
+// fit's count, nothing crashes, the fit's thread is gone, and the next fit
+// gives the converter's text.
 #include <fstream>
 #include <string>
 
@@ -108,6 +109,9 @@ TEST_F(SiteFitEventsTest, AFitHandlesEventsAndStopsForCancelAnotherPictureAChang
              Click(FindControl<wxButton>(&window, "ID_BUTTON"));
          },
          &large, {"--for", "bluesky"}, true},
+        {"the second click of a double click on Calculate, which goes on",
+         [](FitWatchingFrame& window) { Click(FindControl<wxButton>(&window, "ID_BUTTON")); }, &large,
+         {"--for", "bluesky"}, false},
         {"another picture", [&small](FitWatchingFrame& window) { window.OpenPictureFile(small); }, &small,
          {"--for", "bluesky"}, false},
         {"a change of the preparation",
