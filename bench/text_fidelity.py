@@ -20,7 +20,6 @@ font:
 """
 
 import argparse
-import base64
 import html
 import io
 import json
@@ -30,7 +29,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,7 +36,7 @@ ROOT = os.path.dirname(HERE)
 
 try:
     import numpy as np
-    import websocket
+    import websocket  # noqa: F401 (the DevTools driver's: looked for here to install it)
     from PIL import Image, ImageOps
 except ImportError:
     # The Debian packages serve Debian's own interpreter: go on there, and
@@ -51,6 +49,10 @@ except ImportError:
                        stdout=sys.stderr, check=True)
     os.environ["FIDELITY_BOOTSTRAP"] = "installed" if stage == "debian" else "debian"
     os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__)] + sys.argv[1:])
+
+# The DevTools driver the web page's tests use.
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+from chromium_page import Chromium as ChromiumPage  # noqa: E402
 
 GRID_COLUMNS = 40
 DEFAULT_FONTS = "DejaVu Sans,FreeSerif,Noto Sans"
@@ -140,85 +142,28 @@ OVERRIDE_JS = """
 """
 
 
-class Chromium:
-    """One headless Chromium with one page, driven over its DevTools
-    protocol; every document is loaded into that page in turn."""
+class Chromium(ChromiumPage):
+    """The one page every document is loaded into in turn, photographed at
+    `scale` device pixels to the CSS pixel."""
 
     def __init__(self, executable, scale, width=1600, height=1200):
+        super().__init__(executable, width, height, scale)
         self.scale = scale
         self.width, self.height = width, height
-        self.profile = tempfile.mkdtemp(prefix="fidelity-chromium-")
-        self.proc = subprocess.Popen(
-            [executable, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-             "--no-first-run", "--no-default-browser-check", "--mute-audio",
-             "--remote-debugging-port=0", "--user-data-dir=" + self.profile, "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        url = None
-        for line in self.proc.stderr:
-            if line.startswith("DevTools listening on "):
-                url = line.split()[-1]
-                break
-        if url is None:
-            raise RuntimeError("chromium gave no DevTools address")
-        # Chromium blocks once its standard error fills: drain it.
-        threading.Thread(target=self.proc.stderr.read, daemon=True).start()
-        self.ws = websocket.create_connection(url, timeout=300, suppress_origin=True)
-        self.last_id = 0
-        self.pending = []
-        self.open_page()
-
-    def call(self, method, params=None, session=None):
-        self.last_id += 1
-        message = {"id": self.last_id, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        self.ws.send(json.dumps(message))
-        while True:
-            answer = json.loads(self.ws.recv())
-            if answer.get("id") == self.last_id:
-                if "error" in answer:
-                    raise RuntimeError(f"{method}: {answer['error']}")
-                return answer["result"]
-            if answer.get("method") == "Page.loadEventFired":
-                self.pending.append(answer.get("sessionId"))
-
-    def wait_load(self, session):
-        while session not in self.pending:
-            answer = json.loads(self.ws.recv())
-            if answer.get("method") == "Page.loadEventFired":
-                self.pending.append(answer.get("sessionId"))
-        self.pending.remove(session)
-
-    def evaluate(self, session, expression):
-        result = self.call("Runtime.evaluate", {"expression": expression, "awaitPromise": True,
-                                                "returnByValue": True}, session)
-        if "exceptionDetails" in result:
-            raise RuntimeError(f"page script failed: {result['exceptionDetails']}")
-        return result["result"].get("value")
-
-    def open_page(self):
-        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
-        self.session = self.call("Target.attachToTarget",
-                                 {"targetId": target, "flatten": True})["sessionId"]
-        self.call("Page.enable", session=self.session)
-        self.page_width = None
+        self.page_width = width
 
     def shoot(self, url, font=None):
         """Loads `url` in the browser's one page, puts `font` first when
         given, and returns the box of its text and a PNG of exactly that box."""
-        session = self.session
         width = self.width
         while True:
             if self.page_width != width:
-                self.call("Emulation.setDeviceMetricsOverride",
-                          {"width": width, "height": self.height, "deviceScaleFactor": self.scale,
-                           "mobile": False}, session)
+                self.viewport(width, self.height, self.scale)
                 self.page_width = width
-            self.call("Page.navigate", {"url": url}, session)
-            self.wait_load(session)
+            self.navigate(url)
             if font:
-                self.evaluate(session, OVERRIDE_JS % json.dumps(json.dumps(font)))
-            box = json.loads(self.evaluate(session, MEASURE_JS))
+                self.evaluate(OVERRIDE_JS % json.dumps(json.dumps(font)))
+            box = json.loads(self.evaluate(MEASURE_JS))
             if box["width"] is None or box["width"] <= 0 or box["height"] <= 0:
                 raise RuntimeError(f"nothing rendered in {url}")
             # A row that reaches the window's edge may have been wrapped: lay
@@ -228,20 +173,7 @@ class Chromium:
             width *= 2
         clip = {k: box[k] for k in ("x", "y", "width", "height")}
         clip["scale"] = 1
-        shot = self.call("Page.captureScreenshot",
-                         {"format": "png", "clip": clip, "captureBeyondViewport": True}, session)
-        return box, base64.b64decode(shot["data"])
-
-    def close(self):
-        try:
-            self.call("Browser.close")
-        except Exception:
-            pass
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        return box, self.screenshot(clip)
 
 
 # ---------------------------------------------------------------- measuring

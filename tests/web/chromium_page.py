@@ -1,7 +1,8 @@
 """One headless Chromium with one page, driven over its DevTools protocol,
-for the tests and the benchmark of the converter's web page: load a page,
-evaluate script in it, hand its file input a file, and list every request
-the page made."""
+for the tests and the benchmarks of the converter's web page and of how its
+text reads (bench/text_fidelity.py): load a page, evaluate script in it,
+hand its file input a file, list every request the page made, and
+photograph it."""
 
 import json
 import shutil
@@ -14,7 +15,7 @@ import websocket
 
 
 class Chromium:
-    def __init__(self, executable="/usr/bin/chromium", width=1280, height=900):
+    def __init__(self, executable="/usr/bin/chromium", width=1280, height=900, scale=1):
         self.profile = tempfile.mkdtemp(prefix="web-page-chromium-")
         self.proc = subprocess.Popen(
             [executable, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
@@ -39,11 +40,16 @@ class Chromium:
         self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         for domain in ("Page", "Network", "Runtime", "DOM"):
             self.call(domain + ".enable", session=self.session)
-        self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}, self.session)
+        self.viewport(width, height, scale)
         # Let the page write to the clipboard without a user's gesture.
         self.call("Browser.grantPermissions",
                   {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+    def viewport(self, width, height, scale=1):
+        """Lays the page out in a window of `width` x `height` CSS pixels,
+        each `scale` device pixels wide."""
+        self.page("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
 
     def _take(self, message):
         method = message.get("method")
@@ -101,9 +107,14 @@ class Chromium:
         node = self.page("DOM.querySelector", {"nodeId": root, "selector": selector})["nodeId"]
         self.page("DOM.setFileInputFiles", {"nodeId": node, "files": paths})
 
-    def screenshot(self):
+    def screenshot(self, clip=None):
+        """A PNG of the window, or of the box `clip` (x, y, width, height
+        and scale, in CSS pixels) wherever it lies on the page."""
         import base64
-        shot = self.page("Page.captureScreenshot", {"format": "png"})
+        params = {"format": "png"}
+        if clip:
+            params.update(clip=clip, captureBeyondViewport=True)
+        shot = self.page("Page.captureScreenshot", params)
         return base64.b64decode(shot["data"])
 
     def close(self):
