@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -30,9 +31,10 @@
 namespace {
 
 // Processor time, in milliseconds, of this process's children (ended and
-// waited for) and of theirs: the decoder server's own time and its
-// children's. On a busy machine the time on the clock also counts the
-// wait for a core.
+// waited for) and of theirs: the decoder server's own time, its children's
+// that it waited for, and that of the children it keeps, which are still
+// running. On a busy machine the time on the clock also counts the wait
+// for a core.
 double ChildrenCpuMs()
 {
     struct rusage usage;
@@ -42,6 +44,11 @@ double ChildrenCpuMs()
     DIR* proc = ::opendir("/proc");
     if (!proc) return ms;
     const double tick = 1e3 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    struct Times {
+        long ppid;
+        unsigned long long all;  // its own and its waited-for children's, in ticks
+    };
+    std::vector<std::pair<long, Times>> processes;
     while (const dirent* entry = ::readdir(proc)) {
         std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
         std::string line;
@@ -53,9 +60,15 @@ double ChildrenCpuMs()
         fields >> state >> ppid;
         for (int i = 0; i < 9; ++i) fields >> skip;
         fields >> utime >> stime >> cutime >> cstime;
-        if (ppid == ::getpid()) ms += static_cast<double>(utime + stime + cutime + cstime) * tick;
+        processes.push_back({std::atol(entry->d_name), {ppid, utime + stime + cutime + cstime}});
     }
     ::closedir(proc);
+    for (const auto& child : processes) {
+        if (child.second.ppid != ::getpid()) continue;
+        ms += static_cast<double>(child.second.all) * tick;
+        for (const auto& grandchild : processes)
+            if (grandchild.second.ppid == child.first) ms += static_cast<double>(grandchild.second.all) * tick;
+    }
     return ms;
 }
 
