@@ -236,7 +236,7 @@ void Settle(Worker& worker)
     const Memory now = MemoryOf(worker.pid);
     const bool fit = now.space > 0 && now.space <= worker.atFork.space + kMostGrowth &&
                      now.resident <= worker.atFork.resident + kMostResidentGrowth;
-    if (worker.failed || !worker.shared || worker.pictures >= kPicturesPerDecoder || !fit) End(worker);
+    if (worker.failed || !worker.shared || worker.pictures >= PicturesPerDecoder() || !fit) End(worker);
     worker.idleSince = Clock::now();
 }
 
@@ -280,7 +280,7 @@ Worker* StartWorker(std::list<Worker>& workers, const DecoderJob& job, const Dec
     worker.limits = limits;
     worker.shared = shared;
     const std::uint64_t space = worker.atFork.space + PageRounded(pictureSize) + limits.memoryBytes + kSpareSpace;
-    const rlim_t seconds = (static_cast<rlim_t>(limits.seconds) + 1) * (kPicturesPerDecoder + 1);
+    const rlim_t seconds = (static_cast<rlim_t>(limits.seconds) + 1) * (PicturesPerDecoder() + 1);
     if (worker.pidfd < 0 || worker.atFork.space == 0 || !SetLimit(pid, RLIMIT_AS, space, space) ||
         !SetLimit(pid, RLIMIT_CPU, limits.seconds, seconds)) {
         ::kill(pid, SIGKILL);
@@ -521,6 +521,17 @@ void WriteAll(int fd, const unsigned char* bytes, std::size_t size, bool& ok)
 }
 
 }  // namespace
+
+unsigned PicturesPerDecoder()
+{
+    static const unsigned pictures = [] {
+        const char* text = std::getenv("MURGLE_DECODER_PICTURES");
+        char* end = nullptr;
+        const unsigned long value = text && *text ? std::strtoul(text, &end, 10) : 0;
+        return end && *end == '\0' && value > 0 && value <= 100000 ? static_cast<unsigned>(value) : 32u;
+    }();
+    return pictures;
+}
 
 bool WaitForOneThread()
 {

@@ -7,7 +7,7 @@
 // as a child of the program would, and keeps it for the next picture of
 // the same job while each picture goes well: a picture that fails, crashes,
 // runs out of time or memory never hands its process on, nor does one that
-// leaves it grown; each process decodes at most kPicturesPerDecoder
+// leaves it grown; each process decodes at most PicturesPerDecoder()
 // pictures and ends when it has had nothing to do for a while. The
 // decoder writes its result straight to the program through a pipe the
 // program made, and the server tells the program how its picture ended.
@@ -24,8 +24,9 @@ struct ServedDecoder {
     int reply = -1;  ///< where the server tells how it ended
 };
 
-/// The most pictures one decoder's process decodes.
-constexpr unsigned kPicturesPerDecoder = 32;
+/// The most pictures one decoder's process decodes: 32, or what
+/// MURGLE_DECODER_PICTURES says (1: a fresh process for every picture).
+unsigned PicturesPerDecoder();
 
 enum class ServerAnswer { Started, Refused, NoServer };
 

@@ -315,10 +315,13 @@ TEST_P(SandboxedDecode, APictureHandsItsProcessOnOnlyIfItWentWell)
         {"it kept 160 MiB of address space", "holds 160 MiB untouched", false, kRoomy},
         {"it went well under roomier limits", "counts its pictures", true, kRoomy},
     };
+    // Each case starts from a fresh process and asks for five pictures.
+    if (GetParam() && PicturesPerDecoder() < 5) GTEST_SKIP() << "a process decodes fewer than five pictures here";
     const bool kept = GetParam();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::uint64_t before = 0, after = 0, countBefore = 0, countAfter = 0, got = 0;
+        RunChild("crashes", got, std::string(), c.limits);
         ASSERT_EQ(RunChild("tells its process", before, std::string(), c.limits), "");
         ASSERT_EQ(RunChild("counts its pictures", countBefore, std::string(), c.limits), "");
         RunChild(c.child, got, c.argument, c.limits);
@@ -341,13 +344,13 @@ TEST_P(SandboxedDecode, AProcessDecodesAtMostItsShareOfPictures)
     // A fresh process to start from.
     RunChild("crashes", got);
     std::vector<std::uint64_t> counts;
-    for (unsigned n = 0; n < kPicturesPerDecoder + 2; ++n) {
+    for (unsigned n = 0; n < PicturesPerDecoder() + 2; ++n) {
         ASSERT_EQ(RunChild("counts its pictures", got), "");
         counts.push_back(got);
     }
     for (unsigned n = 0; n < counts.size(); ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(counts[n], GetParam() ? n % kPicturesPerDecoder + 1 : 1u);
+        EXPECT_EQ(counts[n], GetParam() ? n % PicturesPerDecoder() + 1 : 1u);
     }
 }
 
