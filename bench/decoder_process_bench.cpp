@@ -4,7 +4,8 @@
 // their modules in this process and in a child, in one run, so that the
 // difference is the child's price a picture. Each reports the time on the
 // clock and total_cpu_ms, the processor time a picture of every process
-// taking part; the decoder server's resident memory is server_rss_mib.
+// taking part; the decoder server's resident memory is server_rss_mib, that
+// of the decoders' processes it keeps decoders_rss_mib.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -29,9 +31,10 @@
 namespace {
 
 // Processor time, in milliseconds, of this process's children (ended and
-// waited for) and of theirs: the decoder server's own time and its
-// children's. On a busy machine the time on the clock also counts the
-// wait for a core.
+// waited for) and of theirs: the decoder server's own time, its children's
+// that it waited for, and that of the children it keeps, which are still
+// running. On a busy machine the time on the clock also counts the wait
+// for a core.
 double ChildrenCpuMs()
 {
     struct rusage usage;
@@ -41,6 +44,11 @@ double ChildrenCpuMs()
     DIR* proc = ::opendir("/proc");
     if (!proc) return ms;
     const double tick = 1e3 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    struct Times {
+        long ppid;
+        unsigned long long all;  // its own and its waited-for children's, in ticks
+    };
+    std::vector<std::pair<long, Times>> processes;
     while (const dirent* entry = ::readdir(proc)) {
         std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
         std::string line;
@@ -52,9 +60,15 @@ double ChildrenCpuMs()
         fields >> state >> ppid;
         for (int i = 0; i < 9; ++i) fields >> skip;
         fields >> utime >> stime >> cutime >> cstime;
-        if (ppid == ::getpid()) ms += static_cast<double>(utime + stime + cutime + cstime) * tick;
+        processes.push_back({std::atol(entry->d_name), {ppid, utime + stime + cutime + cstime}});
     }
     ::closedir(proc);
+    for (const auto& child : processes) {
+        if (child.second.ppid != ::getpid()) continue;
+        ms += static_cast<double>(child.second.all) * tick;
+        for (const auto& grandchild : processes)
+            if (grandchild.second.ppid == child.first) ms += static_cast<double>(grandchild.second.all) * tick;
+    }
     return ms;
 }
 
@@ -84,28 +98,41 @@ struct ChildrenCpu {
     double start_, own_;
 };
 
-// The decoder server's resident memory, in MiB, once it has opened and
-// warmed the modules the pictures so far needed; 0 without a server.
-double ServerResidentMib()
+// The resident memory, in MiB, of the processes named `name` whose parent
+// is `parent`, added up, and the first one's id (0 when there is none).
+double ResidentMib(const char* name, long parent, long* first = nullptr)
 {
+    const std::string named = std::string("(") + name + ")";
     DIR* proc = ::opendir("/proc");
     double mib = 0;
+    if (first) *first = 0;
     while (proc) {
         const dirent* entry = ::readdir(proc);
         if (!entry) break;
         std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
         std::string line;
-        if (!std::getline(stat, line) || line.find("(murgle-decoders)") == std::string::npos) continue;
+        if (!std::getline(stat, line) || line.find(named) == std::string::npos) continue;
         long ppid = 0;
         char state = 0;
-        if (std::sscanf(line.c_str() + line.rfind(')') + 1, " %c %ld", &state, &ppid) != 2 || ppid != ::getpid())
+        if (std::sscanf(line.c_str() + line.rfind(')') + 1, " %c %ld", &state, &ppid) != 2 || ppid != parent)
             continue;
+        if (first && *first == 0) *first = std::atol(entry->d_name);
         std::ifstream status(std::string("/proc/") + entry->d_name + "/status");
         while (std::getline(status, line))
-            if (line.rfind("VmRSS:", 0) == 0) mib = std::atof(line.c_str() + 6) / 1024.0;
+            if (line.rfind("VmRSS:", 0) == 0) mib += std::atof(line.c_str() + 6) / 1024.0;
     }
     if (proc) ::closedir(proc);
     return mib;
+}
+
+// The decoder server's resident memory once it has opened and warmed the
+// modules the pictures so far needed, and that of the decoders it keeps;
+// 0 without a server.
+void ReportResident(benchmark::State& state)
+{
+    long server = 0;
+    state.counters["server_rss_mib"] = ResidentMib("murgle-decoders", ::getpid(), &server);
+    state.counters["decoders_rss_mib"] = server ? ResidentMib("murgle-decoder", server) : 0;
 }
 
 std::vector<unsigned char> SmallWebP()
@@ -177,7 +204,7 @@ void DecodeInItsProcess(benchmark::State& state, const char* format, const std::
         const ModulePicture picture = DecodeModulePicture(*FormatNamed(format), file.data(), file.size(), 1000000, true);
         if (!picture.picture.IsOk()) state.SkipWithError(static_cast<const char*>(picture.error.message.c_str()));
     }
-    state.counters["server_rss_mib"] = ServerResidentMib();
+    ReportResident(state);
 }
 
 void HandBackOne(const std::string&, const unsigned char*, std::size_t, ResultWriter& out) { out.Number(1); }

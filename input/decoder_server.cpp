@@ -1,6 +1,12 @@
 #include "decoder_server.h"
 
+#include "decoder_channel.h"
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <list>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -17,6 +23,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -56,65 +63,7 @@ struct EndReply {
 
 // The descriptors that travel with a request, in this order.
 enum { kBytesFd, kResultFd, kOutputFd, kReplyFd, kRequestFds };
-
-bool SendWithFds(int socket, const void* data, std::size_t size, const int* fds, int count)
-{
-    struct iovec part = {const_cast<void*>(data), size};
-    union {
-        char buffer[CMSG_SPACE(sizeof(int) * kRequestFds)];
-        struct cmsghdr align;
-    } control = {};
-    struct msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    if (count > 0) {
-        message.msg_control = control.buffer;
-        message.msg_controllen = CMSG_SPACE(sizeof(int) * count);
-        struct cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int) * count);
-        std::memcpy(CMSG_DATA(header), fds, sizeof(int) * count);
-    }
-    for (;;) {
-        const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        return sent == static_cast<ssize_t>(size);
-    }
-}
-
-// One message; the descriptors that came with it go to `fds` (up to
-// `most`, the rest closed). Returns its size, 0 at the end, -1 on error.
-ssize_t ReceiveWithFds(int socket, void* data, std::size_t size, int* fds, int most, int& count)
-{
-    struct iovec part = {data, size};
-    union {
-        char buffer[CMSG_SPACE(sizeof(int) * kRequestFds)];
-        struct cmsghdr align;
-    } control;
-    struct msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control.buffer;
-    message.msg_controllen = sizeof control.buffer;
-    count = 0;
-    ssize_t got;
-    do got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-    while (got < 0 && errno == EINTR);
-    if (got < 0) return -1;
-    for (struct cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
-        const int n = static_cast<int>((header->cmsg_len - CMSG_LEN(0)) / sizeof(int));
-        for (int i = 0; i < n; ++i) {
-            int fd;
-            std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
-            if (count < most) fds[count++] = fd;
-            else ::close(fd);
-        }
-    }
-    if (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) return -1;
-    return got;
-}
+static_assert(kRequestFds <= kMostPassedFds);
 
 void CloseAll(const int* fds, int count)
 {
@@ -162,11 +111,210 @@ const DecoderJob* LocateJob(const Request& request, const std::string& path)
     return reinterpret_cast<const DecoderJob*>(reinterpret_cast<std::uintptr_t>(info.dli_fbase) + request.offset);
 }
 
-struct Running {
-    pid_t pid;
-    int pidfd;
-    int reply;
+// ---- The decoders the server keeps ---------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// What a picture may bring the decoder it shares with others, in bytes:
+// a larger one gets a decoder of its own.
+constexpr std::uint64_t kMostSharedPicture = 16ULL << 20;
+// How far a kept decoder may grow past the server's size at its fork
+// (address space, and memory resident) before it is let go.
+constexpr std::uint64_t kMostGrowth = 128ULL << 20;
+constexpr std::uint64_t kMostResidentGrowth = 64ULL << 20;
+// Its address space may never pass the picture's own limit by more than
+// this, whatever it does to its own limits.
+constexpr std::uint64_t kSpareSpace = kMostGrowth + kMostSharedPicture + (16ULL << 20);
+// A decoder with nothing to do ends after this long.
+constexpr auto kIdleFor = std::chrono::seconds(10);
+
+struct Memory {
+    std::uint64_t space = 0, resident = 0;  // bytes
 };
+
+Memory MemoryOf(const char* statm)
+{
+    Memory memory;
+    const int fd = ::open(statm, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return memory;
+    char text[128] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long long size = 0, resident = 0;
+    if (n > 0 && std::sscanf(text, "%llu %llu", &size, &resident) == 2) {
+        const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        memory = {size * page, resident * page};
+    }
+    return memory;
+}
+
+Memory MemoryOf(pid_t pid) { return MemoryOf(("/proc/" + std::to_string(pid) + "/statm").c_str()); }
+
+// The processor time a process has used, in whole seconds, rounded up: a
+// picture's limit counts from there, so it gets at least its seconds.
+std::uint64_t SecondsUsed(pid_t pid)
+{
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[1024] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    const char* after = n > 0 ? std::strrchr(text, ')') : nullptr;
+    if (!after) return 0;
+    unsigned long long user = 0, system = 0;
+    // After the name: state, then eleven fields before the times.
+    if (std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return 0;
+    const unsigned long long tick = static_cast<unsigned long long>(::sysconf(_SC_CLK_TCK));
+    return (user + system + tick - 1) / tick;
+}
+
+// How many times this process has loaded a library: a decoder forked
+// before the last load lacks what a job's preparation opened since.
+unsigned long long LibrariesLoaded()
+{
+    unsigned long long adds = 0;
+    ::dl_iterate_phdr(
+        [](struct dl_phdr_info* info, std::size_t size, void* data) {
+            if (size >= offsetof(struct dl_phdr_info, dlpi_adds) + sizeof info->dlpi_adds)
+                *static_cast<unsigned long long*>(data) = info->dlpi_adds;
+            return 1;
+        },
+        &adds);
+    return adds;
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int pidfd = -1;
+    int channel = -1;  // the server's end of its orders
+    const DecoderJob* job = nullptr;
+    unsigned long long libraries = 0;  // LibrariesLoaded() at its fork
+    DecoderLimits limits = {};
+    bool shared = true;   // may decode more than one picture
+    bool ending = false;  // killed, to be waited for
+    unsigned pictures = 0;
+    Memory atFork;
+    Clock::time_point idleSince;
+    // The picture it decodes, if any: where the program hears how it went,
+    // whether the decoder said it has done with it, whether it failed, and
+    // whether the program took its whole result.
+    int reply = -1;
+    bool done = false, failed = false, handedBack = false;
+    int waitAt[3] = {-1, -1, -1};  // its places in the server's poll
+};
+
+bool SameLimits(const DecoderLimits& a, const DecoderLimits& b)
+{
+    return a.memoryBytes == b.memoryBytes && a.seconds == b.seconds;
+}
+
+void End(Worker& worker)
+{
+    if (worker.ending) return;
+    ::syscall(SYS_pidfd_send_signal, worker.pidfd, SIGKILL, nullptr, 0);
+    worker.ending = true;
+}
+
+// Tells the program how its picture ended, once.
+void Answer(Worker& worker, int status)
+{
+    if (worker.reply < 0) return;
+    const EndReply answer = {status};
+    SendWithFds(worker.reply, &answer, sizeof answer, nullptr, 0);
+    ::close(worker.reply);
+    worker.reply = -1;
+}
+
+// Once the decoder has done with its picture and the program has its whole
+// result, the decoder waits for the next picture, unless the picture
+// failed, the decoder has decoded its share, or it grew too much.
+void Settle(Worker& worker)
+{
+    if (!worker.done || !worker.handedBack) return;
+    Answer(worker, 0);
+    const Memory now = MemoryOf(worker.pid);
+    const bool fit = now.space > 0 && now.space <= worker.atFork.space + kMostGrowth &&
+                     now.resident <= worker.atFork.resident + kMostResidentGrowth;
+    if (worker.failed || !worker.shared || worker.pictures >= PicturesPerDecoder() || !fit) End(worker);
+    worker.idleSince = Clock::now();
+}
+
+bool SetLimit(pid_t pid, int resource, rlim_t soft, rlim_t hard)
+{
+    const struct rlimit limit = {std::min(soft, hard), hard};
+    return ::prlimit(pid, static_cast<__rlimit_resource>(resource), &limit, nullptr) == 0;
+}
+
+std::uint64_t PageRounded(std::uint64_t bytes)
+{
+    const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+// A new decoder for `job`, its limits set for good: address space and
+// processor time it can never pass, whatever becomes of it.
+Worker* StartWorker(std::list<Worker>& workers, const DecoderJob& job, const DecoderLimits& limits, bool shared,
+                    std::uint64_t pictureSize, std::string& why)
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        why = std::string("the decoder cannot be started: ") + std::strerror(errno);
+        return nullptr;
+    }
+    Worker worker;
+    worker.atFork = MemoryOf("/proc/self/statm");
+    const pid_t pid = ::fork();
+    if (pid == 0) RunDecoderWorker(ends[1], job);
+    ::close(ends[1]);
+    if (pid < 0) {
+        why = std::string("the decoder cannot be started: ") + std::strerror(errno);
+        ::close(ends[0]);
+        return nullptr;
+    }
+    worker.pid = pid;
+    worker.pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    worker.channel = ends[0];
+    worker.job = &job;
+    worker.libraries = LibrariesLoaded();
+    worker.limits = limits;
+    worker.shared = shared;
+    const std::uint64_t space = worker.atFork.space + PageRounded(pictureSize) + limits.memoryBytes + kSpareSpace;
+    const rlim_t seconds = (static_cast<rlim_t>(limits.seconds) + 1) * (PicturesPerDecoder() + 1);
+    if (worker.pidfd < 0 || worker.atFork.space == 0 || !SetLimit(pid, RLIMIT_AS, space, space) ||
+        !SetLimit(pid, RLIMIT_CPU, limits.seconds, seconds)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        if (worker.pidfd >= 0) ::close(worker.pidfd);
+        ::close(worker.channel);
+        why = "the decoder cannot be watched";
+        return nullptr;
+    }
+    workers.push_back(worker);
+    return &workers.back();
+}
+
+// Hands the picture to the decoder, with this picture's limits: the memory
+// on top of what it holds now with the picture mapped, and the processor
+// time on top of what it has used.
+bool Order(Worker& worker, const Request& request, const std::string& params, const int* fds)
+{
+    const Memory now = MemoryOf(worker.pid);
+    struct rlimit space = {}, seconds = {};
+    if (now.space == 0 || ::prlimit(worker.pid, RLIMIT_AS, nullptr, &space) != 0 ||
+        ::prlimit(worker.pid, RLIMIT_CPU, nullptr, &seconds) != 0 ||
+        !SetLimit(worker.pid, RLIMIT_AS, now.space + PageRounded(request.size) + request.limits.memoryBytes,
+                  space.rlim_max) ||
+        !SetLimit(worker.pid, RLIMIT_CPU, SecondsUsed(worker.pid) + request.limits.seconds, seconds.rlim_max))
+        return false;
+    WorkOrder order = {};
+    order.size = request.size;
+    order.paramsSize = static_cast<std::uint32_t>(params.size());
+    std::string message(reinterpret_cast<const char*>(&order), sizeof order);
+    message += params;
+    const int passed[kOrderFds] = {fds[kBytesFd], fds[kResultFd], fds[kOutputFd]};
+    return SendWithFds(worker.channel, message.data(), message.size(), passed, kOrderFds);
+}
 
 void Refuse(int reply, const std::string& why)
 {
@@ -176,9 +324,10 @@ void Refuse(int reply, const std::string& why)
     SendWithFds(reply, &answer, sizeof answer, nullptr, 0);
 }
 
-// Starts one decoder for the request in `message`; the descriptors are
-// closed here whatever happens.
-void Serve(const char* message, std::size_t size, int* fds, int count, std::vector<Running>& running, int control)
+// Has one decoder decode the picture of the request in `message`: one kept
+// for the same job, limits and libraries that has nothing to do, else a new
+// one. The descriptors are closed here whatever happens.
+void Serve(const char* message, std::size_t size, int* fds, int count, std::list<Worker>& workers)
 {
     Request request;
     if (count != kRequestFds || size < sizeof request) {
@@ -201,64 +350,124 @@ void Serve(const char* message, std::size_t size, int* fds, int count, std::vect
     // that cannot fork safely: the server ends unanswered, and the program
     // forks its decoders itself from then on.
     if (!WaitForOneThread()) ::_exit(0);
-    void* bytes = nullptr;
-    if (why.empty() && request.size > 0) {
-        bytes = ::mmap(nullptr, request.size, PROT_READ, MAP_PRIVATE, fds[kBytesFd], 0);
-        if (bytes == MAP_FAILED) {
-            bytes = nullptr;
-            why = std::string("the picture cannot be handed to its decoder: ") + std::strerror(errno);
+    Worker* worker = nullptr;
+    if (why.empty()) {
+        const unsigned long long libraries = LibrariesLoaded();
+        for (Worker& w : workers)
+            if (w.reply < 0 && w.libraries != libraries) End(w);
+        const bool shared = request.size <= kMostSharedPicture;
+        for (Worker& w : workers)
+            if (shared && w.shared && !w.ending && w.reply < 0 && w.job == job && SameLimits(w.limits, request.limits)) {
+                worker = &w;
+                break;
+            }
+        // One that has gone since its last picture is replaced.
+        if (worker && !Order(*worker, request, params, fds)) {
+            End(*worker);
+            worker = nullptr;
+        }
+        if (!worker) {
+            worker = StartWorker(workers, *job, request.limits, shared, request.size, why);
+            if (worker && !Order(*worker, request, params, fds)) {
+                End(*worker);
+                worker = nullptr;
+                why = "the decoder cannot be started";
+            }
         }
     }
-    pid_t pid = -1;
-    if (why.empty()) {
-        pid = ::fork();
-        if (pid < 0) why = std::string("the decoder cannot be started: ") + std::strerror(errno);
-    }
-    if (pid == 0) {
-        ::close(control);
-        RunDecoder(fds[kResultFd], fds[kOutputFd], *job, params, static_cast<const unsigned char*>(bytes),
-                   static_cast<std::size_t>(request.size), request.limits);
-    }
-    if (bytes) ::munmap(bytes, request.size);
-    const int pidfd = pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
-    if (pid > 0 && pidfd >= 0) {
+    if (worker) {
         StartReply answer = {};
         answer.started = 1;
-        SendWithFds(reply, &answer, sizeof answer, &pidfd, 1);
-        running.push_back({pid, pidfd, reply});
+        SendWithFds(reply, &answer, sizeof answer, &worker->pidfd, 1);
+        worker->reply = reply;
+        worker->done = worker->failed = worker->handedBack = false;
+        ++worker->pictures;
         fds[kReplyFd] = -1;
     } else {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            why = "the decoder cannot be watched";
-        }
         Refuse(reply, why);
     }
     CloseAll(fds, count);
 }
 
+// What a decoder said on its channel: that it has done with its picture.
+// Anything else, or a word out of turn, ends it.
+void HearWorker(Worker& worker)
+{
+    WorkDone done = {};
+    int none[1];
+    int count = 0;
+    const ssize_t got = ReceiveWithFds(worker.channel, &done, sizeof done, none, 0, count);
+    if (got != sizeof done || worker.reply < 0 || worker.done) {
+        End(worker);
+        return;
+    }
+    worker.done = true;
+    worker.failed = done.failed != 0;
+    Settle(worker);
+}
+
+// What the program said of its picture: that it took the whole result. An
+// end without a word is a picture given up: its decoder ends.
+void HearProgram(Worker& worker)
+{
+    char handedBack = 0;
+    int none[1];
+    int count = 0;
+    if (ReceiveWithFds(worker.reply, &handedBack, sizeof handedBack, none, 0, count) != 1 || handedBack != 1) {
+        End(worker);
+        // Still told how it ended, if it waits for that.
+        return;
+    }
+    worker.handedBack = true;
+    Settle(worker);
+}
+
 [[noreturn]] void RunServer(int control)
 {
-    std::vector<Running> running;
+    std::list<Worker> workers;
     std::vector<char> message(sizeof(Request) + kMostPath + kMostParams);
+    std::vector<struct pollfd> waits;
     for (;;) {
-        std::vector<struct pollfd> waits = {{control, POLLIN, 0}};
-        for (const Running& r : running) waits.push_back({r.pidfd, POLLIN, 0});
-        if (::poll(waits.data(), waits.size(), -1) < 0) {
+        waits.assign(1, {control, POLLIN, 0});
+        int timeout = -1;
+        const Clock::time_point now = Clock::now();
+        for (Worker& w : workers) {
+            w.waitAt[0] = static_cast<int>(waits.size());
+            waits.push_back({w.pidfd, POLLIN, 0});
+            w.waitAt[1] = -1;
+            if (!w.ending) {
+                w.waitAt[1] = static_cast<int>(waits.size());
+                waits.push_back({w.channel, POLLIN, 0});
+            }
+            w.waitAt[2] = -1;
+            if (w.reply >= 0 && !w.handedBack && !w.ending) {
+                w.waitAt[2] = static_cast<int>(waits.size());
+                waits.push_back({w.reply, POLLIN, 0});
+            }
+            if (w.reply < 0 && !w.ending) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w.idleSince + kIdleFor - now);
+                const int ms = static_cast<int>(std::max<long long>(0, left.count()) + 1);
+                timeout = timeout < 0 ? ms : std::min(timeout, ms);
+            }
+        }
+        if (::poll(waits.data(), waits.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        // Children that ended: the program hears how.
-        for (std::size_t i = running.size(); i-- > 0;) {
-            if (!waits[i + 1].revents) continue;
+        for (auto w = workers.begin(); w != workers.end();) {
+            if (w->waitAt[1] >= 0 && waits[w->waitAt[1]].revents) HearWorker(*w);
+            if (w->waitAt[2] >= 0 && waits[w->waitAt[2]].revents && !w->ending) HearProgram(*w);
+            if (w->reply < 0 && !w->ending && Clock::now() - w->idleSince >= kIdleFor) End(*w);
             int status = 0;
-            if (::waitpid(running[i].pid, &status, WNOHANG) == 0) continue;
-            const EndReply answer = {status};
-            SendWithFds(running[i].reply, &answer, sizeof answer, nullptr, 0);
-            ::close(running[i].reply);
-            ::close(running[i].pidfd);
-            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            if (waits[w->waitAt[0]].revents && ::waitpid(w->pid, &status, WNOHANG) == w->pid) {
+                // It ended: the program hears how, if its picture was not over.
+                Answer(*w, status);
+                ::close(w->pidfd);
+                ::close(w->channel);
+                w = workers.erase(w);
+                continue;
+            }
+            ++w;
         }
         if (waits[0].revents) {
             int fds[kRequestFds];
@@ -269,10 +478,10 @@ void Serve(const char* message, std::size_t size, int* fds, int count, std::vect
                 if (got == 0 || (waits[0].revents & (POLLHUP | POLLERR))) break;  // the program has ended
                 continue;
             }
-            Serve(message.data(), static_cast<std::size_t>(got), fds, count, running, control);
+            Serve(message.data(), static_cast<std::size_t>(got), fds, count, workers);
         }
     }
-    for (const Running& r : running) ::kill(r.pid, SIGKILL);
+    for (Worker& w : workers) End(w);
     ::_exit(0);
 }
 
@@ -312,6 +521,17 @@ void WriteAll(int fd, const unsigned char* bytes, std::size_t size, bool& ok)
 }
 
 }  // namespace
+
+unsigned PicturesPerDecoder()
+{
+    static const unsigned pictures = [] {
+        const char* text = std::getenv("MURGLE_DECODER_PICTURES");
+        char* end = nullptr;
+        const unsigned long value = text && *text ? std::strtoul(text, &end, 10) : 0;
+        return end && *end == '\0' && value > 0 && value <= 100000 ? static_cast<unsigned>(value) : 32u;
+    }();
+    return pictures;
+}
 
 bool WaitForOneThread()
 {
@@ -427,16 +647,42 @@ ServerAnswer StartServedDecoder(const DecoderJob& job, const std::string& params
     return ServerAnswer::Started;
 }
 
-int EndServedDecoder(ServedDecoder& decoder, bool wanted)
+int EndServedDecoder(ServedDecoder& decoder, bool handedBack, int output)
 {
-    ::syscall(SYS_pidfd_send_signal, decoder.pidfd, SIGKILL, nullptr, 0);
-    ::close(decoder.pidfd);
     EndReply answer = {-1};
     int none = -1, count = 0;
-    if (wanted && ReceiveWithFds(decoder.reply, &answer, sizeof answer, &none, 1, count) != sizeof answer)
+    bool kept = false;
+    if (handedBack) {
+        // The server keeps it once it has done with the picture, which is
+        // at once; one that takes longer is ended. What it still writes
+        // meanwhile is dropped, so that it never waits on a full pipe.
+        const char word = 1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        bool asked = SendWithFds(decoder.reply, &word, sizeof word, nullptr, 0);
+        while (asked && !kept) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            struct pollfd p[2] = {{decoder.reply, POLLIN, 0}, {output, POLLIN, 0}};
+            const int n = ::poll(p, output >= 0 ? 2 : 1, static_cast<int>(left.count()));
+            if (n < 0 && errno != EINTR) break;
+            if (n <= 0) continue;
+            if (p[0].revents) {
+                kept = ReceiveWithFds(decoder.reply, &answer, sizeof answer, &none, 1, count) == sizeof answer;
+                asked = false;
+            }
+            if (output >= 0 && p[1].revents) {
+                char dropped[4096];
+                const ssize_t got = ::read(output, dropped, sizeof dropped);
+                if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) output = -1;
+            }
+        }
+    }
+    if (!kept) ::syscall(SYS_pidfd_send_signal, decoder.pidfd, SIGKILL, nullptr, 0);
+    ::close(decoder.pidfd);
+    if (!handedBack && ReceiveWithFds(decoder.reply, &answer, sizeof answer, &none, 1, count) != sizeof answer)
         answer.status = -1;
     if (count == 1) ::close(none);
     ::close(decoder.reply);
     decoder = ServedDecoder();
-    return answer.status;
+    return handedBack ? -1 : answer.status;
 }

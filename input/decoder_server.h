@@ -3,10 +3,14 @@
 // way: a process with threads cannot fork safely (another thread may hold
 // the allocator's lock, or any other, for ever in the copy), and the
 // window, a batch's workers and the decoders' own libraries all start
-// threads. For each picture it forks a fresh child of its own, which
-// walls itself in and decodes exactly as a child of the program would;
-// the child writes its result straight to the program through a pipe the
-// program made, and the server tells the program how the child ended.
+// threads. It forks a decoder's process of its own, which walls itself in
+// as a child of the program would, and keeps it for the next picture of
+// the same job while each picture goes well: a picture that fails, crashes,
+// runs out of time or memory never hands its process on, nor does one that
+// leaves it grown; each process decodes at most PicturesPerDecoder()
+// pictures and ends when it has had nothing to do for a while. The
+// decoder writes its result straight to the program through a pipe the
+// program made, and the server tells the program how its picture ended.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +24,10 @@ struct ServedDecoder {
     int reply = -1;  ///< where the server tells how it ended
 };
 
+/// The most pictures one decoder's process decodes: 32, or what
+/// MURGLE_DECODER_PICTURES says (1: a fresh process for every picture).
+unsigned PicturesPerDecoder();
+
 enum class ServerAnswer { Started, Refused, NoServer };
 
 /// Asks the server to run `job` on the picture in a child whose result and
@@ -30,10 +38,11 @@ ServerAnswer StartServedDecoder(const DecoderJob& job, const std::string& params
                                 std::size_t size, const DecoderLimits& limits, int result, int output,
                                 ServedDecoder& started, std::string& why);
 
-/// Ends the child if it still runs and, when `wanted`, returns its wait
-/// status (else, or when the server could not say, -1): a decoder that
-/// handed back its result is not waited for.
-int EndServedDecoder(ServedDecoder& decoder, bool wanted);
+/// Once the picture is over. A decoder that handed back its whole result
+/// goes back to the server for the next picture (what it still writes on
+/// `output` meanwhile is read and dropped), and -1 is returned. Any other
+/// is ended, and its wait status returned (-1 when the server cannot say).
+int EndServedDecoder(ServedDecoder& decoder, bool handedBack, int output);
 
 /// Whether this process has a server to ask.
 bool HasDecoderServer();

@@ -156,6 +156,8 @@ void DecodeWithToolkit(const std::string& params, const unsigned char* bytes, st
     unsigned char mask[3] = {0, 0, 0};
     if (image.HasMask()) image.GetOrFindMaskColour(&mask[0], &mask[1], &mask[2]);
     const InputError& error = loaded.error;
+    // A picture its reader refused may have left it in any state.
+    if (!ok) out.Failed();
     out.Number(static_cast<std::uint64_t>(error.what)) && out.Text(error.message) && out.Number(error.width) &&
         out.Number(error.height) && out.Number(error.limit) && out.Number(error.callersLimit) &&
         out.Text(std::string(loaded.note.utf8_str())) && out.Number(w) && out.Number(h) &&

@@ -86,6 +86,8 @@ void DecodeInModule(const std::string& params, const unsigned char* bytes, std::
     MurglePicture decoded = {};
     const std::uint64_t got = static_cast<std::uint64_t>(decode(&request, &decoded));
     const bool pixels = got == kMurglePictureOk && decoded.rgba;
+    // A picture its decoder refused may have left it in any state.
+    if (got != kMurglePictureOk && got != kMurglePictureOwnSize) out.Failed();
     out.Number(got) && out.Number(decoded.width) && out.Number(decoded.height) && out.Number(decoded.hasAlpha) &&
         out.Bytes(decoded.message, sizeof decoded.message) &&
         (!pixels || out.Bytes(decoded.rgba, static_cast<std::size_t>(decoded.width) * decoded.height * 4));

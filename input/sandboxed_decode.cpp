@@ -1,5 +1,6 @@
 #include "sandboxed_decode.h"
 
+#include "decoder_channel.h"
 #include "decoder_server.h"
 
 #include <algorithm>
@@ -314,6 +315,67 @@ void HandleSignalsForDecoders(std::initializer_list<int> ignored)
     ::_exit(0);
 }
 
+[[noreturn]] void RunDecoderWorker(int channel, const DecoderJob& job)
+{
+    DefaultSignalHandling();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::prctl(PR_SET_NAME, "murgle-decoder");
+    // Its orders come on its standard input. Between pictures its output
+    // and result point there too, so that the numbers of the pipes are
+    // never a library's: a file opened meanwhile gets a higher one.
+    channel = ::fcntl(channel, F_DUPFD, 10);
+    int rules = fileRules >= 0 ? ::fcntl(fileRules, F_DUPFD, 10) : -1;
+    for (int fd = STDIN_FILENO; fd <= kResultFd; ++fd) ::dup2(channel, fd);
+    if (rules >= 0) rules = ::dup2(rules, kRulesFd);
+    ::close_range(rules >= 0 ? kRulesFd + 1 : kResultFd + 1, ~0U, 0);
+    SetLimit(RLIMIT_CORE, 0, 0);
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    ApplyFileRules(rules);
+    InstallFilter(compiledFilter);
+    std::vector<char> message(sizeof(WorkOrder) + kMostOrderParams);
+    std::string params;
+    for (;;) {
+        int fds[kOrderFds];
+        int count = 0;
+        WorkOrder order;
+        const ssize_t got = ReceiveWithFds(STDIN_FILENO, message.data(), message.size(), fds, kOrderFds, count);
+        if (got < static_cast<ssize_t>(sizeof order) || count != kOrderFds) ::_exit(0);
+        std::memcpy(&order, message.data(), sizeof order);
+        if (static_cast<std::size_t>(got) != sizeof order + order.paramsSize) ::_exit(0);
+        params.assign(message.data() + sizeof order, order.paramsSize);
+        void* bytes = nullptr;
+        if (order.size > 0) {
+            bytes = ::mmap(nullptr, order.size, PROT_READ, MAP_PRIVATE, fds[kOrderBytesFd], 0);
+            if (bytes == MAP_FAILED) ::_exit(1);
+        }
+        ::close(fds[kOrderBytesFd]);
+        ::dup2(fds[kOrderResultFd], kResultFd);
+        ::dup2(fds[kOrderOutputFd], STDOUT_FILENO);
+        ::dup2(fds[kOrderOutputFd], STDERR_FILENO);
+        ::close(fds[kOrderResultFd]);
+        ::close(fds[kOrderOutputFd]);
+        ResultWriter writer(kResultFd);
+        try {
+            job.decode(params, static_cast<const unsigned char*>(bytes), static_cast<std::size_t>(order.size), writer);
+        } catch (const std::bad_alloc&) {
+            std::fputs("std::bad_alloc\n", stderr);
+            std::fflush(nullptr);
+            ::_exit(1);
+        } catch (...) {
+            ::_exit(1);
+        }
+        std::fflush(nullptr);
+        if (bytes) ::munmap(bytes, order.size);
+        // The pipes go: their readers see their end.
+        for (int fd = STDOUT_FILENO; fd <= kResultFd; ++fd) ::dup2(STDIN_FILENO, fd);
+        const WorkDone done = {writer.HasFailed() ? 1u : 0u, 0};
+        if (!SendWithFds(STDIN_FILENO, &done, sizeof done, nullptr, 0) || writer.HasFailed()) ::_exit(0);
+    }
+}
+
 namespace {
 
 // ---- The parent's side ---------------------------------------------------
@@ -489,7 +551,7 @@ std::string DecodeInChild(const char* decoder, const DecoderJob& job, const std:
     // will: either way it is not waited for.
     int status = 0;
     if (child < 0) {
-        status = EndServedDecoder(served, !received);
+        status = EndServedDecoder(served, received, output.fd[0]);
     } else {
         ::kill(child, SIGKILL);
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

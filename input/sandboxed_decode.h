@@ -50,9 +50,14 @@ public:
     bool Bytes(const void* data, std::size_t size);
     bool Number(std::uint64_t value) { return Bytes(&value, sizeof value); }
     bool Text(const std::string& text) { return Number(text.size()) && Bytes(text.data(), text.size()); }
+    /// The picture failed (its decoder refused it, say): the process that
+    /// read it decodes no other.
+    void Failed() { failed_ = true; }
+    bool HasFailed() const { return failed_; }
 
 private:
     int fd_;
+    bool failed_ = false;
 };
 
 /// The parent's end: reads what the child wrote, in the same pieces, giving
@@ -89,7 +94,9 @@ struct DecoderJob {
 /// 10 s", or what the job's preparation said. `decoder` names the decoder
 /// ("the SVG renderer"). What the decoder writes on its standard output and
 /// error is never shown. The process is started by the decoder server when
-/// the program has one, else forked from the caller.
+/// the program has one, which may have it decode earlier pictures of the
+/// same job that went well (see decoder_server.h), else forked from the
+/// caller for this picture alone.
 std::string DecodeInChild(const char* decoder, const DecoderJob& job, const std::string& params,
                           const unsigned char* bytes, std::size_t size,
                           const std::function<bool(ResultReader&)>& receive,
@@ -135,6 +142,13 @@ void HandleSignalsForDecoders(std::initializer_list<int> ignored);
 /// runs the job and ends. For the server and DecodeInChild only.
 [[noreturn]] void RunDecoder(int result, int output, const DecoderJob& job, const std::string& params,
                              const unsigned char* bytes, std::size_t size, const DecoderLimits& limits);
+
+/// A decoder's process that the server keeps for `job`: walls itself in
+/// as RunDecoder does, then decodes the pictures the server orders on
+/// `channel` (see decoder_channel.h) one after another, until the server
+/// ends it or a picture fails. Its limits of memory and processor time are
+/// set, and set again for each picture, by the server. For the server only.
+[[noreturn]] void RunDecoderWorker(int channel, const DecoderJob& job);
 
 /// Whether a decoder's words (its output, or its own reason for failing)
 /// say that it ran out of memory, which in its process means its limit.

@@ -47,13 +47,19 @@ struct Child {
     Child(const char* name, ChildFn fn) { Children()[name] = fn; }
 };
 
+// Given as a child's argument, the picture is told failed after its
+// result, as a decoder that refused its picture tells it.
+constexpr char kToldFailed[] = "told failed";
+
 // The job's parameters: the child's name, a zero byte, its argument.
 void RunNamedChild(const std::string& params, const unsigned char*, std::size_t, ResultWriter& out)
 {
     const std::size_t zero = params.find('\0');
     const auto found = Children().find(params.substr(0, zero));
     if (found == Children().end()) return;
-    out.Number(found->second(zero == std::string::npos ? std::string() : params.substr(zero + 1)));
+    const std::string argument = zero == std::string::npos ? std::string() : params.substr(zero + 1);
+    out.Number(found->second(argument));
+    if (argument == kToldFailed) out.Failed();
 }
 
 std::string RefuseNamedNothing(const std::string& params, bool)
@@ -128,6 +134,24 @@ const Child children[] = {
              if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler != SIG_DFL) handled |= 1ULL << s;
          }
          return handled;
+     }},
+    {"tells its process", [](const std::string&) { return static_cast<std::uint64_t>(::getpid()); }},
+    // What a decoder's process keeps from one picture to the next: a
+    // count of the pictures that asked for it.
+    {"counts its pictures",
+     [](const std::string&) {
+         static std::uint64_t pictures = 0;
+         return ++pictures;
+     }},
+    {"keeps 96 MiB",
+     [](const std::string&) -> std::uint64_t {
+         static std::vector<char>* kept = new std::vector<char>(96u << 20, 1);
+         return static_cast<std::uint64_t>(kept->back());
+     }},
+    {"holds 160 MiB untouched",
+     [](const std::string&) -> std::uint64_t {
+         static void* volatile held = std::malloc(160u << 20);
+         return held != nullptr;
      }},
     {"counts its other descriptors",
      [](const std::string&) {
@@ -264,6 +288,72 @@ TEST_P(SandboxedDecode, StartsWithDefaultSignalsAndOnlyItsPipes)
     EXPECT_EQ(others, 0u);
 }
 
+// The server keeps a decoder's process for the next picture only while
+// each picture goes well: after any that went wrong, or one that left the
+// process grown, the next is decoded by another process, which has none of
+// the state the picture left. A decoder forked from the caller is fresh
+// for every picture.
+TEST_P(SandboxedDecode, APictureHandsItsProcessOnOnlyIfItWentWell)
+{
+    constexpr DecoderLimits kRoomy = {512ULL << 20, 5};
+    const struct {
+        const char* what;
+        const char* child;
+        bool handsOn;
+        DecoderLimits limits = kSmall;
+        std::string argument = std::string();
+    } cases[] = {
+        {"it handed back its result", "hands back", true},
+        {"it crashed", "crashes", false},
+        {"it aborted (a panic)", "aborts", false},
+        {"it ended without a result", "ends quietly", false},
+        {"it ran out of processor time", "computes for ever", false},
+        {"it ran past the time on the clock", "waits for ever", false},
+        {"it needed more memory than it may take", "takes too much", false},
+        {"its job told the picture failed", "hands back", false, kSmall, kToldFailed},
+        {"it kept 96 MiB resident", "keeps 96 MiB", false, kRoomy},
+        {"it kept 160 MiB of address space", "holds 160 MiB untouched", false, kRoomy},
+        {"it went well under roomier limits", "counts its pictures", true, kRoomy},
+    };
+    // Each case starts from a fresh process and asks for five pictures.
+    if (GetParam() && PicturesPerDecoder() < 5) GTEST_SKIP() << "a process decodes fewer than five pictures here";
+    const bool kept = GetParam();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint64_t before = 0, after = 0, countBefore = 0, countAfter = 0, got = 0;
+        RunChild("crashes", got, std::string(), c.limits);
+        ASSERT_EQ(RunChild("tells its process", before, std::string(), c.limits), "");
+        ASSERT_EQ(RunChild("counts its pictures", countBefore, std::string(), c.limits), "");
+        RunChild(c.child, got, c.argument, c.limits);
+        ASSERT_EQ(RunChild("tells its process", after, std::string(), c.limits), "");
+        ASSERT_EQ(RunChild("counts its pictures", countAfter, std::string(), c.limits), "");
+        if (kept && c.handsOn) {
+            EXPECT_EQ(after, before);
+            EXPECT_GT(countAfter, countBefore);
+        } else {
+            EXPECT_NE(after, before);
+            EXPECT_EQ(countAfter, 1u);
+        }
+    }
+}
+
+// However well its pictures go, a process decodes its share and no more.
+TEST_P(SandboxedDecode, AProcessDecodesAtMostItsShareOfPictures)
+{
+    std::uint64_t got = 0;
+    // A fresh process to start from.
+    RunChild("crashes", got);
+    std::vector<std::uint64_t> counts;
+    for (unsigned n = 0; n < PicturesPerDecoder() + 2; ++n) {
+        ASSERT_EQ(RunChild("counts its pictures", got), "");
+        counts.push_back(got);
+    }
+    for (unsigned n = 0; n < counts.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(counts[n], GetParam() ? n % PicturesPerDecoder() + 1 : 1u);
+    }
+}
+
 // Outside the font and library folders nothing can be read either, where
 // the kernel has Landlock.
 TEST_P(SandboxedDecode, OnlyFontsAndLibrariesAreRead)
@@ -351,6 +441,58 @@ TEST(DecoderServer, StaysOneThreadAfterOpeningTheRenderer)
         EXPECT_EQ(picture.picture.width, 20);
         EXPECT_EQ(ThreadsOf(server), 1);
     }
+}
+
+// The processes the decoder server keeps for the pictures.
+std::vector<pid_t> DecodersOf(pid_t server)
+{
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    while (proc) {
+        const dirent* entry = ::readdir(proc);
+        if (!entry) break;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(murgle-decoder)") == std::string::npos) continue;
+        char state = 0;
+        long ppid = 0;
+        if (std::sscanf(line.c_str() + line.rfind(')') + 1, " %c %ld", &state, &ppid) == 2 && ppid == server &&
+            state != 'Z')
+            found.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
+    }
+    if (proc) ::closedir(proc);
+    return found;
+}
+
+// A drawing the renderer refused never hands its process on, and drawings
+// that render well share one: the module's job tells its failures.
+TEST(DecoderServer, ADrawingTheRendererRefusedHandsNoProcessOn)
+{
+    StartDecoderServer();
+    ASSERT_TRUE(HasDecoderServer());
+    const pid_t server = DecoderServer();
+    ASSERT_GT(server, 0);
+    const auto decode = [](const std::string& svg) {
+        return DecodeModulePicture(*FormatNamed("SVG"), reinterpret_cast<const unsigned char*>(svg.data()), svg.size(),
+                                   1000000, true);
+    };
+    const std::string good = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                             "<rect width='5' height='5'/></svg>";
+    const std::string refused = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><rect";
+    ASSERT_TRUE(decode(good).picture.IsOk());
+    const std::vector<pid_t> first = DecodersOf(server);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(decode(good).picture.IsOk());
+    EXPECT_EQ(DecodersOf(server), first);
+    EXPECT_FALSE(decode(refused).picture.IsOk());
+    // It ends on its own once it has told the picture failed.
+    std::vector<pid_t> left = DecodersOf(server);
+    for (int look = 0; look < 200 && !left.empty(); ++look, left = DecodersOf(server)) ::usleep(10000);
+    EXPECT_TRUE(left.empty());
+    ASSERT_TRUE(decode(good).picture.IsOk());
+    const std::vector<pid_t> next = DecodersOf(server);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_NE(next, first);
 }
 
 // Decoders started while this process's other threads allocate without
