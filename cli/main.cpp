@@ -18,6 +18,7 @@
 #include "picture_input.h"
 #include "png_file.h"
 #include "sandboxed_decode.h"
+#include "site_count_on_demand.h"
 #include "text_picture.h"
 #include "run_status.h"
 #include "text_sink.h"
@@ -178,6 +179,14 @@ int main(int argc, char** argv)
         return kUsage;
     case ParseOutcome::Run:
         break;
+    }
+    // --for counts as the site does with the Unicode module.
+    if (parsed.options.site.site) {
+        std::string why;
+        if (!OpenSiteCount(why)) {
+            PrintError(wxString::FromUTF8(why));
+            return kUsage;
+        }
     }
     // Before anything starts a thread (see decoder_server.h), and only when
     // a picture may need a decoder's process: PNG and JPEG files are read
