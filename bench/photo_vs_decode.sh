@@ -6,7 +6,9 @@
 #   - the 3840 x 2160 picture as PNG against inflating its pixel data alone
 #     (build/bench/inflate_only);
 #   - 8 copies of the 3840 x 2160 JPEG in one --output-dir call against
-#     xargs -P 2 -n 1 jp2a --width=640.
+#     xargs -P 2 -n 1 jp2a --width=640;
+#   - the start-up, 50 starts in a row: --version and a 1 x 1 PNG against
+#     djpeg -version and true (starting a process and nothing more).
 # Rounds are interleaved, each starting one command further on. Prints the
 # median wall time, the median processor time and the peak resident memory
 # of each command, and each converter's ratio to the floor and to jp2a.
@@ -53,6 +55,17 @@ for pic in jpg big png; do
 done
 batch_of() { rm -rf "$work/out"; "$1" -q --output-dir "$work/out" "${batch_files[@]}"; }
 jp2a_pairs() { printf '%s\n' "${batch_files[@]}" | xargs -P 2 -n 1 jp2a --width=640; }
+# A start takes a few milliseconds, finer than GNU time's processor time:
+# each is timed 50 times in a row, by one shell for every command.
+convert -size 1x1 xc:white "$work/one.png"
+starts=(bash -c 'for ((i = 0; i < 50; i++)); do "$@"; done' starts)
+job start_cli "50 starts" "murgleimg-cli --version" "${starts[@]}" "$cli" --version
+[ -z "$other" ] || job start_other "50 starts" "other converter --version" "${starts[@]}" "$other" --version
+job start_floor "50 starts" "djpeg -version" "${starts[@]}" djpeg -version
+job start_true "50 starts" "true" "${starts[@]}" /usr/bin/true
+job tiny_cli "50 x 1x1 PNG" "murgleimg-cli" "${starts[@]}" "$cli" "$work/one.png"
+[ -z "$other" ] || job tiny_other "50 x 1x1 PNG" "other converter" "${starts[@]}" "$other" "$work/one.png"
+job tiny_floor "50 x 1x1 PNG" "djpeg -version" "${starts[@]}" djpeg -version
 job batch_cli "8 x 3840x2160 JPEG" "murgleimg-cli --output-dir" batch_of "$cli"
 [ -z "$other" ] || job batch_other "8 x 3840x2160 JPEG" "other converter --output-dir" batch_of "$other"
 job batch_jp2a "8 x 3840x2160 JPEG" "xargs -P 2 -n 1 jp2a --width=640" jp2a_pairs
@@ -105,7 +118,7 @@ for id in "${jobs[@]}"; do
   vs_floor=- vs_jp2a=-
   case $id in *_cli | *_other)
     [ -z "${middle[${pic}_floor]:-}" ] || vs_floor=$(ratio "${middle[$id]}" "${middle[${pic}_floor]}")
-    vs_jp2a=$(ratio "${middle[$id]}" "${middle[${pic}_jp2a]}") ;;
+    [ -z "${middle[${pic}_jp2a]:-}" ] || vs_jp2a=$(ratio "${middle[$id]}" "${middle[${pic}_jp2a]}") ;;
   esac
   cpu_ms=- rss_mib=-
   [ "${cpu[$id]}" = 0 ] || cpu_ms=$(awk -v v="${cpu[$id]}" 'BEGIN { printf "%.0f", v / 1000 }')

@@ -19,6 +19,7 @@
 
 #include "cli_host.h"
 #include "convert_picture.h"
+#include "file_sink.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "run_status.h"
@@ -98,21 +99,33 @@ Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int
     try {
         CliHost host(options, false, &percent);
         host.SetWorkers(workers);
+        const wxString name = OutputName(input);
+        const wxString textPath = OutputPath(options.outputDir, name, ".txt");
+        // The text goes to its file as it is made, and the file takes its
+        // name only once the picture has been read whole; the messages of
+        // --parts need the whole text first.
+        const bool keepText = options.parts > 0;
         StringSink text;
-        PictureResult result = ConvertPicture(input, options, host, options.previews, &text, threads);
-        if (result.HasText()) result.text = std::move(text.text);
+        FileSink toFile(textPath, AtPath::Replaced);
+        TextSink& sink = keepText ? static_cast<TextSink&>(text) : toFile;
+        PictureResult result = ConvertPicture(input, options, host, options.previews, &sink, threads);
+        if (result.HasText() && keepText) result.text = std::move(text.text);
         if (!result.HasText()) {
             outcome.status = result.status;
             outcome.messages.push_back(input + ": " + result.error);
             return outcome;
         }
         if (!result.note.empty() && !options.quiet) outcome.messages.push_back(input + ": " + result.note);
-        const wxString name = OutputName(input);
         std::vector<wxString> errors;
-        const wxString textPath = OutputPath(options.outputDir, name, ".txt");
-        outcome.status = WritePictureOutputs(result, options.parts > 0 ? wxString() : textPath,
-                                             options.previews ? OutputPath(options.outputDir, name, ".xhtml") : wxString(),
-                                             errors, AtPath::Replaced);
+        if (!keepText && (result.sinkFailed || !toFile.Commit())) {
+            errors.push_back("cannot write " + textPath + ": " + toFile.Error());
+            outcome.status = kWriteError;
+        }
+        outcome.status = WorseStatus(
+            outcome.status,
+            WritePictureOutputs(result, wxString(),
+                                options.previews ? OutputPath(options.outputDir, name, ".xhtml") : wxString(), errors,
+                                AtPath::Replaced));
         if (options.parts > 0)
             outcome.status = WorseStatus(outcome.status,
                                          WriteMessages(result.text, options, textPath, errors, AtPath::Replaced));

@@ -21,22 +21,25 @@ namespace {
 const char kProgram[] = "murgleimg-cli";
 const char kVersion[] = MURGLE_VERSION;
 
-// The parser's entries, made from the option table once.
-const std::vector<wxCmdLineEntryDesc>& Entries()
+// The parser's entries, made from the option table once. The parser turns
+// every help line into its own string as it takes them, which costs a run
+// more than the rest of the parsing: a run is parsed without them, and only
+// --help parses again with them.
+const std::vector<wxCmdLineEntryDesc>& Entries(bool withHelp)
 {
     static const std::vector<std::string> helps = [] {
         std::vector<std::string> lines;
         for (const OptionRow& row : OptionTable()) lines.push_back(row.HelpLine());
         return lines;
     }();
-    static const std::vector<wxCmdLineEntryDesc> entries = [] {
+    const auto make = [](bool help) {
         std::vector<wxCmdLineEntryDesc> list;
         const std::vector<OptionRow>& table = OptionTable();
         for (std::size_t i = 0; i < table.size(); ++i) {
             const OptionRow& row = table[i];
             const bool isHelp = std::strcmp(row.longName, "help") == 0;
             list.push_back({row.kind == OptionKind::Switch ? wxCMD_LINE_SWITCH : wxCMD_LINE_OPTION, row.shortName,
-                            row.longName, helps[i].c_str(),
+                            row.longName, help ? helps[i].c_str() : "",
                             row.kind == OptionKind::Switch   ? wxCMD_LINE_VAL_NONE
                             : row.kind == OptionKind::Number ? wxCMD_LINE_VAL_NUMBER
                                                              : wxCMD_LINE_VAL_STRING,
@@ -46,7 +49,12 @@ const std::vector<wxCmdLineEntryDesc>& Entries()
                         wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE});
         list.push_back({wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0});
         return list;
-    }();
+    };
+    if (withHelp) {
+        static const std::vector<wxCmdLineEntryDesc> entries = make(true);
+        return entries;
+    }
+    static const std::vector<wxCmdLineEntryDesc> entries = make(false);
     return entries;
 }
 
@@ -102,11 +110,13 @@ void ReadTable(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
 }
 
 // Options whose value is the next argument.
-bool TakesValue(const wxString& arg)
+bool TakesValue(const char* arg)
 {
+    if (arg[0] != '-') return false;
     for (const OptionRow& row : OptionTable()) {
         if (row.kind == OptionKind::Switch) continue;
-        if ((row.shortName && arg == wxString("-") + row.shortName) || arg == wxString("--") + row.longName)
+        if ((row.shortName && std::strcmp(arg + 1, row.shortName) == 0) ||
+            (arg[1] == '-' && std::strcmp(arg + 2, row.longName) == 0))
             return true;
     }
     return false;
@@ -216,7 +226,7 @@ std::vector<char*> WithStandardInputLast(int argc, char** argv)
     int stdinGiven = 0;
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
-        const bool isValue = i > 0 && TakesValue(wxString(argv[i - 1]));
+        const bool isValue = i > 0 && TakesValue(argv[i - 1]);
         if (i > 0 && !optionsEnded && std::strcmp(argv[i], "-") == 0 && !isValue) {
             ++stdinGiven;
             continue;
@@ -248,9 +258,8 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
 {
     ParseOutcome outcome;
     std::vector<char*> args = WithStandardInputLast(argc, argv);
-    wxCmdLineParser parser(Entries().data());
+    wxCmdLineParser parser(Entries(false).data());
     parser.SetCmdLine(static_cast<int>(args.size()), args.data());
-    parser.SetLogo(wxString::Format("%s %s: turns an image into text art of combining marks.", kProgram, kVersion));
 
     CollectingOutput collected;
     int result;
@@ -259,8 +268,12 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
         result = parser.Parse(false);
     }
     if (result == -1) {
+        wxCmdLineParser helpParser(Entries(true).data());
+        helpParser.SetCmdLine(static_cast<int>(args.size()), args.data());
+        helpParser.SetLogo(
+            wxString::Format("%s %s: turns an image into text art of combining marks.", kProgram, kVersion));
         outcome.kind = ParseOutcome::Help;
-        outcome.message = HelpText(parser);
+        outcome.message = HelpText(helpParser);
         return outcome;
     }
     if (result != 0) {

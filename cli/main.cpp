@@ -12,12 +12,14 @@
 #include "batch.h"
 #include "cli_host.h"
 #include "cli_options.h"
+#include "file_sink.h"
 #include "convert_picture.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "picture_input.h"
 #include "png_file.h"
 #include "sandboxed_decode.h"
+#include "site_count_on_demand.h"
 #include "text_picture.h"
 #include "run_status.h"
 #include "text_sink.h"
@@ -30,33 +32,6 @@ public:
     {
         return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
     }
-};
-
-// The new file for -o, made when the first text comes, so that a picture
-// that cannot be read is told as such whatever the output's trouble.
-class FileSink : public TextSink {
-public:
-    explicit FileSink(const wxString& path) : path_(path) {}
-    bool Write(const std::string& bytes) override { return Open() && file_.Write(bytes.data(), bytes.size()); }
-    /// Puts the file in place of the output (made now if no text came).
-    bool Commit() { return Open() && file_.Commit(); }
-    const wxString& Error() const { return file_.Error(); }
-    const wxString& Path() const { return path_; }
-
-private:
-    bool Open()
-    {
-        if (!opened_) {
-            opened_ = true;
-            openedWell_ = file_.Open(path_);
-        }
-        return openedWell_;
-    }
-
-    wxString path_;
-    ReplacingFile file_;
-    bool opened_ = false;
-    bool openedWell_ = false;
 };
 
 // The text drawn in its font to options.png, whole or not at all.
@@ -178,6 +153,14 @@ int main(int argc, char** argv)
         return kUsage;
     case ParseOutcome::Run:
         break;
+    }
+    // --for counts as the site does with the Unicode module.
+    if (parsed.options.site.site) {
+        std::string why;
+        if (!OpenSiteCount(why)) {
+            PrintError(wxString::FromUTF8(why));
+            return kUsage;
+        }
     }
     // Before anything starts a thread (see decoder_server.h), and only when
     // a picture may need a decoder's process: PNG and JPEG files are read

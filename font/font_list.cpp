@@ -4,8 +4,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-const char kFontListHint[] = "fonts that have the combining marks: fc-list :charset=300 family";
-
 std::vector<std::string> FontsWithMarks()
 {
     std::vector<std::string> families;

@@ -11,4 +11,4 @@
 std::vector<std::string> FontsWithMarks();
 
 /// What to run to list those fonts, said after a font that is not found.
-extern const char kFontListHint[];
+inline constexpr char kFontListHint[] = "fonts that have the combining marks: fc-list :charset=300 family";

@@ -4,8 +4,6 @@
 #include <mutex>
 #include <string>
 
-#include <wx/string.h>
-
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -23,8 +21,8 @@ std::string ExecutableDirectory()
 
 }  // namespace
 
-void* OpenProgramModule(const char* file, const char* symbol, const char* name, const char* packages,
-                        std::string& why)
+void* OpenModuleFunction(const char* file, const char* symbol, const std::string& purpose, const char* kind,
+                         const char* packages, std::string& why)
 {
     static std::mutex lock;
     static std::map<std::string, void*> opened;
@@ -34,22 +32,26 @@ void* OpenProgramModule(const char* file, const char* symbol, const char* name, 
 
     const std::string dir = ExecutableDirectory();
     const std::string places[] = {dir + "/" + file, dir + "/" MURGLE_MODULES_FROM_BIN "/" + file};
+    const std::string needs = purpose + " needs ";
     for (const std::string& place : places) {
         if (::access(place.c_str(), F_OK) != 0) continue;
         void* library = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) {
-            why = wxString::Format("reading %s pictures needs Debian's package %s (apt install %s): %s", name,
-                                   packages, packages, ::dlerror())
-                      .utf8_string();
+            why = needs + "Debian's package " + packages + " (apt install " + packages + "): " + ::dlerror();
             return nullptr;
         }
         function = ::dlsym(library, symbol);
-        if (!function) why = place + " is not a picture module of this program";
+        if (!function) why = place + " is not a " + kind + " of this program";
         return function;
     }
-    why = wxString::Format("reading %s pictures needs this program's module %s, which is not installed beside it "
-                           "(it uses Debian's package %s)",
-                           name, file, packages)
-              .utf8_string();
+    why = needs + "this program's module " + file + ", which is not installed beside it (it uses Debian's package " +
+          packages + ")";
     return nullptr;
+}
+
+void* OpenProgramModule(const char* file, const char* symbol, const char* name, const char* packages,
+                        std::string& why)
+{
+    return OpenModuleFunction(file, symbol, std::string("reading ") + name + " pictures", "picture module", packages,
+                              why);
 }

@@ -36,6 +36,8 @@ lib/murgleimg/murgleimg-heif.so                     |file
 lib/murgleimg/murgleimg-svg.so                      |file
 lib/murgleimg/murgleimg-jxl.so                      |file
 lib/murgleimg/murgleimg-toolkit.so                  |file
+lib/murgleimg/murgleimg-font.so                     |file
+lib/murgleimg/murgleimg-unicode.so                  |file
 share/doc/murgleimg/copyright                       |file
 share/applications/$app_id.desktop                  |file
 share/metainfo/$app_id.metainfo.xml                 |file
@@ -59,6 +61,13 @@ target=$(cd "$usr/bin" && readlink -f murgleimg)
 gif=$here/../fixtures/transparent.gif
 [ "$("$usr/bin/murgleimg-cli" -q "$gif" 2>&1)" = "$("$build/murgleimg-cli" -q "$gif" 2>&1)" ] ||
   fail "installed murgleimg-cli reads a GIF differently: $("$usr/bin/murgleimg-cli" -q "$gif" 2>&1 | head -c 300)"
+# And its font model and site count through theirs, found the same way.
+sample=$here/../../assets/sample.png
+for options in "--font FreeSerif" "--for x"; do
+  # shellcheck disable=SC2086
+  cmp -s <("$usr/bin/murgleimg-cli" -q $options "$sample" 2>&1) <("$build/murgleimg-cli" -q $options "$sample" 2>&1) ||
+    fail "installed murgleimg-cli $options converts differently: $("$usr/bin/murgleimg-cli" -q $options "$sample" 2>&1 | head -c 300)"
+done
 
 # The desktop entry: valid, starting a program that is installed, with an
 # icon that exists at every size installed.

@@ -30,7 +30,8 @@ done
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6, $7, $8 }' | sed 's/ *$//')
 for path in ./usr/bin/murgleimg-cli "./usr/bin/murgleimg -> ../lib/murgleimg/murgleimg" \
   ./usr/lib/murgleimg/murgleimg ./usr/lib/murgleimg/xulrunner/ \
-  ./usr/lib/murgleimg/murgleimg-webp.so ./usr/lib/murgleimg/murgleimg-svg.so ./usr/lib/murgleimg/murgleimg-jxl.so ./usr/lib/murgleimg/murgleimg-toolkit.so ./usr/share/doc/murgleimg/copyright \
+  ./usr/lib/murgleimg/murgleimg-webp.so ./usr/lib/murgleimg/murgleimg-svg.so ./usr/lib/murgleimg/murgleimg-jxl.so ./usr/lib/murgleimg/murgleimg-toolkit.so \
+  ./usr/lib/murgleimg/murgleimg-font.so ./usr/lib/murgleimg/murgleimg-unicode.so ./usr/share/doc/murgleimg/copyright \
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
   ./usr/share/icons/hicolor/scalable/apps/murgleimg.svg ./usr/share/icons/hicolor/48x48/apps/murgleimg.png \
   ./usr/share/man/man1/murgleimg.1.gz ./usr/share/man/man1/murgleimg-cli.1.gz \
