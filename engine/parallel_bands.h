@@ -16,13 +16,17 @@
 struct BandText {
     std::u32string text;
     CellTextCounts counts;
+    /// For a run that hands its rows on as UTF-8: the text encoded, and
+    /// the fill characters trimmed off its end (not yet taken off counts).
+    std::string utf8;
+    int trimmed = 0;
 };
 
 /// Reads band `index` into `band`; on the caller's thread, in order.
 using LoadBand = std::function<void(int index, CellBand& band)>;
 /// Turns band `index` into `out` (emptied first); on any thread, so it must
-/// share nothing it writes.
-using ConvertBand = std::function<void(int index, const CellBand& band, BandText& out)>;
+/// share nothing it writes but the band.
+using ConvertBand = std::function<void(int index, CellBand& band, BandText& out)>;
 /// Ends band `index`; on the caller's thread, in order. False stops: no
 /// band after it is ended.
 using EndBand = std::function<bool(int index, BandText& text)>;
