@@ -178,6 +178,9 @@ private:
             if (!utf8) return;
             // The first row keeps one character, as the whole text does.
             if (trim) out.trimmed = TrimFill(out.text, settings_.fillChar, index == 0 ? 1 : 0);
+            // Room for the worst case, so that the encoding needs no count
+            // first; the slot keeps it for the bands after.
+            out.utf8.reserve(4 * (out.text.length() + kRowTerminator.length()));
             // Led by the row terminator before it, which the settings' text holds.
             if (index > 0) AppendUtf8(out.utf8, kRowTerminator);
             AppendUtf8(out.utf8, out.text);
