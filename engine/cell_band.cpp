@@ -18,8 +18,7 @@ void ShiftInto(const std::uint64_t* bits, int count, int offset, std::uint64_t* 
 }  // namespace
 
 CellBand::CellBand(int width)
-    : width_(width),
-      words_((width + 63) / 64 + 1),
+    : words_((width + 63) / 64 + 1),
       ink_(static_cast<std::size_t>(kCellSize) * words_),
       dark_(static_cast<std::size_t>(kCellSize) * words_),
       spanInk_(words_),
@@ -29,46 +28,23 @@ CellBand::CellBand(int width)
 
 void CellBand::Load(PreparedSource& source, int top, unsigned char* scratch)
 {
-    for (int r = 0; r < kCellSize; ++r) RowBits(r, source.Row(top + r, scratch));
-}
-
-void CellBand::Read(PreparedSource& source, int top)
-{
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
-    pixels_.resize(kCellSize * rowBytes);
     for (int r = 0; r < kCellSize; ++r) {
-        unsigned char* own = &pixels_[r * rowBytes];
-        PreparedRow row = source.Row(top + r, own);
-        // A row of the picture itself is only lent until the source moves on.
-        if (row.pixels > 0 && row.rgb != own) {
-            std::copy_n(row.rgb, static_cast<std::size_t>(row.pixels) * 3, own);
-            row.rgb = own;
+        const PreparedRow row = source.Row(top + r, scratch);
+        std::uint64_t* ink = &ink_[static_cast<std::size_t>(r) * words_];
+        std::uint64_t* dark = &dark_[static_cast<std::size_t>(r) * words_];
+        std::fill(ink, ink + words_, 0);
+        std::fill(dark, dark + words_, 0);
+        if (row.pixels == 0) continue;
+        if (row.offset == 0) {
+            PixelRowBits(row.rgb, row.pixels, ink, dark);
+            continue;
         }
-        rows_[r] = row;
+        // The white border has no ink and is not dark: the row's own
+        // bits, moved right by the border's width.
+        PixelRowBits(row.rgb, row.pixels, spanInk_.data(), spanDark_.data());
+        ShiftInto(spanInk_.data(), row.pixels, row.offset, ink);
+        ShiftInto(spanDark_.data(), row.pixels, row.offset, dark);
     }
-}
-
-void CellBand::MakeBits()
-{
-    for (int r = 0; r < kCellSize; ++r) RowBits(r, rows_[r]);
-}
-
-void CellBand::RowBits(int r, const PreparedRow& row)
-{
-    std::uint64_t* ink = &ink_[static_cast<std::size_t>(r) * words_];
-    std::uint64_t* dark = &dark_[static_cast<std::size_t>(r) * words_];
-    std::fill(ink, ink + words_, 0);
-    std::fill(dark, dark + words_, 0);
-    if (row.pixels == 0) return;
-    if (row.offset == 0) {
-        PixelRowBits(row.rgb, row.pixels, ink, dark);
-        return;
-    }
-    // The white border has no ink and is not dark: the row's own
-    // bits, moved right by the border's width.
-    PixelRowBits(row.rgb, row.pixels, spanInk_.data(), spanDark_.data());
-    ShiftInto(spanInk_.data(), row.pixels, row.offset, ink);
-    ShiftInto(spanDark_.data(), row.pixels, row.offset, dark);
 }
 
 // The cell's 20 bits of a row that starts in word w, `shift` bits in.

@@ -146,9 +146,9 @@ private:
     // Cell rows converted on `workers` threads with the options as they are
     // now, ended in order on this one: the same text as above when nothing
     // changes during the run. The host hears of each row's last cell. This
-    // thread only reads the rows; their bits, their cells and, for a host
-    // that takes UTF-8, the row's trim and its encoding are made on
-    // whichever thread converts the band.
+    // thread reads the rows into bits (cheaper than copying them for
+    // another); the cells and, for a host that takes UTF-8, the row's trim
+    // and its encoding are made on whichever thread converts the band.
     void WalkOnThreads(int workers)
     {
         const bool speed = host_.SpeedMode();
@@ -165,12 +165,11 @@ private:
 
         const LoadBand load = [&](int index, CellBand& band) {
             const int y = index * geometry_.rowStep;
-            if (BandInside(y)) band.Read(source_, y);
+            if (BandInside(y)) band.Load(source_, y, scratch_.data());
         };
-        const ConvertBand convert = [&](int index, CellBand& band, BandText& out) {
+        const ConvertBand convert = [&](int index, const CellBand& band, BandText& out) {
             out.text.reserve(RowTextRoom());
             const bool bandInside = BandInside(index * geometry_.rowStep);
-            if (bandInside) band.MakeBits();
             for (int x = 0; x < geometry_.width; x += geometry_.cellStepX) {
                 const bool inside = CellInside(bandInside, x);
                 AppendCellText(band, x, inside, CellCoverageAt(band, x, inside, speed), options, out.text, out.counts);

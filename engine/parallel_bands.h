@@ -25,8 +25,8 @@ struct BandText {
 /// Reads band `index` into `band`; on the caller's thread, in order.
 using LoadBand = std::function<void(int index, CellBand& band)>;
 /// Turns band `index` into `out` (emptied first); on any thread, so it must
-/// share nothing it writes but the band.
-using ConvertBand = std::function<void(int index, CellBand& band, BandText& out)>;
+/// share nothing it writes.
+using ConvertBand = std::function<void(int index, const CellBand& band, BandText& out)>;
 /// Ends band `index`; on the caller's thread, in order. False stops: no
 /// band after it is ended.
 using EndBand = std::function<bool(int index, BandText& text)>;
