@@ -88,6 +88,19 @@ void CliHost::TakeText(const char32_t* text, std::size_t length)
         AppendUtf8(to, FinishedText(std::u32string(text, length), options_));
     else
         AppendUtf8(to, text, length);
+    TextTaken();
+}
+
+void CliHost::TakeUtf8(const char* bytes, std::size_t length)
+{
+    if (keepBody_) body_.append(bytes, length);
+    if (sinkFailed_) return;
+    (memory_ ? *memory_ : held_).append(bytes, length);
+    TextTaken();
+}
+
+void CliHost::TextTaken()
+{
     if (memory_) return;
     // The reader is mostly done long before the run; a large picture
     // damaged near its end may still have written the rows before.

@@ -29,6 +29,8 @@ public:
     void SplitError(const std::string& message) override { splitError_ = message; }
     bool TakesRows() override { return sink_ != nullptr; }
     void TakeText(const char32_t* text, std::size_t length) override;
+    bool TakesUtf8() override { return sink_ != nullptr && !options_.plainLineBreaks; }
+    void TakeUtf8(const char* bytes, std::size_t length) override;
     int Workers() override { return workers_; }
     /// Threads the run may convert cell rows on (one by default).
     void SetWorkers(int workers) { workers_ = workers; }
@@ -50,6 +52,8 @@ public:
     const std::string& SplitErrorText() const { return splitError_; }
 
 private:
+    // The text taken goes out, or is held back, by the sink's rules.
+    void TextTaken();
     void DrawBar(const RunProgress& progress, bool final);
 
     const CliOptions& options_;

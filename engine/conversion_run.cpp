@@ -13,6 +13,7 @@
 #include "font_run.h"
 #include "line_output.h"
 #include "parallel_bands.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -144,7 +145,10 @@ private:
 
     // Cell rows converted on `workers` threads with the options as they are
     // now, ended in order on this one: the same text as above when nothing
-    // changes during the run. The host hears of each row's last cell.
+    // changes during the run. The host hears of each row's last cell. This
+    // thread reads the rows into bits (cheaper than copying them for
+    // another); the cells and, for a host that takes UTF-8, the row's trim
+    // and its encoding are made on whichever thread converts the band.
     void WalkOnThreads(int workers)
     {
         const bool speed = host_.SpeedMode();
@@ -153,6 +157,11 @@ private:
         const CellTextOptions options{settings_.fillChar, settings_.tintThreshold, true, &solidCellText};
         const std::int64_t unitsPerRow =
             static_cast<std::int64_t>(geometry_.rowStep) * geometry_.cellStepX * geometry_.cellsPerRow;
+        // A row trimmed of its own fill characters is trimmed as the whole
+        // text would be unless the fill character could also eat into the
+        // row terminator before it.
+        const bool utf8 = handOnRows_ && host_.TakesUtf8() && settings_.fillChar != kRowTerminator.back();
+        const bool trim = utf8 && !host_.BlockMode();
 
         const LoadBand load = [&](int index, CellBand& band) {
             const int y = index * geometry_.rowStep;
@@ -165,16 +174,39 @@ private:
                 const bool inside = CellInside(bandInside, x);
                 AppendCellText(band, x, inside, CellCoverageAt(band, x, inside, speed), options, out.text, out.counts);
             }
+            if (!utf8) return;
+            // The first row keeps one character, as the whole text does.
+            if (trim) out.trimmed = TrimFill(out.text, settings_.fillChar, index == 0 ? 1 : 0);
+            // Room for the worst case, so that the encoding needs no count
+            // first; the slot keeps it for the bands after.
+            out.utf8.reserve(4 * (out.text.length() + kRowTerminator.length()));
+            // Led by the row terminator before it, which the settings' text holds.
+            if (index > 0) AppendUtf8(out.utf8, kRowTerminator);
+            AppendUtf8(out.utf8, out.text);
         };
         const EndBand end = [&](int index, BandText& band) {
             const std::size_t rowStart = settings_.text.length();
-            settings_.text += band.text;
+            if (!utf8) settings_.text += band.text;
             settings_.markTotal += band.counts.marks;
             settings_.charTotal += band.counts.chars;
             host_.CellDone(Progress(unitsPerRow * (index + 1), index));
-            return EndOfRow(rowStart);
+            if (!utf8) return EndOfRow(rowStart);
+            settings_.charTotal -= band.trimmed;
+            return EndOfEncodedRow(band);
         };
         RunBands(geometry_.rowCount, geometry_.width, workers, load, convert, end);
+    }
+
+    // EndOfRow for a row trimmed and encoded by its band, which also holds
+    // the terminator before it: the settings' text holds only that.
+    bool EndOfEncodedRow(const BandText& band)
+    {
+        CheckRowLength(settings_, band.text.length(), host_);
+        host_.TakeUtf8(band.utf8.data(), band.utf8.size());
+        settings_.text.clear();
+        if (settings_.stopRequested) return false;
+        settings_.text = kRowTerminator;
+        return true;
     }
 
     ConversionSettings& settings_;

@@ -36,16 +36,19 @@ void FinishRunText(ConversionSettings& settings, RunHost& host, bool handOnRows)
     host.ShowPreview(settings.text, settings.previewFontSize);
 }
 
+int TrimFill(std::u32string& text, char32_t fill, std::size_t keep)
+{
+    std::size_t length = text.length();
+    while (length > keep && text[length - 1] == fill) --length;
+    const int removed = static_cast<int>(text.length() - length);
+    text.resize(length);
+    return removed;
+}
+
 void TrimTrailingFill(ConversionSettings& settings)
 {
-    std::u32string& text = settings.text;
-    std::size_t length = text.length();
     // The previous row ends with "<br/>", so this never reaches into it.
-    while (length > 1 && text[length - 1] == settings.fillChar) {
-        --length;
-        settings.charTotal -= 1;
-    }
-    text.resize(length);
+    settings.charTotal -= TrimFill(settings.text, settings.fillChar, 1);
 }
 
 std::string SplitErrorMessage(int splitSize, std::size_t rowLength)
@@ -63,17 +66,20 @@ std::string SplitErrorMessage(int splitSize, std::size_t rowLength)
     return text;
 }
 
+void CheckRowLength(ConversionSettings& settings, std::size_t rowLength, RunHost& host)
+{
+    if (!host.SplitEnabled()) return;
+    const int splitSize = host.SplitSize();
+    if (static_cast<long long>(rowLength) > splitSize) {
+        settings.stopRequested = true;
+        host.SplitError(SplitErrorMessage(splitSize, rowLength));
+    }
+}
+
 bool EndRow(ConversionSettings& settings, std::size_t rowStart, RunHost& host)
 {
     if (!host.BlockMode()) TrimTrailingFill(settings);
-    const std::size_t rowLength = settings.text.length() - rowStart;
-    if (host.SplitEnabled()) {
-        const int splitSize = host.SplitSize();
-        if (static_cast<long long>(rowLength) > splitSize) {
-            settings.stopRequested = true;
-            host.SplitError(SplitErrorMessage(splitSize, rowLength));
-        }
-    }
+    CheckRowLength(settings, settings.text.length() - rowStart, host);
     if (settings.stopRequested) return false;
     settings.text += kRowTerminator;
     return true;

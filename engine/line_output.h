@@ -18,6 +18,15 @@ extern const std::u32string kRowTerminator;
 /// character, and takes each off charTotal.
 void TrimTrailingFill(ConversionSettings& settings);
 
+/// Removes `fill` characters from the end of `text`, leaving at least
+/// `keep` characters; returns how many it removed.
+int TrimFill(std::u32string& text, char32_t fill, std::size_t keep);
+
+/// The split check of a row of `rowLength` characters: when splitting is on
+/// and the row is longer than the split size, tells the host and requests
+/// the run's stop.
+void CheckRowLength(ConversionSettings& settings, std::size_t rowLength, RunHost& host);
+
 /// The text shown when a row of `rowLength` characters exceeds `splitSize`
 /// (UTF-8).
 std::string SplitErrorMessage(int splitSize, std::size_t rowLength);

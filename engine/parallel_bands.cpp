@@ -84,6 +84,8 @@ private:
         hold.unlock();
         slot.text.text.clear();
         slot.text.counts = CellTextCounts();
+        slot.text.utf8.clear();
+        slot.text.trimmed = 0;
         convert_(index, slot.band, slot.text);
         hold.lock();
         slot.converted = true;

@@ -16,6 +16,10 @@
 struct BandText {
     std::u32string text;
     CellTextCounts counts;
+    /// For a run that hands its rows on as UTF-8: the text encoded, and
+    /// the fill characters trimmed off its end (not yet taken off counts).
+    std::string utf8;
+    int trimmed = 0;
 };
 
 /// Reads band `index` into `band`; on the caller's thread, in order.

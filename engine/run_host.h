@@ -66,6 +66,15 @@ public:
     /// The next piece of the text, `length` characters at `text`, when
     /// TakesRows(); valid only during the call.
     virtual void TakeText(const char32_t* /*text*/, std::size_t /*length*/) {}
+    /// Read once at the start, with TakesRows(): the host may be given the
+    /// pieces as UTF-8 through TakeUtf8 instead (a host that writes bytes),
+    /// so that a run on several threads encodes each row on the thread that
+    /// made it. Some pieces may still come through TakeText: the pieces of
+    /// both kinds, joined in the order given, are the whole text.
+    virtual bool TakesUtf8() { return false; }
+    /// The next piece of the text as UTF-8, `length` bytes at `bytes`,
+    /// whole characters; valid only during the call.
+    virtual void TakeUtf8(const char* /*bytes*/, std::size_t /*length*/) {}
 
     /// Read once at the start: how many threads may convert cell rows at
     /// once. Above one (and without watch mode or a preview after each

@@ -1,6 +1,8 @@
 #include "utf8_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace {
 
@@ -19,19 +21,35 @@ std::size_t Utf8Length(const char32_t* p, std::size_t n)
     return bytes;
 }
 
+// The UTF-8 bytes of every code point below U+0800 (the root characters and
+// every combining mark), in the order they are written, and their count in
+// the top byte.
+const std::array<std::uint32_t, 0x800>& TwoByteCodes()
+{
+    static const auto table = [] {
+        std::array<std::uint32_t, 0x800> t{};
+        for (std::uint32_t c = 0; c < t.size(); ++c)
+            t[c] = c < 0x80 ? c | 1u << 24 : (0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8 | 2u << 24;
+        return t;
+    }();
+    return table;
+}
+
 // Encodes `n` characters at `p` from `o` on; returns the end. A character
-// below U+0800 (the root characters and every combining mark) is written as
-// two bytes whatever its length, without a branch on which it is, so `o`
-// needs one byte of room more than the text takes.
+// below U+0800 is looked up and written as two bytes whatever its length,
+// so `o` needs one byte of room more than the text takes.
 char* Encode(const char32_t* p, std::size_t n, char* o)
 {
+    const std::uint32_t* codes = TwoByteCodes().data();
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(p[i]);
         if (c < 0x800) {
-            const bool two = c >= 0x80;
-            o[0] = static_cast<char>(two ? 0xC0 | (c >> 6) : c);
-            o[1] = static_cast<char>(0x80 | (c & 0x3F));
-            o += 1 + two;
+            const std::uint32_t code = codes[c];
+            const auto bytes = static_cast<std::uint16_t>(code);
+            // The bytes in memory order, whatever the processor's.
+            o[0] = static_cast<char>(bytes & 0xFF);
+            o[1] = static_cast<char>(bytes >> 8);
+            o += code >> 24;
         } else if (c < 0x10000) {
             *o++ = static_cast<char>(0xE0 | (c >> 12));
             *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));

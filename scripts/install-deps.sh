@@ -19,6 +19,8 @@ RUN_PACKAGES=(
   # PNG and JPEG read row by row without the toolkit (libpng16-16, libjpeg62-turbo,
   # the libraries the toolkit's own readers use)
   libpng-dev libjpeg62-turbo-dev
+  # the PNG pixel data's chunk checksums, with the processor's help (libdeflate0)
+  libdeflate-dev
   # the icon's fixed sizes are rendered from its drawing at build time
   librsvg2-bin
   # the combining marks U+0300..U+036F render only with a font that covers them

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace {
@@ -48,9 +49,18 @@ void PutBe32(unsigned char* p, std::uint32_t v)
 bool IsCritical(const unsigned char* type) { return (type[0] & 0x20) == 0; }
 bool IsIdat(const unsigned char* type) { return std::memcmp(type, "IDAT", 4) == 0; }
 
+// A chunk's running CRC-32 over `n` more bytes. libdeflate's, which uses the
+// processor's carry-less multiply, takes a fraction of zlib's time: the
+// inflating thread checks every byte of the pixel data, and is the one the
+// picture's reading waits for.
+std::uint32_t Crc(std::uint32_t crc, const unsigned char* bytes, std::size_t n)
+{
+    return libdeflate_crc32(crc, bytes, n);
+}
+
 std::uint32_t ChunkCrcStart(const unsigned char* type)
 {
-    return static_cast<std::uint32_t>(crc32(crc32(0, Z_NULL, 0), type, 4));
+    return Crc(0, type, 4);
 }
 
 // What libpng reads of each row: the filter byte and the row's bytes.
@@ -67,7 +77,7 @@ bool InflatableHead(const Bytes& head, Geometry& geometry)
     if (head.size() != kHead || std::memcmp(head.data(), kSignature, 8) != 0) return false;
     const unsigned char* chunk = head.data() + 8;
     if (Be32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return false;
-    if (crc32(crc32(0, Z_NULL, 0), chunk + 4, 17) != Be32(chunk + 21)) return false;
+    if (Crc(0, chunk + 4, 17) != Be32(chunk + 21)) return false;
     const std::uint32_t width = Be32(chunk + 8), height = Be32(chunk + 12);
     const int depth = chunk[16], colourType = chunk[17];
     if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return false;
@@ -288,7 +298,7 @@ private:
             const std::size_t n = std::min<std::size_t>(left, kCopyPiece);
             unsigned char* to = out_.Reserve(n);
             if (!to || !ReadExactly(to, n)) return false;
-            if (critical) crc = static_cast<std::uint32_t>(crc32(crc, to, static_cast<uInt>(n)));
+            if (critical) crc = Crc(crc, to, n);
             out_.Commit(n);
             left -= static_cast<std::uint32_t>(n);
         }
@@ -400,7 +410,7 @@ private:
         while (idatLeft_ > 0) {
             const std::uint32_t n = std::min(idatLeft_, kIdatPiece);
             if (!ReadExactly(piece_, n)) return false;
-            crc_ = static_cast<std::uint32_t>(crc32(crc_, piece_, n));
+            crc_ = Crc(crc_, piece_, n);
             idatLeft_ -= n;
         }
         unsigned char stored[4];
@@ -449,7 +459,7 @@ private:
         }
         const std::uint32_t n = std::min(idatLeft_, kIdatPiece);
         if (!ReadExactly(piece_, n)) return false;
-        crc_ = static_cast<std::uint32_t>(crc32(crc_, piece_, n));
+        crc_ = Crc(crc_, piece_, n);
         idatLeft_ -= n;
         z_.next_in = piece_;
         z_.avail_in = n;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "cell_coverage.h"
+#include "cell_mask.h"
 #include "test_images.h"
 
 namespace {
@@ -58,6 +60,38 @@ TEST(ClassifyCellCoverage, BitScanEqualsPixelScan)
             PaintRect(cell, p % 20, p / 20, 1, 1, dark ? grey(rng) : 255, 0, 0);
         }
         ASSERT_EQ(ClassifyCellCoverage(DarkRows(cell)), ClassifyCellCoverage(cell)) << "cell " << i;
+    }
+}
+
+// A row's bits, however many pixels it has and wherever a word of 64 or a
+// group of 16 ends: ink where no channel is 255, dark where red is below it,
+// each channel tested on its own.
+TEST(PixelRowBits, EveryPixelAsItsChannelsSay)
+{
+    std::mt19937 rng(11);
+    const unsigned char levels[] = {0, 128, 254, 255, 255, 255};
+    std::uniform_int_distribution<int> level(0, 5);
+    for (int pixels : {1, 15, 16, 17, 47, 48, 63, 64, 65, 79, 130, 257}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(pixels));
+            for (unsigned char& v : rgb) v = levels[level(rng)];
+            const std::size_t words = (pixels + 63) / 64;
+            // A word past the end stays as it was.
+            std::vector<std::uint64_t> ink(words + 1, 0x5A5A), dark(words + 1, 0xA5A5);
+            PixelRowBits(rgb.data(), pixels, ink.data(), dark.data());
+            for (int x = 0; x < pixels; ++x) {
+                const unsigned char* p = &rgb[3 * static_cast<std::size_t>(x)];
+                const bool inked = p[0] < 255 && p[1] < 255 && p[2] < 255;
+                ASSERT_EQ((ink[x / 64] >> (x % 64) & 1) != 0, inked) << pixels << " pixels, pixel " << x;
+                ASSERT_EQ((dark[x / 64] >> (x % 64) & 1) != 0, p[0] < 255) << pixels << " pixels, pixel " << x;
+            }
+            if (pixels % 64) {
+                EXPECT_EQ(ink[words - 1] >> (pixels % 64), 0u) << pixels;
+                EXPECT_EQ(dark[words - 1] >> (pixels % 64), 0u) << pixels;
+            }
+            EXPECT_EQ(ink[words], 0x5A5Au) << pixels;
+            EXPECT_EQ(dark[words], 0xA5A5u) << pixels;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "test_images.h"
 
+#include "utf8_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,4 +83,10 @@ std::vector<std::u32string> Split(const std::u32string& text, char32_t separator
         else pieces.back() += c;
     }
     return pieces;
+}
+
+void ScriptedHost::TakeUtf8(const char* bytes, std::size_t length)
+{
+    const std::u32string piece = FromUtf8(std::string(bytes, length));
+    taken += piece.empty() && length > 0 ? std::u32string(1, U'\uFFFD') : piece;
 }

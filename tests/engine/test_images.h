@@ -29,6 +29,9 @@ public:
     int workers = 1;
     /// Takes the finished rows as they come, into `taken`.
     bool takesRows = false;
+    /// With takesRows: may be given them as UTF-8 (decoded into `taken`;
+    /// a piece that is not UTF-8 is taken as U+FFFD alone).
+    bool takesUtf8 = false;
     /// Called on every Yield with the number of yields so far.
     std::function<void(int)> onYield;
     /// Called after every CellDone with the number of calls so far.
@@ -61,6 +64,8 @@ public:
     void SplitError(const std::string& message) override { splitErrors.push_back(message); }
     bool TakesRows() override { return takesRows; }
     void TakeText(const char32_t* text, std::size_t length) override { taken.append(text, length); }
+    bool TakesUtf8() override { return takesUtf8; }
+    void TakeUtf8(const char* bytes, std::size_t length) override;
     int Workers() override { return workers; }
 };
 

@@ -65,27 +65,39 @@ TEST(ThreadedRun, SameTextAsOneThreadForEveryOption)
         {"black 130x45", FilledPicture(130, 45, 0, 0, 0)},
         {"white 90x400", FilledPicture(90, 400, 255, 255, 255)},
     };
+    // How the text is taken: kept whole, its rows handed on, or its rows
+    // handed on as UTF-8 (trimmed and encoded with their band).
+    enum Taken { kWhole, kRows, kUtf8Rows };
     struct Case {
         const char* name;
         RunOptions options;
-        bool speed, block, takesRows;
+        bool speed, block;
+        Taken taken;
         char32_t fill;
         int tint;
     };
     const Case cases[] = {
-        {"defaults", {{true, false}, 180, 180}, true, false, false, '.', 20},
-        {"rows taken", {{true, false}, 180, 180}, true, false, true, '.', 20},
-        {"no speed, no border", {{false, false}, 180, 180}, false, false, true, '.', 20},
-        {"block, nbsp", {{true, false}, 180, 180}, true, true, false, 0xA0, 20},
-        {"blur, coarse grid", {{true, true}, 90, 97}, true, false, true, '-', 20},
-        {"tint 35, odd steps", {{true, false}, 133, 151}, true, false, false, ',', 55 - 35},
+        {"defaults", {{true, false}, 180, 180}, true, false, kWhole, '.', 20},
+        {"rows taken", {{true, false}, 180, 180}, true, false, kRows, '.', 20},
+        {"rows taken as UTF-8", {{true, false}, 180, 180}, true, false, kUtf8Rows, '.', 20},
+        {"no speed, no border", {{false, false}, 180, 180}, false, false, kRows, '.', 20},
+        {"no speed, no border, UTF-8", {{false, false}, 180, 180}, false, false, kUtf8Rows, '.', 20},
+        {"block, nbsp", {{true, false}, 180, 180}, true, true, kWhole, 0xA0, 20},
+        {"block, nbsp, UTF-8", {{true, false}, 180, 180}, true, true, kUtf8Rows, 0xA0, 20},
+        {"blur, coarse grid", {{true, true}, 90, 97}, true, false, kRows, '-', 20},
+        {"blur, coarse grid, UTF-8", {{true, true}, 90, 97}, true, false, kUtf8Rows, '-', 20},
+        {"tint 35, odd steps", {{true, false}, 133, 151}, true, false, kWhole, ',', 55 - 35},
+        // A fill character that a row's trim would take off the terminator before it.
+        {"fill '>', UTF-8", {{true, false}, 180, 180}, true, false, kUtf8Rows, '>', 20},
+        {"fill '>', no speed, UTF-8", {{false, false}, 180, 180}, false, false, kUtf8Rows, '>', 20},
     };
     for (const auto& p : pictures) {
         for (const Case& c : cases) {
             ScriptedHost host;
             host.speed = c.speed;
             host.block = c.block;
-            host.takesRows = c.takesRows;
+            host.takesRows = c.taken != kWhole;
+            host.takesUtf8 = c.taken == kUtf8Rows;
             ConversionSettings s;
             s.fillChar = c.fill;
             s.tintThreshold = c.tint;
@@ -134,11 +146,12 @@ TEST(ThreadedRun, SplitErrorAtTheSameRowWithTheSameText)
     }
     ASSERT_LT(longestEarly, longest);
     for (int splitSize : {1, longestEarly, longest}) {
-        for (bool takesRows : {false, true}) {
+        for (int taken : {0, 1, 2}) {  // whole, rows, rows as UTF-8
             ScriptedHost host;
             host.split = true;
             host.splitSize = splitSize;
-            host.takesRows = takesRows;
+            host.takesRows = taken > 0;
+            host.takesUtf8 = taken > 1;
             const Outcome one = Convert(picture, RunOptions{}, host);
             host.workers = 2;
             const Outcome many = Convert(picture, RunOptions{}, host);
@@ -155,29 +168,34 @@ TEST(ThreadedRun, CancelAfterARowKeepsItWithoutTerminator)
     // report: the same text, cut at the same place.
     const Picture picture = DrawnPicture(300, 200, 6);
     for (int row : {1, 4, 9}) {
-        ScriptedHost host;
-        ConversionSettings one, many;
-        ScriptedHost first = host;
-        first.onCellDone = [&](int n) {
-            if (n == row * first.geometry.cellsPerRow) one.stopRequested = true;
-        };
-        WholePictureRows firstRows(picture);
-        RunConversion(firstRows, RunOptions{}, one, first);
-        ScriptedHost threaded = host;
-        threaded.workers = 2;
-        threaded.onCellDone = [&](int n) {
-            if (n == row) many.stopRequested = true;
-        };
-        WholePictureRows threadedRows(picture);
-        RunConversion(threadedRows, RunOptions{}, many, threaded);
-        EXPECT_EQ(many.text, one.text) << row;
-        EXPECT_EQ(many.charTotal, one.charTotal) << row;
-        EXPECT_EQ(threaded.progress.size(), static_cast<std::size_t>(row));
-        int terminators = 0;
-        for (std::size_t at = many.text.find(kRowTerminator); at != std::u32string::npos;
-             at = many.text.find(kRowTerminator, at + 1))
-            ++terminators;
-        EXPECT_EQ(terminators, row - 1) << row;
+        for (bool utf8 : {false, true}) {
+            ScriptedHost host;
+            host.takesRows = utf8;
+            host.takesUtf8 = utf8;
+            ConversionSettings one, many;
+            ScriptedHost first = host;
+            first.onCellDone = [&](int n) {
+                if (n == row * first.geometry.cellsPerRow) one.stopRequested = true;
+            };
+            WholePictureRows firstRows(picture);
+            RunConversion(firstRows, RunOptions{}, one, first);
+            ScriptedHost threaded = host;
+            threaded.workers = 2;
+            threaded.onCellDone = [&](int n) {
+                if (n == row) many.stopRequested = true;
+            };
+            WholePictureRows threadedRows(picture);
+            RunConversion(threadedRows, RunOptions{}, many, threaded);
+            const std::u32string text = threaded.taken + many.text;
+            EXPECT_EQ(text, first.taken + one.text) << row << (utf8 ? " as UTF-8" : "");
+            EXPECT_EQ(many.charTotal, one.charTotal) << row;
+            EXPECT_EQ(threaded.progress.size(), static_cast<std::size_t>(row));
+            int terminators = 0;
+            for (std::size_t at = text.find(kRowTerminator); at != std::u32string::npos;
+                 at = text.find(kRowTerminator, at + 1))
+                ++terminators;
+            EXPECT_EQ(terminators, row - 1) << row;
+        }
     }
 }
 

@@ -29,6 +29,14 @@ wxString LongMix()
     return text;
 }
 
+// Every code point of one and two bytes, each encoded its own way.
+wxString EveryPointBelow0800()
+{
+    wxString text;
+    for (wxUniChar::value_type c = 1; c < 0x800; ++c) text += wxUniChar(c);
+    return text;
+}
+
 TEST(Utf8Text, EveryEncodedLengthAsTheToolkitEncodesIt)
 {
     const wxString cases[] = {
@@ -38,6 +46,7 @@ TEST(Utf8Text, EveryEncodedLengthAsTheToolkitEncodesIt)
         FromCodePoints({0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF, 0x7F}),
         FromCodePoints({0x1F600, '.', 0x20AC, 0x0301}),
         LongMix(),
+        EveryPointBelow0800(),
     };
     for (const wxString& text : cases) {
         SCOPED_TRACE(text.Left(20).utf8_string());

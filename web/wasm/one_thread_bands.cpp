@@ -7,9 +7,9 @@ void RunBands(int count, int width, int /*threads*/, const LoadBand& load, const
               const EndBand& end)
 {
     CellBand band(width);
-    BandText text;
     for (int i = 0; i < count; ++i) {
         load(i, band);
+        BandText text;
         convert(i, band, text);
         if (!end(i, text)) return;
     }
