@@ -143,13 +143,18 @@ public:
         }
     }
 
-    // The ink inside the cell as row bits, and what lies beside and outside.
-    // With `fold`, ink in the line above or below is counted at the same
-    // place in this line's cell (the lines are taken to be alike), and only
-    // ink beyond them is outside.
+    // The ink of the cell as row bits, and how much lies inside, beside and
+    // outside. Ink in the cells beside is laid in the rows at the same place
+    // in this cell: where a cluster repeats, as it does over an even tone,
+    // the cell gets from its neighbours what it gives them, and a mark wider
+    // than the cell is that much darker than its own share. `inside` counts
+    // the cell's own ink only. With `fold`, ink in the line above or below is
+    // counted at the same place in this line's cell (the lines are taken to
+    // be alike), and only ink beyond them is outside.
     void Measure(std::vector<std::uint32_t>& rows, int& inside, int& sideways, int& outOfLine, bool fold = false)
     {
         rows.assign(cellHeight_, 0);
+        beside_.assign(cellHeight_, 0);
         inside = sideways = 0;
         outOfLine = lost_;
         lost_ = 0;
@@ -160,13 +165,17 @@ public:
                 if (!pixels_[static_cast<std::size_t>(y) * width_ + x]) continue;
                 const int cellX = x - left_;
                 if (cellY < 0 || cellY >= cellHeight_) ++outOfLine;
-                else if (cellX < 0 || cellX >= cellWidth_) ++sideways;
+                else if (cellX < 0 || cellX >= cellWidth_) {
+                    ++sideways;
+                    beside_[cellY] |= 1u << (((cellX % cellWidth_) + cellWidth_) % cellWidth_);
+                }
                 else if (!(rows[cellY] >> cellX & 1u)) {
                     rows[cellY] |= 1u << cellX;
                     ++inside;
                 }
             }
         }
+        for (int y = 0; y < cellHeight_; ++y) rows[y] |= beside_[y];
     }
 
 private:
@@ -186,6 +195,7 @@ private:
     double scale_;
     int cellWidth_, cellHeight_, left_, top_, width_, height_;
     std::vector<unsigned char> pixels_;
+    std::vector<std::uint32_t> beside_;
     int lost_ = 0;
     // The box of the ink drawn since the last Clear.
     int inkLeft_, inkRight_ = -1, inkTop_, inkBottom_ = -1;
@@ -343,7 +353,8 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
         const bool keepsCell = advance == rootAdvance && !own.empty();
         const int total = ink.inside + ink.sideways + ink.outOfLine;
         // A mark that puts more ink into the cells beside it than into its
-        // own smears the picture sideways: the model only counts ink inside.
+        // own smears the picture sideways: its ink is counted as if its
+        // neighbours were alike, which at an edge they are not.
         const bool usable = keepsCell && ink.inside > 0 && ink.outOfLine <= kOutOfLineShare * total &&
                             ink.sideways <= ink.inside;
         model->usable_.push_back(usable);
