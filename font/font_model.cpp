@@ -29,11 +29,25 @@ constexpr double kOutOfLineShare = 0.02;
 // What a mark costs in the choice: each mark must lower the squared tone
 // error (per window) by more than this, so that the text stays short.
 constexpr double kMarkCost = 0.001;
+// How many clusters of each size the choice keeps growing: the best
+// cluster is often not the best smaller one with a mark more, and four find
+// clusters closer to the tones than one, at the same length.
+constexpr int kBeamWidth = 4;
 // How much shorter than its ascent and descent a font that stacks marks has
 // its line set, above and below each, as a share of the size (a pixel at
 // 16: two or three read worse, the marks of a line then piling onto those
 // of the next).
 constexpr double kStackingTrim = 0.0625;
+
+// Set bits of a row of fine pixels, inline: the build targets processors
+// without a popcount instruction, where the compiler's builtin is a call.
+inline int Bits(std::uint32_t x)
+{
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((x * 0x01010101u) >> 24);
+}
 
 std::string Hex(char32_t c)
 {
@@ -301,7 +315,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     for (int j = 0; j < model->samplesTall_; ++j)
         for (int i = 0; i < kSamplesWide; ++i)
             model->sampleArea_.push_back((model->sampleRowStart_[j + 1] - model->sampleRowStart_[j]) *
-                                         __builtin_popcount(model->sampleColumns_[i]));
+                                         Bits(model->sampleColumns_[i]));
 
     // Glyphs are rasterized as a browser draws them at the page's size
     // (light hinting: heights snapped to whole pixels, a glyph's baseline on
@@ -406,7 +420,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     // reaches.
     auto meanOf = [&](const std::vector<std::uint32_t>& rows) {
         int count = 0;
-        for (std::uint32_t r : rows) count += __builtin_popcount(r);
+        for (std::uint32_t r : rows) count += Bits(r);
         return static_cast<double>(count) / (static_cast<double>(fineWidth) * model->fineHeight_);
     };
     model->lightest_ = meanOf(model->rootInk_);
@@ -427,7 +441,7 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
     for (int j = 0; j < samplesTall_; ++j)
         for (int r = sampleRowStart_[j]; r < sampleRowStart_[j + 1]; ++r)
             for (int i = 0; i < samplesWide_; ++i)
-                counts[j * samplesWide_ + i] += __builtin_popcount(ink[r] & sampleColumns_[i]);
+                counts[j * samplesWide_ + i] += Bits(ink[r] & sampleColumns_[i]);
     // The tones are compared over windows half a line tall at every phase
     // (round the line, as the lines above and below are much alike), each
     // sample column apart: a reader sees a line's top and bottom halves, not
@@ -446,6 +460,9 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
             windowTarget[p * samplesWide_ + i] = t / a;
             windowScale[p * samplesWide_ + i] = 1 / a;
         }
+    // The sample row entering the window as it moves on from row p.
+    int entering[kMaxSamplesTall];
+    for (int p = 0; p < samplesTall_; ++p) entering[p] = ((p + window) % samplesTall_) * samplesWide_;
     auto errorOf = [&](const int* c) {
         double e = 0;
         for (int i = 0; i < samplesWide_; ++i) {
@@ -456,51 +473,94 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
                 const int w = p * samplesWide_ + i;
                 const double d = ink * windowScale[w] - windowTarget[w];
                 e += d * d;
-                ink += c[((p + window) % samplesTall_) * samplesWide_ + i] - c[w];
+                ink += c[entering[p] + i] - c[w];
             }
         }
         return e / samples;
     };
-    double error = errorOf(counts);
-    std::uint64_t excluded[2] = {0, 0};
-    int chosen = 0;
-    while (chosen < kMaxClusterMarks) {
-        int best = -1;
-        double bestError = error;
-        int bestCounts[kSamplesWide * kMaxSamplesTall];
-        for (const int k : usableMarks_) {
-            if ((excluded[k / 64] >> (k % 64)) & 1u) continue;
-            const MarkInk& m = marks_[k];
-            int trial[kSamplesWide * kMaxSamplesTall];
-            std::copy(counts, counts + samples, trial);
-            bool adds = false;
-            for (int r = m.firstRow; r <= m.lastRow; ++r) {
-                const std::uint32_t fresh = m.rows[r] & ~ink[r];
-                if (!fresh) continue;
-                adds = true;
-                int* row = trial + sampleOfRow_[r] * samplesWide_;
-                for (int i = 0; i < samplesWide_; ++i) row[i] += __builtin_popcount(fresh & sampleColumns_[i]);
+    // The kBeamWidth clusters of least error with one mark, grown by every
+    // mark that adds ink into the kBeamWidth best with two, and so on up to
+    // kMaxClusterMarks; the cluster kept, of all these, is the one whose
+    // error and marks' cost (kMarkCost each) add up least. A mark is never
+    // added twice (it adds nothing where it lands), nor one the font would
+    // move because of a mark already in the cluster.
+    struct Cluster {
+        int counts[kSamplesWide * kMaxSamplesTall];
+        std::uint64_t excluded[2];
+        char16_t marks[kMaxClusterMarks];
+        int markIndex[kMaxClusterMarks];
+        int count;
+        double error;
+    };
+    std::vector<Cluster> beam(1), next;
+    Cluster& start = beam[0];
+    std::copy(counts, counts + samples, start.counts);
+    start.excluded[0] = start.excluded[1] = 0;
+    start.count = 0;
+    start.error = errorOf(counts);
+    Cluster best = start;
+    std::uint32_t trialInk[kMaxFineHeight];
+    for (int depth = 0; depth < kMaxClusterMarks && !beam.empty(); ++depth) {
+        next.clear();
+        for (const Cluster& from : beam) {
+            std::copy(rootInk_.begin(), rootInk_.end(), trialInk);
+            for (int m = 0; m < from.count; ++m) {
+                const MarkInk& mk = marks_[from.markIndex[m]];
+                for (int r = mk.firstRow; r <= mk.lastRow; ++r) trialInk[r] |= mk.rows[r];
             }
-            if (!adds) continue;
-            const double e = errorOf(trial);
-            if (e < bestError) {
-                bestError = e;
-                best = static_cast<int>(k);
-                std::copy(trial, trial + samples, bestCounts);
+            for (const int k : usableMarks_) {
+                if ((from.excluded[k / 64] >> (k % 64)) & 1u) continue;
+                const MarkInk& m = marks_[k];
+                Cluster trial;
+                std::copy(from.counts, from.counts + samples, trial.counts);
+                bool adds = false;
+                for (int r = m.firstRow; r <= m.lastRow; ++r) {
+                    const std::uint32_t fresh = m.rows[r] & ~trialInk[r];
+                    if (!fresh) continue;
+                    adds = true;
+                    int* row = trial.counts + sampleOfRow_[r] * samplesWide_;
+                    for (int i = 0; i < samplesWide_; ++i) row[i] += Bits(fresh & sampleColumns_[i]);
+                }
+                if (!adds) continue;
+                trial.error = errorOf(trial.counts);
+                if (static_cast<int>(next.size()) == kBeamWidth && trial.error >= next.back().error) continue;
+                std::copy(from.marks, from.marks + from.count, trial.marks);
+                std::copy(from.markIndex, from.markIndex + from.count, trial.markIndex);
+                trial.marks[from.count] = static_cast<char16_t>(m.mark);
+                trial.markIndex[from.count] = k;
+                trial.count = from.count + 1;
+                trial.excluded[0] = from.excluded[0];
+                trial.excluded[1] = from.excluded[1];
+                trial.excluded[k / 64] |= 1ull << (k % 64);
+                for (std::size_t w = 0; w < clashWords_; ++w) trial.excluded[w] |= clashes_[k * clashWords_ + w];
+                // The same marks found in another order are one cluster.
+                bool seen = false;
+                for (const Cluster& c : next) {
+                    if (c.error != trial.error || c.count != trial.count) continue;
+                    int a[kMaxClusterMarks], b[kMaxClusterMarks];
+                    std::copy(c.markIndex, c.markIndex + c.count, a);
+                    std::copy(trial.markIndex, trial.markIndex + trial.count, b);
+                    std::sort(a, a + c.count);
+                    std::sort(b, b + c.count);
+                    if (std::equal(a, a + c.count, b)) seen = true;
+                }
+                if (seen) continue;
+                auto at = std::upper_bound(next.begin(), next.end(), trial.error,
+                                           [](double e, const Cluster& c) { return e < c.error; });
+                next.insert(at, trial);
+                if (static_cast<int>(next.size()) > kBeamWidth) next.pop_back();
             }
         }
-        if (best < 0 || bestError + kMarkCost >= error) break;
-        const MarkInk& m = marks_[best];
-        for (int r = 0; r < fineHeight_; ++r) ink[r] |= m.rows[r];
-        std::copy(bestCounts, bestCounts + samples, counts);
-        error = bestError;
-        marks[chosen++] = static_cast<char16_t>(m.mark);
-        // Neither this mark again (it adds nothing where it lands) nor a
-        // mark the font would move because of it.
-        excluded[best / 64] |= 1ull << (best % 64);
-        for (std::size_t w = 0; w < clashWords_; ++w) excluded[w] |= clashes_[best * clashWords_ + w];
+        beam.swap(next);
+        for (const Cluster& c : beam)
+            if (c.error + kMarkCost * c.count < best.error + kMarkCost * best.count) best = c;
     }
-    return chosen;
+    for (int m = 0; m < best.count; ++m) {
+        const MarkInk& mk = marks_[best.markIndex[m]];
+        for (int r = mk.firstRow; r <= mk.lastRow; ++r) ink[r] |= mk.rows[r];
+        marks[m] = best.marks[m];
+    }
+    return best.count;
 }
 
 int FontModel::ChooseMarks(const float* target, char16_t* marks, float& reached) const
@@ -512,7 +572,7 @@ int FontModel::ChooseMarks(const float* target, char16_t* marks, float& reached)
     std::uint32_t ink[kMaxFineHeight];
     const int count = Choose(absolute, marks, ink);
     int dark = 0;
-    for (int r = 0; r < fineHeight_; ++r) dark += __builtin_popcount(ink[r]);
+    for (int r = 0; r < fineHeight_; ++r) dark += Bits(ink[r]);
     const double mean = static_cast<double>(dark) / (static_cast<double>(fineWidth_) * fineHeight_);
     reached = static_cast<float>((mean - lightest_) / (darkest_ - lightest_));
     return count;

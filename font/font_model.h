@@ -74,7 +74,7 @@ public:
 
 private:
     FontModel() = default;
-    // The greedy choice over absolute darkness targets; leaves the cluster's
+    // The choice of marks for absolute darkness targets; leaves the cluster's
     // ink, FineHeight() rows, in `ink`.
     int Choose(const double* absolute, char16_t* marks, std::uint32_t* ink) const;
 
