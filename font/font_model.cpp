@@ -29,11 +29,25 @@ constexpr double kOutOfLineShare = 0.02;
 // What a mark costs in the choice: each mark must lower the squared tone
 // error (per window) by more than this, so that the text stays short.
 constexpr double kMarkCost = 0.001;
+// How many clusters of each size the choice keeps growing: the best
+// cluster is often not the best smaller one with a mark more, and four find
+// clusters closer to the tones than one, at the same length.
+constexpr int kBeamWidth = 4;
 // How much shorter than its ascent and descent a font that stacks marks has
 // its line set, above and below each, as a share of the size (a pixel at
 // 16: two or three read worse, the marks of a line then piling onto those
 // of the next).
 constexpr double kStackingTrim = 0.0625;
+
+// Set bits of a row of fine pixels, inline: the build targets processors
+// without a popcount instruction, where the compiler's builtin is a call.
+inline int Bits(std::uint32_t x)
+{
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((x * 0x01010101u) >> 24);
+}
 
 std::string Hex(char32_t c)
 {
@@ -143,13 +157,18 @@ public:
         }
     }
 
-    // The ink inside the cell as row bits, and what lies beside and outside.
-    // With `fold`, ink in the line above or below is counted at the same
-    // place in this line's cell (the lines are taken to be alike), and only
-    // ink beyond them is outside.
+    // The ink of the cell as row bits, and how much lies inside, beside and
+    // outside. Ink in the cells beside is laid in the rows at the same place
+    // in this cell: where a cluster repeats, as it does over an even tone,
+    // the cell gets from its neighbours what it gives them, and a mark wider
+    // than the cell is that much darker than its own share. `inside` counts
+    // the cell's own ink only. With `fold`, ink in the line above or below is
+    // counted at the same place in this line's cell (the lines are taken to
+    // be alike), and only ink beyond them is outside.
     void Measure(std::vector<std::uint32_t>& rows, int& inside, int& sideways, int& outOfLine, bool fold = false)
     {
         rows.assign(cellHeight_, 0);
+        beside_.assign(cellHeight_, 0);
         inside = sideways = 0;
         outOfLine = lost_;
         lost_ = 0;
@@ -160,13 +179,17 @@ public:
                 if (!pixels_[static_cast<std::size_t>(y) * width_ + x]) continue;
                 const int cellX = x - left_;
                 if (cellY < 0 || cellY >= cellHeight_) ++outOfLine;
-                else if (cellX < 0 || cellX >= cellWidth_) ++sideways;
+                else if (cellX < 0 || cellX >= cellWidth_) {
+                    ++sideways;
+                    beside_[cellY] |= 1u << (((cellX % cellWidth_) + cellWidth_) % cellWidth_);
+                }
                 else if (!(rows[cellY] >> cellX & 1u)) {
                     rows[cellY] |= 1u << cellX;
                     ++inside;
                 }
             }
         }
+        for (int y = 0; y < cellHeight_; ++y) rows[y] |= beside_[y];
     }
 
 private:
@@ -186,6 +209,7 @@ private:
     double scale_;
     int cellWidth_, cellHeight_, left_, top_, width_, height_;
     std::vector<unsigned char> pixels_;
+    std::vector<std::uint32_t> beside_;
     int lost_ = 0;
     // The box of the ink drawn since the last Clear.
     int inkLeft_, inkRight_ = -1, inkTop_, inkBottom_ = -1;
@@ -291,7 +315,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     for (int j = 0; j < model->samplesTall_; ++j)
         for (int i = 0; i < kSamplesWide; ++i)
             model->sampleArea_.push_back((model->sampleRowStart_[j + 1] - model->sampleRowStart_[j]) *
-                                         __builtin_popcount(model->sampleColumns_[i]));
+                                         Bits(model->sampleColumns_[i]));
 
     // Glyphs are rasterized as a browser draws them at the page's size
     // (light hinting: heights snapped to whole pixels, a glyph's baseline on
@@ -343,7 +367,8 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
         const bool keepsCell = advance == rootAdvance && !own.empty();
         const int total = ink.inside + ink.sideways + ink.outOfLine;
         // A mark that puts more ink into the cells beside it than into its
-        // own smears the picture sideways: the model only counts ink inside.
+        // own smears the picture sideways: its ink is counted as if its
+        // neighbours were alike, which at an edge they are not.
         const bool usable = keepsCell && ink.inside > 0 && ink.outOfLine <= kOutOfLineShare * total &&
                             ink.sideways <= ink.inside;
         model->usable_.push_back(usable);
@@ -395,7 +420,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     // reaches.
     auto meanOf = [&](const std::vector<std::uint32_t>& rows) {
         int count = 0;
-        for (std::uint32_t r : rows) count += __builtin_popcount(r);
+        for (std::uint32_t r : rows) count += Bits(r);
         return static_cast<double>(count) / (static_cast<double>(fineWidth) * model->fineHeight_);
     };
     model->lightest_ = meanOf(model->rootInk_);
@@ -416,7 +441,7 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
     for (int j = 0; j < samplesTall_; ++j)
         for (int r = sampleRowStart_[j]; r < sampleRowStart_[j + 1]; ++r)
             for (int i = 0; i < samplesWide_; ++i)
-                counts[j * samplesWide_ + i] += __builtin_popcount(ink[r] & sampleColumns_[i]);
+                counts[j * samplesWide_ + i] += Bits(ink[r] & sampleColumns_[i]);
     // The tones are compared over windows half a line tall at every phase
     // (round the line, as the lines above and below are much alike), each
     // sample column apart: a reader sees a line's top and bottom halves, not
@@ -435,6 +460,9 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
             windowTarget[p * samplesWide_ + i] = t / a;
             windowScale[p * samplesWide_ + i] = 1 / a;
         }
+    // The sample row entering the window as it moves on from row p.
+    int entering[kMaxSamplesTall];
+    for (int p = 0; p < samplesTall_; ++p) entering[p] = ((p + window) % samplesTall_) * samplesWide_;
     auto errorOf = [&](const int* c) {
         double e = 0;
         for (int i = 0; i < samplesWide_; ++i) {
@@ -445,51 +473,94 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
                 const int w = p * samplesWide_ + i;
                 const double d = ink * windowScale[w] - windowTarget[w];
                 e += d * d;
-                ink += c[((p + window) % samplesTall_) * samplesWide_ + i] - c[w];
+                ink += c[entering[p] + i] - c[w];
             }
         }
         return e / samples;
     };
-    double error = errorOf(counts);
-    std::uint64_t excluded[2] = {0, 0};
-    int chosen = 0;
-    while (chosen < kMaxClusterMarks) {
-        int best = -1;
-        double bestError = error;
-        int bestCounts[kSamplesWide * kMaxSamplesTall];
-        for (const int k : usableMarks_) {
-            if ((excluded[k / 64] >> (k % 64)) & 1u) continue;
-            const MarkInk& m = marks_[k];
-            int trial[kSamplesWide * kMaxSamplesTall];
-            std::copy(counts, counts + samples, trial);
-            bool adds = false;
-            for (int r = m.firstRow; r <= m.lastRow; ++r) {
-                const std::uint32_t fresh = m.rows[r] & ~ink[r];
-                if (!fresh) continue;
-                adds = true;
-                int* row = trial + sampleOfRow_[r] * samplesWide_;
-                for (int i = 0; i < samplesWide_; ++i) row[i] += __builtin_popcount(fresh & sampleColumns_[i]);
+    // The kBeamWidth clusters of least error with one mark, grown by every
+    // mark that adds ink into the kBeamWidth best with two, and so on up to
+    // kMaxClusterMarks; the cluster kept, of all these, is the one whose
+    // error and marks' cost (kMarkCost each) add up least. A mark is never
+    // added twice (it adds nothing where it lands), nor one the font would
+    // move because of a mark already in the cluster.
+    struct Cluster {
+        int counts[kSamplesWide * kMaxSamplesTall];
+        std::uint64_t excluded[2];
+        char16_t marks[kMaxClusterMarks];
+        int markIndex[kMaxClusterMarks];
+        int count;
+        double error;
+    };
+    std::vector<Cluster> beam(1), next;
+    Cluster& start = beam[0];
+    std::copy(counts, counts + samples, start.counts);
+    start.excluded[0] = start.excluded[1] = 0;
+    start.count = 0;
+    start.error = errorOf(counts);
+    Cluster best = start;
+    std::uint32_t trialInk[kMaxFineHeight];
+    for (int depth = 0; depth < kMaxClusterMarks && !beam.empty(); ++depth) {
+        next.clear();
+        for (const Cluster& from : beam) {
+            std::copy(rootInk_.begin(), rootInk_.end(), trialInk);
+            for (int m = 0; m < from.count; ++m) {
+                const MarkInk& mk = marks_[from.markIndex[m]];
+                for (int r = mk.firstRow; r <= mk.lastRow; ++r) trialInk[r] |= mk.rows[r];
             }
-            if (!adds) continue;
-            const double e = errorOf(trial);
-            if (e < bestError) {
-                bestError = e;
-                best = static_cast<int>(k);
-                std::copy(trial, trial + samples, bestCounts);
+            for (const int k : usableMarks_) {
+                if ((from.excluded[k / 64] >> (k % 64)) & 1u) continue;
+                const MarkInk& m = marks_[k];
+                Cluster trial;
+                std::copy(from.counts, from.counts + samples, trial.counts);
+                bool adds = false;
+                for (int r = m.firstRow; r <= m.lastRow; ++r) {
+                    const std::uint32_t fresh = m.rows[r] & ~trialInk[r];
+                    if (!fresh) continue;
+                    adds = true;
+                    int* row = trial.counts + sampleOfRow_[r] * samplesWide_;
+                    for (int i = 0; i < samplesWide_; ++i) row[i] += Bits(fresh & sampleColumns_[i]);
+                }
+                if (!adds) continue;
+                trial.error = errorOf(trial.counts);
+                if (static_cast<int>(next.size()) == kBeamWidth && trial.error >= next.back().error) continue;
+                std::copy(from.marks, from.marks + from.count, trial.marks);
+                std::copy(from.markIndex, from.markIndex + from.count, trial.markIndex);
+                trial.marks[from.count] = static_cast<char16_t>(m.mark);
+                trial.markIndex[from.count] = k;
+                trial.count = from.count + 1;
+                trial.excluded[0] = from.excluded[0];
+                trial.excluded[1] = from.excluded[1];
+                trial.excluded[k / 64] |= 1ull << (k % 64);
+                for (std::size_t w = 0; w < clashWords_; ++w) trial.excluded[w] |= clashes_[k * clashWords_ + w];
+                // The same marks found in another order are one cluster.
+                bool seen = false;
+                for (const Cluster& c : next) {
+                    if (c.error != trial.error || c.count != trial.count) continue;
+                    int a[kMaxClusterMarks], b[kMaxClusterMarks];
+                    std::copy(c.markIndex, c.markIndex + c.count, a);
+                    std::copy(trial.markIndex, trial.markIndex + trial.count, b);
+                    std::sort(a, a + c.count);
+                    std::sort(b, b + c.count);
+                    if (std::equal(a, a + c.count, b)) seen = true;
+                }
+                if (seen) continue;
+                auto at = std::upper_bound(next.begin(), next.end(), trial.error,
+                                           [](double e, const Cluster& c) { return e < c.error; });
+                next.insert(at, trial);
+                if (static_cast<int>(next.size()) > kBeamWidth) next.pop_back();
             }
         }
-        if (best < 0 || bestError + kMarkCost >= error) break;
-        const MarkInk& m = marks_[best];
-        for (int r = 0; r < fineHeight_; ++r) ink[r] |= m.rows[r];
-        std::copy(bestCounts, bestCounts + samples, counts);
-        error = bestError;
-        marks[chosen++] = static_cast<char16_t>(m.mark);
-        // Neither this mark again (it adds nothing where it lands) nor a
-        // mark the font would move because of it.
-        excluded[best / 64] |= 1ull << (best % 64);
-        for (std::size_t w = 0; w < clashWords_; ++w) excluded[w] |= clashes_[best * clashWords_ + w];
+        beam.swap(next);
+        for (const Cluster& c : beam)
+            if (c.error + kMarkCost * c.count < best.error + kMarkCost * best.count) best = c;
     }
-    return chosen;
+    for (int m = 0; m < best.count; ++m) {
+        const MarkInk& mk = marks_[best.markIndex[m]];
+        for (int r = mk.firstRow; r <= mk.lastRow; ++r) ink[r] |= mk.rows[r];
+        marks[m] = best.marks[m];
+    }
+    return best.count;
 }
 
 int FontModel::ChooseMarks(const float* target, char16_t* marks, float& reached) const
@@ -501,7 +572,7 @@ int FontModel::ChooseMarks(const float* target, char16_t* marks, float& reached)
     std::uint32_t ink[kMaxFineHeight];
     const int count = Choose(absolute, marks, ink);
     int dark = 0;
-    for (int r = 0; r < fineHeight_; ++r) dark += __builtin_popcount(ink[r]);
+    for (int r = 0; r < fineHeight_; ++r) dark += Bits(ink[r]);
     const double mean = static_cast<double>(dark) / (static_cast<double>(fineWidth_) * fineHeight_);
     reached = static_cast<float>((mean - lightest_) / (darkest_ - lightest_));
     return count;

@@ -19,8 +19,9 @@
 /// One mark as the model holds it.
 struct MarkInk {
     char32_t mark = 0;
-    std::vector<std::uint32_t> rows;  ///< ink inside the cell, one bit a fine pixel, row by row
-    int inside = 0;      ///< fine pixels of ink inside the cell
+    std::vector<std::uint32_t> rows;  ///< ink of the cell, one bit a fine pixel, row by row, ink
+                                      ///< beside the cell laid at its place in the cell beside
+    int inside = 0;      ///< fine pixels of ink inside the cell itself
     int sideways = 0;    ///< ink in the neighbouring cells of the same line
     int outOfLine = 0;   ///< ink above or below the line
     int firstRow = 1 << 30, lastRow = -1;  ///< the rows of `rows` with ink
@@ -73,7 +74,7 @@ public:
 
 private:
     FontModel() = default;
-    // The greedy choice over absolute darkness targets; leaves the cluster's
+    // The choice of marks for absolute darkness targets; leaves the cluster's
     // ink, FineHeight() rows, in `ink`.
     int Choose(const double* absolute, char16_t* marks, std::uint32_t* ink) const;
 

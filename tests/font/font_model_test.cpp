@@ -388,3 +388,105 @@ TEST(FontModel, LinesOfOneClusterInkEachLineWhereTheModelCountsIt)
         }
     }
 }
+
+TEST(FontModel, AMarksInkInAnEvenAreaIsAllCountedAlsoWhatSpillsIntoTheCellsBeside)
+{
+    // Many marks are wider than the root's narrow cell and ink the cells
+    // beside theirs. Where a cluster repeats (an area of even tone), a cell
+    // gets from its neighbours what it gives them, so the model must count
+    // all of a mark's ink: the darkness a page draws over a block of one
+    // cluster, less that of the root alone, is what the model adds up.
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        const double advance = model->Setting().advancePx;
+        const int lineHeight = model->Setting().lineHeightPx;
+        // The inner three cells of five, the inner three lines of five.
+        const int left = static_cast<int>(std::lround(advance)), right = static_cast<int>(std::lround(4 * advance));
+        auto drawnDarkness = [&](const std::string& cell) {
+            const std::vector<std::string> lines(5, cell + cell + cell + cell + cell);
+            GreyPicture picture;
+            std::string error;
+            EXPECT_TRUE(DrawText(*model, lines, picture, error)) << error;
+            double dark = 0;
+            for (int y = lineHeight; y < 4 * lineHeight; ++y)
+                for (int x = left; x < right; ++x)
+                    dark += (255 - picture.pixels[static_cast<std::size_t>(y) * picture.width + x]) / 255.0;
+            return dark / (static_cast<double>(right - left) * 3 * lineHeight);
+        };
+        auto counted = [&](const std::vector<std::uint32_t>& rows) {
+            int ink = 0;
+            for (int r = 0; r < model->FineHeight(); ++r)
+                ink += __builtin_popcount(rows[r] | model->RootInk()[r]);
+            return static_cast<double>(ink) / (static_cast<double>(model->FineWidth()) * model->FineHeight());
+        };
+        const double rootDrawn = drawnDarkness(".");
+        const double rootCounted = counted(model->RootInk());
+        int checked = 0;
+        for (std::size_t i = 0; i < model->Marks().size(); ++i) {
+            const MarkInk& mark = model->Marks()[i];
+            // Marks that spill at least a third of their ink beside the cell.
+            if (!model->Usable(i) || 3 * mark.sideways < mark.inside + mark.sideways) continue;
+            std::string cell = ".";
+            cell += static_cast<char>(0xC0 | (mark.mark >> 6));
+            cell += static_cast<char>(0x80 | (mark.mark & 0x3F));
+            const double drawn = drawnDarkness(cell) - rootDrawn;
+            const double modelled = counted(mark.rows) - rootCounted;
+            EXPECT_NEAR(modelled, drawn, 0.25 * drawn) << name << " U+" << std::hex << mark.mark;
+            ++checked;
+        }
+        EXPECT_GT(checked, 0) << name;
+    }
+}
+
+TEST(FontModel, TheToneReachedIsThatOfTheMarksChosen)
+{
+    // The choice weighs several clusters at once; what it returns must be
+    // one of them whole: the tone it says it reached is the ink of the root
+    // with exactly the marks it wrote, each once and none the font would
+    // move because of another.
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> tone(0.0f, 1.0f);
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        const int wide = model->SamplesWide(), tall = model->SamplesTall();
+        std::vector<std::vector<float>> targets;
+        for (float t : {0.1f, 0.4f, 0.7f, 1.0f}) targets.emplace_back(wide * tall, t);
+        for (int split : {1, tall / 2, tall - 1}) {  // dark above the split, light below
+            std::vector<float> target(wide * tall, 0.1f);
+            std::fill(target.begin(), target.begin() + split * wide, 0.9f);
+            targets.push_back(target);
+        }
+        for (int k = 0; k < 20; ++k) {
+            std::vector<float> target(wide * tall);
+            for (float& t : target) t = tone(random);
+            targets.push_back(target);
+        }
+        for (const std::vector<float>& target : targets) {
+            char16_t marks[kMaxClusterMarks];
+            float reached = -1;
+            const int count = model->ChooseMarks(target.data(), marks, reached);
+            ASSERT_GE(count, 0);
+            ASSERT_LE(count, kMaxClusterMarks);
+            std::vector<std::uint32_t> ink = model->RootInk();
+            std::vector<std::size_t> indices;
+            for (int k = 0; k < count; ++k) {
+                const std::size_t index = IndexOf(*model, marks[k]);
+                ASSERT_LT(index, model->Marks().size()) << name;
+                EXPECT_TRUE(model->Usable(index)) << name;
+                for (std::size_t other : indices) {
+                    EXPECT_NE(other, index) << name << ": a mark twice";
+                    EXPECT_FALSE(model->Clash(other, index)) << name;
+                }
+                indices.push_back(index);
+                for (int r = 0; r < model->FineHeight(); ++r) ink[r] |= model->Marks()[index].rows[r];
+            }
+            int dark = 0;
+            for (std::uint32_t row : ink) dark += __builtin_popcount(row);
+            const double mean = static_cast<double>(dark) / (static_cast<double>(model->FineWidth()) * model->FineHeight());
+            const double expected = (mean - model->LightestTone()) / (model->DarkestTone() - model->LightestTone());
+            EXPECT_NEAR(reached, expected, 1e-5) << name;
+        }
+    }
+}
