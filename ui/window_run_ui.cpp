@@ -1,12 +1,14 @@
 // Conversion runs in the window: Calculate and Cancel on one button, the
-// controls locked while a run lasts, and the shown result: its figures,
-// counted once and shown alike in the preparation section and the status
-// bar; a stopped run's text marked partial wherever it goes; Edit > Undo,
-// which brings back the last complete result after a stopped run; the
-// result marked out of date while the settings pane differs from it; and a
-// result that follows its preparation, converted again once a change of
-// the preparation has rested a moment (a run still going is stopped for
-// the new one, and the last complete result stays until it is complete).
+// controls locked while a run lasts, the fit to the chosen site that comes
+// first (made on a thread of its own while the window goes on), and the
+// shown result: its figures, counted once and shown alike in the
+// preparation section and the status bar; a stopped run's text marked
+// partial wherever it goes; Edit > Undo, which brings back the last
+// complete result after a stopped run; the result marked out of date while
+// the settings pane differs from it; and a result that follows its
+// preparation, converted again once a change of the preparation has rested
+// a moment (a run still going is stopped for the new one, and the last
+// complete result stays until it is complete).
 #include <new>
 
 #include <wx/button.h>
