@@ -433,15 +433,24 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     return model;
 }
 
+// Bits() above is a bit-count idiom the compiler makes one instruction of
+// where the processor has it; the choice counts bits for every mark it
+// tries, so it is built twice and the processor's own picks the build.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
 int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* ink) const
 {
-    const int samples = samplesWide_ * samplesTall_;
+    // The sample columns are kSamplesWide for every font (Measure sets
+    // samplesWide_ so), and the loops below use the constant, which the
+    // compiler unrolls: this runs for every cell.
+    const int samples = kSamplesWide * samplesTall_;
     std::copy(rootInk_.begin(), rootInk_.end(), ink);
     int counts[kSamplesWide * kMaxSamplesTall] = {};
     for (int j = 0; j < samplesTall_; ++j)
         for (int r = sampleRowStart_[j]; r < sampleRowStart_[j + 1]; ++r)
-            for (int i = 0; i < samplesWide_; ++i)
-                counts[j * samplesWide_ + i] += Bits(ink[r] & sampleColumns_[i]);
+            for (int i = 0; i < kSamplesWide; ++i)
+                counts[j * kSamplesWide + i] += Bits(ink[r] & sampleColumns_[i]);
     // The tones are compared over windows half a line tall at every phase
     // (round the line, as the lines above and below are much alike), each
     // sample column apart: a reader sees a line's top and bottom halves, not
@@ -450,27 +459,27 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
     double windowTarget[kSamplesWide * kMaxSamplesTall];
     double windowScale[kSamplesWide * kMaxSamplesTall];
     for (int p = 0; p < samplesTall_; ++p)
-        for (int i = 0; i < samplesWide_; ++i) {
+        for (int i = 0; i < kSamplesWide; ++i) {
             double t = 0, a = 0;
             for (int k = 0; k < window; ++k) {
-                const int s = ((p + k) % samplesTall_) * samplesWide_ + i;
+                const int s = ((p + k) % samplesTall_) * kSamplesWide + i;
                 t += absolute[s] * sampleArea_[s];
                 a += sampleArea_[s];
             }
-            windowTarget[p * samplesWide_ + i] = t / a;
-            windowScale[p * samplesWide_ + i] = 1 / a;
+            windowTarget[p * kSamplesWide + i] = t / a;
+            windowScale[p * kSamplesWide + i] = 1 / a;
         }
     // The sample row entering the window as it moves on from row p.
     int entering[kMaxSamplesTall];
-    for (int p = 0; p < samplesTall_; ++p) entering[p] = ((p + window) % samplesTall_) * samplesWide_;
+    for (int p = 0; p < samplesTall_; ++p) entering[p] = ((p + window) % samplesTall_) * kSamplesWide;
     auto errorOf = [&](const int* c) {
         double e = 0;
-        for (int i = 0; i < samplesWide_; ++i) {
+        for (int i = 0; i < kSamplesWide; ++i) {
             // The window's ink slides down the column, round the line.
             int ink = 0;
-            for (int k = 0; k < window; ++k) ink += c[k * samplesWide_ + i];
+            for (int k = 0; k < window; ++k) ink += c[k * kSamplesWide + i];
             for (int p = 0; p < samplesTall_; ++p) {
-                const int w = p * samplesWide_ + i;
+                const int w = p * kSamplesWide + i;
                 const double d = ink * windowScale[w] - windowTarget[w];
                 e += d * d;
                 ink += c[entering[p] + i] - c[w];
@@ -518,8 +527,8 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
                     const std::uint32_t fresh = m.rows[r] & ~trialInk[r];
                     if (!fresh) continue;
                     adds = true;
-                    int* row = trial.counts + sampleOfRow_[r] * samplesWide_;
-                    for (int i = 0; i < samplesWide_; ++i) row[i] += Bits(fresh & sampleColumns_[i]);
+                    int* row = trial.counts + sampleOfRow_[r] * kSamplesWide;
+                    for (int i = 0; i < kSamplesWide; ++i) row[i] += Bits(fresh & sampleColumns_[i]);
                 }
                 if (!adds) continue;
                 trial.error = errorOf(trial.counts);
