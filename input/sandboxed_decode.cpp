@@ -280,6 +280,23 @@ void HandleSignalsForDecoders(std::initializer_list<int> ignored)
     }
 }
 
+// Decodes one picture in a decoder's process. Nothing may unwind past here:
+// above is the parent's code, which the process must never go on to run.
+static void DecodeOrEnd(const DecoderJob& job, const std::string& params, const unsigned char* bytes, std::size_t size,
+                        ResultWriter& writer)
+{
+    try {
+        job.decode(params, bytes, size, writer);
+    } catch (const std::bad_alloc&) {
+        std::fputs("std::bad_alloc\n", stderr);
+        std::fflush(nullptr);
+        ::_exit(1);
+    } catch (...) {
+        ::_exit(1);
+    }
+    std::fflush(nullptr);
+}
+
 [[noreturn]] void RunDecoder(int result, int output, const DecoderJob& job, const std::string& params,
                              const unsigned char* bytes, std::size_t size, const DecoderLimits& limits)
 {
@@ -300,18 +317,7 @@ void HandleSignalsForDecoders(std::initializer_list<int> ignored)
     ApplyFileRules(rules);
     InstallFilter(compiledFilter);
     ResultWriter writer(kResultFd);
-    // Nothing may unwind past here: above is the parent's code, which the
-    // child must never go on to run.
-    try {
-        job.decode(params, bytes, size, writer);
-    } catch (const std::bad_alloc&) {
-        std::fputs("std::bad_alloc\n", stderr);
-        std::fflush(nullptr);
-        ::_exit(1);
-    } catch (...) {
-        ::_exit(1);
-    }
-    std::fflush(nullptr);
+    DecodeOrEnd(job, params, bytes, size, writer);
     ::_exit(0);
 }
 
@@ -358,16 +364,8 @@ void HandleSignalsForDecoders(std::initializer_list<int> ignored)
         ::close(fds[kOrderResultFd]);
         ::close(fds[kOrderOutputFd]);
         ResultWriter writer(kResultFd);
-        try {
-            job.decode(params, static_cast<const unsigned char*>(bytes), static_cast<std::size_t>(order.size), writer);
-        } catch (const std::bad_alloc&) {
-            std::fputs("std::bad_alloc\n", stderr);
-            std::fflush(nullptr);
-            ::_exit(1);
-        } catch (...) {
-            ::_exit(1);
-        }
-        std::fflush(nullptr);
+        DecodeOrEnd(job, params, static_cast<const unsigned char*>(bytes), static_cast<std::size_t>(order.size),
+                    writer);
         if (bytes) ::munmap(bytes, order.size);
         // The pipes go: their readers see their end.
         for (int fd = STDOUT_FILENO; fd <= kResultFd; ++fd) ::dup2(STDIN_FILENO, fd);
