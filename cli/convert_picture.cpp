@@ -40,7 +40,9 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
     settings.fillChar = options.fillChar;
     settings.tintThreshold = options.tintThreshold;
     const bool streamed = sink && !options.split;
-    const TextSetting* setting = options.font ? &options.font->Setting() : nullptr;
+    // Through the run's own view of the font: the font's model itself lives
+    // in a module this program opens only when it is asked for.
+    const TextSetting* setting = options.run.font ? &options.run.font->Setting() : nullptr;
     try {
         try {
             if (options.maxLength > 0) {

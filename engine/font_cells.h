@@ -3,6 +3,8 @@
 // run knows nothing else of fonts; FontModel is the one implementation.
 #pragma once
 
+#include "text_setting.h"
+
 /// The most marks one cluster gets.
 constexpr int kMaxClusterMarks = 4;
 
@@ -24,4 +26,7 @@ public:
     /// `reached` to the mean tone of the chosen cluster on the same scale.
     /// Safe to call from several threads at once.
     virtual int ChooseMarks(const float* target, char16_t* marks, float& reached) const = 0;
+
+    /// How a page sets the text so that it renders as modelled.
+    virtual const TextSetting& Setting() const = 0;
 };

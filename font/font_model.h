@@ -40,7 +40,7 @@ public:
     double SampleAspect() const override;
     int ChooseMarks(const float* target, char16_t* marks, float& reached) const override;
 
-    const TextSetting& Setting() const { return setting_; }
+    const TextSetting& Setting() const override { return setting_; }
     const FontFile& File() const { return file_; }
     char32_t Root() const { return root_; }
 

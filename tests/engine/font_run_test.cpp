@@ -20,6 +20,7 @@ public:
     int SamplesWide() const override { return 2; }
     int SamplesTall() const override { return 3; }
     double SampleAspect() const override { return 2.0; }
+    const TextSetting& Setting() const override { return setting_; }
     int ChooseMarks(const float* target, char16_t* marks, float& reached) const override
     {
         float sum = 0;
@@ -29,6 +30,9 @@ public:
         reached = dark ? 1.0f : 0.0f;
         return dark ? 1 : 0;
     }
+
+private:
+    TextSetting setting_{"Two Tone", 16, 20, 15, 8.0};
 };
 
 struct FontRunResult {
