@@ -16,8 +16,14 @@ convert "$sample" -quality 90 "$work/sample.jpg" 2>/dev/null || cp "$sample" "$w
 passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed+1)); }
 
-# The files the dynamic loader opened for a run, one name a line.
-loaded() { LD_DEBUG=files "$cli" "$@" 2>&1 >/dev/null </dev/null | sed -n 's/.*file=\([^ ]*\) .*/\1/p' | xargs -rn1 basename | sort -u; }
+# The files the dynamic loader opened for a run, one name a line: the
+# converter's own, the first process the trace tells of (a sanitizer build
+# may start its symbolizer, which loads libraries of its own).
+loaded() {
+  LD_DEBUG=files "$cli" "$@" 2>&1 >/dev/null </dev/null |
+    awk -F: '/file=/ { pid = $1 + 0; if (!first) first = pid; if (pid == first) print }' |
+    sed -n 's/.*file=\([^ ]*\) .*/\1/p' | xargs -rn1 basename | sort -u
+}
 
 font_libraries="libfontconfig libharfbuzz libfreetype libglib-2.0 libgraphite2 murgleimg-font"
 unicode_libraries="libicuuc libicudata murgleimg-unicode"
