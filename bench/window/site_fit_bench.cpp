@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "conversion_settings.h"
+#include "bench_steps.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
 #include "site_length.h"
@@ -33,28 +34,6 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration span)
 {
     return std::chrono::duration<double>(span).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void Pump(const std::function<bool()>& done)
-{
-    while (!done()) {
-        wxYield();
-        wxMilliSleep(5);
-    }
-}
-
-void Click(wxWindow* frame, const char* name)
-{
-    wxWindow* button = wxWindow::FindWindowByName(name, frame);
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->HandleWindowEvent(event);
 }
 
 // The window as the user has it, noting the pumps made while it fits.

@@ -19,6 +19,7 @@
 #include <wx/spinctrl.h>
 #include <wx/utils.h>
 
+#include "bench_steps.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
 #include "window_settings.h"
@@ -31,12 +32,6 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 template <class T>

@@ -22,6 +22,7 @@
 
 #include "cancel_guard.h"
 #include "cell_geometry.h"
+#include "bench_steps.h"
 #include "image_prompt.h"
 #include "murgleimg_frame.h"
 #include "write_preview.h"
@@ -35,20 +36,6 @@ double Seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void Pump(const std::function<bool()>& done)
-{
-    while (!done()) {
-        wxYield();
-        wxMilliSleep(5);
-    }
-}
-
 void SetColumns(wxWindow* frame, int columns)
 {
     auto* spin = static_cast<wxSpinCtrl*>(wxWindow::FindWindowByName("ID_SPINCOLUMNS", frame));
@@ -57,14 +44,6 @@ void SetColumns(wxWindow* frame, int columns)
     event.SetEventObject(spin);
     event.SetPosition(columns);
     spin->HandleWindowEvent(event);
-}
-
-void Click(wxWindow* frame, const char* name)
-{
-    wxWindow* button = wxWindow::FindWindowByName(name, frame);
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->HandleWindowEvent(event);
 }
 
 // The window as the user has it, noting when the run really pumped events.
