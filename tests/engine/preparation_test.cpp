@@ -100,7 +100,9 @@ TEST(PreparedSize, RowsLimitAndBothFitInside)
         const PictureSize size = PreparedPictureSize(c.width, c.height, options, Grid(180, 180, true));
         EXPECT_EQ(size.width, c.wantWidth) << c.width << "x" << c.height << " " << c.columns << "/" << c.rows;
         EXPECT_EQ(size.height, c.wantHeight) << c.width << "x" << c.height << " " << c.columns << "/" << c.rows;
-        if (c.rows) EXPECT_LE(RunRows(size.height, Grid(180, 180, true)), c.rows);
+        if (c.rows) {
+            EXPECT_LE(RunRows(size.height, Grid(180, 180, true)), c.rows);
+        }
     }
     EXPECT_EQ(FewestColumns(Grid(180, 180, true)), 4);   // 21 pixels at 6
     EXPECT_EQ(FewestColumns(Grid(90, 180, true)), 2);    // 21 pixels at 15

@@ -206,7 +206,9 @@ TEST_P(SandboxedDecode, EachWayADecoderEndsIsToldInOneLine)
         SCOPED_TRACE(c.what);
         std::uint64_t got;
         EXPECT_EQ(RunChild(c.child, got), c.failure);
-        if (!*c.failure) EXPECT_EQ(got, 42u);
+        if (!*c.failure) {
+            EXPECT_EQ(got, 42u);
+        }
     }
 }
 
@@ -280,7 +282,9 @@ TEST_P(SandboxedDecode, StartsWithDefaultSignalsAndOnlyItsPipes)
     ASSERT_EQ(signalsFailure, "");
     ASSERT_EQ(descriptorsFailure, "");
     // A sanitizer's own handlers stay in its build.
-    if (!kSanitizerBuild) EXPECT_EQ(handled, 0u) << "signals handled, as bits: " << std::hex << handled;
+    if (!kSanitizerBuild) {
+        EXPECT_EQ(handled, 0u) << "signals handled, as bits: " << std::hex << handled;
+    }
     for (const int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGTERM, SIGUSR1}) {
         SCOPED_TRACE(s);
         EXPECT_EQ(handled & (1ULL << s), 0u);
@@ -370,7 +374,9 @@ TEST_P(SandboxedDecode, OnlyFontsAndLibrariesAreRead)
     ASSERT_EQ(RunChild("reads a file", secretRead, secret), "");
     ::unlink(secret.c_str());
     ::rmdir(dir);
-    if (::access("/etc/fonts/fonts.conf", R_OK) == 0) EXPECT_EQ(readable, 1u);
+    if (::access("/etc/fonts/fonts.conf", R_OK) == 0) {
+        EXPECT_EQ(readable, 1u);
+    }
     if (::syscall(444, nullptr, 0, 1) < 1) GTEST_SKIP() << "no Landlock in this kernel";
     EXPECT_EQ(secretRead, 0u);
 }

@@ -76,7 +76,9 @@ TYPED_TEST(RowsFromADecoder, HeldRowsStayWhileMoreAreDecoded)
         rows.Row(y, rgb[y], alpha[y]);
         // Every row asked for among the last ones held is still as it was.
         for (int held = std::max(0, y - PictureRows::kRowsHeld + 1); held <= y; ++held)
-            if (rgb[held]) ASSERT_TRUE(RowIs(rgb[held], alpha[held], held)) << "row " << held << " after " << y;
+            if (rgb[held]) {
+                ASSERT_TRUE(RowIs(rgb[held], alpha[held], held)) << "row " << held << " after " << y;
+            }
     }
     EXPECT_EQ(rows.FinishReading(), "");
     EXPECT_TRUE(rows.ReadWell());
