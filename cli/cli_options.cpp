@@ -5,10 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include <wx/cmdline.h>
-#include <wx/msgout.h>
 
 #include "cell_geometry.h"
+#include "command_line.h"
 #include "font_list.h"
 #include "glyph_stamps.h"
 #include "prepared_size.h"
@@ -21,72 +20,50 @@ namespace {
 const char kProgram[] = "murgleimg-cli";
 const char kVersion[] = MURGLE_VERSION;
 
-// The parser's entries, made from the option table once. The parser turns
-// every help line into its own string as it takes them, which costs a run
-// more than the rest of the parsing: a run is parsed without them, and only
-// --help parses again with them.
-const std::vector<wxCmdLineEntryDesc>& Entries(bool withHelp)
+// The parser's view of the option table, made once.
+const std::vector<CommandOption>& Options()
 {
-    static const std::vector<std::string> helps = [] {
-        std::vector<std::string> lines;
-        for (const OptionRow& row : OptionTable()) lines.push_back(row.HelpLine());
-        return lines;
-    }();
-    const auto make = [](bool help) {
-        std::vector<wxCmdLineEntryDesc> list;
-        const std::vector<OptionRow>& table = OptionTable();
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            const OptionRow& row = table[i];
-            const bool isHelp = std::strcmp(row.longName, "help") == 0;
-            list.push_back({row.kind == OptionKind::Switch ? wxCMD_LINE_SWITCH : wxCMD_LINE_OPTION, row.shortName,
-                            row.longName, help ? helps[i].c_str() : "",
-                            row.kind == OptionKind::Switch   ? wxCMD_LINE_VAL_NONE
-                            : row.kind == OptionKind::Number ? wxCMD_LINE_VAL_NUMBER
-                                                             : wxCMD_LINE_VAL_STRING,
-                            isHelp ? wxCMD_LINE_OPTION_HELP : 0});
+    static const std::vector<CommandOption> options = [] {
+        std::vector<CommandOption> list;
+        for (const OptionRow& row : OptionTable()) {
+            CommandOption option;
+            option.shortName = row.shortName;
+            option.longName = row.longName;
+            option.value = row.kind == OptionKind::Switch   ? CommandOption::None
+                           : row.kind == OptionKind::Number ? CommandOption::Number
+                                                            : CommandOption::Text;
+            option.isHelp = std::strcmp(row.longName, "help") == 0;
+            list.push_back(option);
         }
-        list.push_back({wxCMD_LINE_PARAM, nullptr, nullptr, "IMAGE", wxCMD_LINE_VAL_STRING,
-                        wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE});
-        list.push_back({wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0});
         return list;
-    };
-    if (withHelp) {
-        static const std::vector<wxCmdLineEntryDesc> entries = make(true);
-        return entries;
-    }
-    static const std::vector<wxCmdLineEntryDesc> entries = make(false);
-    return entries;
+    }();
+    return options;
 }
 
-// The parser writes its complaints through the message output; keep them
-// so they can be shown our way.
-class CollectingOutput : public wxMessageOutput {
-public:
-    void Output(const wxString& text) override { collected += text; }
-    wxString collected;
-};
-
-class ScopedMessageOutput {
-public:
-    explicit ScopedMessageOutput(wxMessageOutput* output) : previous_(wxMessageOutput::Set(output)) {}
-    ~ScopedMessageOutput() { wxMessageOutput::Set(previous_); }
-
-private:
-    wxMessageOutput* previous_;
-};
+// Whether the option `longName` was given.
+bool Found(const CommandLine& line, const char* longName)
+{
+    const std::vector<OptionRow>& table = OptionTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (std::strcmp(table[i].longName, longName) == 0) return line.options[i].found;
+    return false;
+}
 
 // Every option given, read through its row: a value out of its row's range
 // or not among its words is the first error.
-void ReadTable(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
+void ReadTable(const CommandLine& line, CliOptions& o, wxString& error)
 {
-    for (const OptionRow& row : OptionTable()) {
+    const std::vector<OptionRow>& table = OptionTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const OptionRow& row = table[i];
+        const CommandLine::Given& given = line.options[i];
+        if (!given.found) continue;
         switch (row.kind) {
         case OptionKind::Switch:
-            if (row.setSwitch && parser.Found(row.longName)) row.setSwitch(o);
+            if (row.setSwitch) row.setSwitch(o);
             break;
         case OptionKind::Number: {
-            long v;
-            if (!parser.Found(row.longName, &v)) break;
+            const long v = given.number;
             if (v < row.min || (row.max > 0 && v > row.max)) {
                 error = row.BadValue(wxString::Format("%ld", v));
                 return;
@@ -95,10 +72,10 @@ void ReadTable(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
             break;
         }
         case OptionKind::Text: {
-            wxString v;
-            if (!parser.Found(row.longName, &v)) break;
+            const wxString v = wxString::FromUTF8(given.text);
             long n;
-            if (row.takesNumber && v.ToLong(&n) && n >= row.min && (row.max == 0 || n <= row.max)) row.setNumber(o, n);
+            if (row.takesNumber && ToWholeNumber(given.text, n) && n >= row.min && (row.max == 0 || n <= row.max))
+                row.setNumber(o, n);
             else if (!row.setText(o, v)) {
                 error = row.BadValue(v);
                 return;
@@ -123,9 +100,9 @@ bool TakesValue(const char* arg)
 }
 
 // Options of many pictures in one call, and what cannot go with them.
-bool CheckBatchOptions(const wxCmdLineParser& parser, const CliOptions& o, wxString& error)
+bool CheckBatchOptions(const CommandLine& parser, const CliOptions& o, wxString& error)
 {
-    const bool batch = parser.Found("output-dir");
+    const bool batch = Found(parser, "output-dir");
     const bool stdinGiven = std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end();
     if (batch && o.outputDir.empty()) error = "--output-dir needs a directory name";
     else if (stdinGiven && o.inputs.size() > 1)
@@ -133,8 +110,8 @@ bool CheckBatchOptions(const wxCmdLineParser& parser, const CliOptions& o, wxStr
     else if (!batch && o.inputs.size() > 1)
         error = "several images need --output-dir DIR, where each is written as NAME.txt";
     else if (!batch && o.previews) error = "--previews needs --output-dir DIR (for one image, use --preview FILE)";
-    else if (batch && parser.Found("output")) error = "-o names one file: with --output-dir, texts are written as DIR/NAME.txt";
-    else if (batch && parser.Found("preview"))
+    else if (batch && Found(parser, "output")) error = "-o names one file: with --output-dir, texts are written as DIR/NAME.txt";
+    else if (batch && Found(parser, "preview"))
         error = "--preview names one file: with --output-dir, use --previews to write DIR/NAME.xhtml";
     else if (batch && stdinGiven)
         error = "standard input (-) has no name to write under in --output-dir: convert it with -o FILE instead";
@@ -143,13 +120,13 @@ bool CheckBatchOptions(const wxCmdLineParser& parser, const CliOptions& o, wxStr
 
 // --for and --parts: the site sets the limit, its count and the line
 // breaks; messages are written as files of their own.
-void ApplySite(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
+void ApplySite(const CommandLine& parser, CliOptions& o, wxString& error)
 {
     if (!o.site.site) {
         if (o.parts > 0) error = "--parts cuts the text into messages for --for SITE: give --for too";
         return;
     }
-    if (parser.Found("max-length") || parser.Found("count") || parser.Found("line-breaks")) {
+    if (Found(parser, "max-length") || Found(parser, "count") || Found(parser, "line-breaks")) {
         error = "--for sets --max-length, --count and --line-breaks as the site needs them: give --for without them";
         return;
     }
@@ -167,16 +144,16 @@ void ApplySite(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
 
 // What the preparation and length options ask of each other; the grid
 // (sliders and border) decides the fewest columns.
-void CheckPreparation(const wxCmdLineParser& parser, const CliOptions& o, wxString& error)
+void CheckPreparation(const CommandLine& parser, const CliOptions& o, wxString& error)
 {
     const PreparationOptions& p = o.prepare;
     if (p.columns > 0 && p.columns < FewestColumns(o.run))
         error = wxString::Format("--columns %d is too few: at --width %d the border alone makes %d columns "
                                  "(give at least %d, or --no-border)",
                                  p.columns, o.run.widthSlider, FewestColumns(o.run), FewestColumns(o.run));
-    else if (parser.Found("threshold") && parser.Found("dither"))
+    else if (Found(parser, "threshold") && Found(parser, "dither"))
         error = "--threshold and --dither both make the picture black and white: give one of them";
-    else if (parser.Found("count") && o.maxLength == 0)
+    else if (Found(parser, "count") && o.maxLength == 0)
         error = "--count says how --max-length counts: give --max-length too";
 }
 
@@ -202,9 +179,14 @@ void ReadFont(CliOptions& o, wxString& error)
     o.run.font = o.font.get();
 }
 
-wxString HelpText(wxCmdLineParser& parser)
+wxString HelpText(const std::string& program)
 {
-    return parser.GetUsageString() +
+    std::vector<std::string> helps;
+    for (const OptionRow& row : OptionTable()) helps.push_back(row.HelpLine());
+    const std::string usage = std::string(kProgram) + " " + kVersion +
+                              ": turns an image into text art of combining marks.\n" +
+                              UsageText(program, Options(), helps, "IMAGE");
+    return wxString::FromUTF8(usage) +
            "\nConverts IMAGE (any format the toolkit reads, WebP, AVIF, HEIF, JPEG XL or SVG; - for\n"
            "standard input) into text art of stacked combining marks, rows joined with <br/>,\n"
            "written as UTF-8. A photograph is turned upright as its orientation tag says\n"
@@ -217,8 +199,8 @@ wxString HelpText(wxCmdLineParser& parser)
 }
 
 // The arguments as the parser takes them. A lone "-" names standard input,
-// but the parser would take it for an option: it is passed after "--",
-// where the parser takes it as IMAGE.
+// and is passed after "--", last, where nothing can take it for an option
+// or an option's value.
 std::vector<char*> WithStandardInputLast(int argc, char** argv)
 {
     static char endOfOptions[] = "--", standardInput[] = "-";
@@ -257,31 +239,18 @@ wxString ShortUsage()
 ParseOutcome ParseCliArguments(int argc, char** argv)
 {
     ParseOutcome outcome;
-    std::vector<char*> args = WithStandardInputLast(argc, argv);
-    wxCmdLineParser parser(Entries(false).data());
-    parser.SetCmdLine(static_cast<int>(args.size()), args.data());
-
-    CollectingOutput collected;
-    int result;
-    {
-        ScopedMessageOutput scoped(&collected);
-        result = parser.Parse(false);
-    }
-    if (result == -1) {
-        wxCmdLineParser helpParser(Entries(true).data());
-        helpParser.SetCmdLine(static_cast<int>(args.size()), args.data());
-        helpParser.SetLogo(
-            wxString::Format("%s %s: turns an image into text art of combining marks.", kProgram, kVersion));
+    const std::vector<char*> given = WithStandardInputLast(argc, argv);
+    const CommandLine parser = ReadCommandLine(Options(), std::vector<std::string>(given.begin(), given.end()));
+    if (parser.outcome == CommandLine::Help) {
         outcome.kind = ParseOutcome::Help;
-        outcome.message = HelpText(helpParser);
+        outcome.message = HelpText(argc > 0 ? argv[0] : kProgram);
         return outcome;
     }
-    if (result != 0) {
-        outcome.message = collected.collected.Strip(wxString::both);
-        if (outcome.message.empty()) outcome.message = "invalid command line";
+    if (parser.outcome == CommandLine::Mistake) {
+        outcome.message = wxString::FromUTF8(parser.mistake);
         return outcome;
     }
-    if (parser.Found("version")) {
+    if (Found(parser, "version")) {
         outcome.kind = ParseOutcome::Version;
         outcome.message = wxString::Format("%s %s\n", kProgram, kVersion);
         return outcome;
@@ -289,11 +258,11 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
 
     CliOptions& o = outcome.options;
     wxString& error = outcome.message;
-    if (parser.GetParamCount() == 0) {
+    if (parser.params.empty()) {
         error = "IMAGE is missing: name an image file, or - for standard input";
         return outcome;
     }
-    for (std::size_t i = 0; i < parser.GetParamCount(); ++i) o.inputs.push_back(parser.GetParam(i));
+    for (const std::string& param : parser.params) o.inputs.push_back(wxString::FromUTF8(param));
     ReadTable(parser, o, error);
     if (!error.empty() || !CheckBatchOptions(parser, o, error)) return outcome;
     ApplySite(parser, o, error);

@@ -1,4 +1,4 @@
-// The converter's command line, parsed with the toolkit's parser. Each
+// The converter's command line, read by command_line.h. Each
 // option has a twin among the window's controls.
 #pragma once
 
