@@ -14,6 +14,7 @@
 #include "exit_status.h"
 #include "murgle_version.h"
 #include "option_table.h"
+#include "printf_text.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool Found(const CommandLine& line, const char* longName)
 
 // Every option given, read through its row: a value out of its row's range
 // or not among its words is the first error.
-void ReadTable(const CommandLine& line, CliOptions& o, wxString& error)
+void ReadTable(const CommandLine& line, CliOptions& o, std::string& error)
 {
     const std::vector<OptionRow>& table = OptionTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -65,19 +66,18 @@ void ReadTable(const CommandLine& line, CliOptions& o, wxString& error)
         case OptionKind::Number: {
             const long v = given.number;
             if (v < row.min || (row.max > 0 && v > row.max)) {
-                error = row.BadValue(wxString::Format("%ld", v));
+                error = row.BadValue(std::to_string(v));
                 return;
             }
             row.setNumber(o, v);
             break;
         }
         case OptionKind::Text: {
-            const wxString v = wxString::FromUTF8(given.text);
             long n;
             if (row.takesNumber && ToWholeNumber(given.text, n) && n >= row.min && (row.max == 0 || n <= row.max))
                 row.setNumber(o, n);
-            else if (!row.setText(o, v)) {
-                error = row.BadValue(v);
+            else if (!row.setText(o, given.text)) {
+                error = row.BadValue(given.text);
                 return;
             }
             break;
@@ -100,7 +100,7 @@ bool TakesValue(const char* arg)
 }
 
 // Options of many pictures in one call, and what cannot go with them.
-bool CheckBatchOptions(const CommandLine& parser, const CliOptions& o, wxString& error)
+bool CheckBatchOptions(const CommandLine& parser, const CliOptions& o, std::string& error)
 {
     const bool batch = Found(parser, "output-dir");
     const bool stdinGiven = std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end();
@@ -120,7 +120,7 @@ bool CheckBatchOptions(const CommandLine& parser, const CliOptions& o, wxString&
 
 // --for and --parts: the site sets the limit, its count and the line
 // breaks; messages are written as files of their own.
-void ApplySite(const CommandLine& parser, CliOptions& o, wxString& error)
+void ApplySite(const CommandLine& parser, CliOptions& o, std::string& error)
 {
     if (!o.site.site) {
         if (o.parts > 0) error = "--parts cuts the text into messages for --for SITE: give --for too";
@@ -144,13 +144,13 @@ void ApplySite(const CommandLine& parser, CliOptions& o, wxString& error)
 
 // What the preparation and length options ask of each other; the grid
 // (sliders and border) decides the fewest columns.
-void CheckPreparation(const CommandLine& parser, const CliOptions& o, wxString& error)
+void CheckPreparation(const CommandLine& parser, const CliOptions& o, std::string& error)
 {
     const PreparationOptions& p = o.prepare;
     if (p.columns > 0 && p.columns < FewestColumns(o.run))
-        error = wxString::Format("--columns %d is too few: at --width %d the border alone makes %d columns "
-                                 "(give at least %d, or --no-border)",
-                                 p.columns, o.run.widthSlider, FewestColumns(o.run), FewestColumns(o.run));
+        error = PrintfText("--columns %d is too few: at --width %d the border alone makes %d columns "
+                           "(give at least %d, or --no-border)",
+                           p.columns, o.run.widthSlider, FewestColumns(o.run), FewestColumns(o.run));
     else if (Found(parser, "threshold") && Found(parser, "dither"))
         error = "--threshold and --dither both make the picture black and white: give one of them";
     else if (Found(parser, "count") && o.maxLength == 0)
@@ -158,7 +158,7 @@ void CheckPreparation(const CommandLine& parser, const CliOptions& o, wxString& 
 }
 
 // --font and --png. The font is measured here, once for every picture.
-void ReadFont(CliOptions& o, wxString& error)
+void ReadFont(CliOptions& o, std::string& error)
 {
     if (o.fontName.empty()) {
         if (!o.png.empty()) error = "--png draws the text in the font it was made for: give --font too";
@@ -170,23 +170,23 @@ void ReadFont(CliOptions& o, wxString& error)
     }
     FontFile file;
     std::string why;
-    if (!FindFontFile(o.fontName.utf8_string(), file, why)) {
-        error = wxString::FromUTF8(why) + " (" + wxString(kFontListHint) + ")";
+    if (!FindFontFile(o.fontName, file, why)) {
+        error = why + " (" + kFontListHint + ")";
         return;
     }
     o.font = CachedFontModel(file, static_cast<char32_t>(o.fillChar), kTextSizePx, GlyphStampTable::SortedMarks(), why);
-    if (!o.font) error = wxString::FromUTF8(why);
+    if (!o.font) error = why;
     o.run.font = o.font.get();
 }
 
-wxString HelpText(const std::string& program)
+std::string HelpText(const std::string& program)
 {
     std::vector<std::string> helps;
     for (const OptionRow& row : OptionTable()) helps.push_back(row.HelpLine());
     const std::string usage = std::string(kProgram) + " " + kVersion +
                               ": turns an image into text art of combining marks.\n" +
                               UsageText(program, Options(), helps, "IMAGE");
-    return wxString::FromUTF8(usage) +
+    return usage +
            "\nConverts IMAGE (any format the toolkit reads, WebP, AVIF, HEIF, JPEG XL or SVG; - for\n"
            "standard input) into text art of stacked combining marks, rows joined with <br/>,\n"
            "written as UTF-8. A photograph is turned upright as its orientation tag says\n"
@@ -195,7 +195,7 @@ wxString HelpText(const std::string& program)
            "same options into DIR/NAME.txt (NAME: the file name less its last extension), and\n"
            "with --previews also DIR/NAME.xhtml. A picture that fails does not stop the others;\n"
            "messages come in the order of the inputs.\n"
-           "\n" + wxString::FromUTF8(ExitStatusHelp());
+           "\n" + ExitStatusHelp();
 }
 
 // The arguments as the parser takes them. A lone "-" names standard input,
@@ -225,14 +225,14 @@ std::vector<char*> WithStandardInputLast(int argc, char** argv)
 
 }  // namespace
 
-void PrintError(const wxString& message)
+void PrintError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", kProgram, static_cast<const char*>(message.utf8_str()));
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
 }
 
-wxString ShortUsage()
+std::string ShortUsage()
 {
-    return wxString::Format("Usage: %s [OPTIONS] IMAGE, or %s [OPTIONS] --output-dir DIR IMAGE... (see %s --help)",
+    return PrintfText("Usage: %s [OPTIONS] IMAGE, or %s [OPTIONS] --output-dir DIR IMAGE... (see %s --help)",
                             kProgram, kProgram, kProgram);
 }
 
@@ -247,22 +247,22 @@ ParseOutcome ParseCliArguments(int argc, char** argv)
         return outcome;
     }
     if (parser.outcome == CommandLine::Mistake) {
-        outcome.message = wxString::FromUTF8(parser.mistake);
+        outcome.message = parser.mistake;
         return outcome;
     }
     if (Found(parser, "version")) {
         outcome.kind = ParseOutcome::Version;
-        outcome.message = wxString::Format("%s %s\n", kProgram, kVersion);
+        outcome.message = std::string(kProgram) + " " + kVersion + "\n";
         return outcome;
     }
 
     CliOptions& o = outcome.options;
-    wxString& error = outcome.message;
+    std::string& error = outcome.message;
     if (parser.params.empty()) {
         error = "IMAGE is missing: name an image file, or - for standard input";
         return outcome;
     }
-    for (const std::string& param : parser.params) o.inputs.push_back(wxString::FromUTF8(param));
+    for (const std::string& param : parser.params) o.inputs.push_back(param);
     ReadTable(parser, o, error);
     if (!error.empty() || !CheckBatchOptions(parser, o, error)) return outcome;
     ApplySite(parser, o, error);
