@@ -22,6 +22,7 @@
 #include "file_sink.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "printf_text.h"
 #include "run_status.h"
 
 namespace {
@@ -36,11 +37,11 @@ constexpr std::size_t kShownNameLength = 32;
 struct Outcome {
     bool done = false;
     int status = kOk;
-    std::vector<wxString> messages;
+    std::vector<std::string> messages;
 };
 
 // Makes `dir` and any missing parent, as mkdir -p does.
-bool MakeDirectories(const std::string& dir, wxString& why)
+bool MakeDirectories(const std::string& dir, std::string& why)
 {
     struct stat info;
     if (::stat(dir.c_str(), &info) == 0) {
@@ -57,18 +58,18 @@ bool MakeDirectories(const std::string& dir, wxString& why)
     return true;
 }
 
-wxString OutputPath(const wxString& dir, const wxString& name, const char* extension)
+std::string OutputPath(const std::string& dir, const std::string& name, const char* extension)
 {
-    return (dir.EndsWith("/") ? dir : dir + "/") + name + extension;
+    return (!dir.empty() && dir.back() == '/' ? dir : dir + "/") + name + extension;
 }
 
 // Names that two inputs would share, each as one line naming both.
-std::vector<wxString> NameCollisions(const CliOptions& options)
+std::vector<std::string> NameCollisions(const CliOptions& options)
 {
-    std::vector<wxString> collisions;
-    std::map<wxString, std::size_t> firstWithName;
+    std::vector<std::string> collisions;
+    std::map<std::string, std::size_t> firstWithName;
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        const wxString name = OutputName(options.inputs[i]);
+        const std::string name = OutputName(options.inputs[i]);
         if (name.empty()) {
             collisions.push_back(options.inputs[i] + " has no file name to write its text under");
             continue;
@@ -84,23 +85,39 @@ std::vector<wxString> NameCollisions(const CliOptions& options)
 
 // The split error's message, which the window shows over several lines, as
 // one line.
-wxString OneLine(wxString message)
+std::string OneLine(std::string message)
 {
-    message.Trim();
-    message.Replace("\n", " ");
+    message.erase(message.find_last_not_of(" \t\n\r\f\v") + 1);
+    std::replace(message.begin(), message.end(), '\n', ' ');
     return message;
+}
+
+// How many characters a line of UTF-8 takes on the terminal, one a code
+// point, and its last `count` characters.
+std::size_t CodePoints(const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string LastCodePoints(const std::string& text, std::size_t count)
+{
+    std::size_t at = text.size();
+    for (std::size_t seen = 0; at > 0 && seen < count;)
+        if ((static_cast<unsigned char>(text[--at]) & 0xC0) != 0x80) ++seen;
+    return text.substr(at);
 }
 
 Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int>& percent, ReadingThreads threads,
                    int workers)
 {
     Outcome outcome;
-    const wxString& input = options.inputs[index];
+    const std::string& input = options.inputs[index];
     try {
         CliHost host(options, false, &percent);
         host.SetWorkers(workers);
-        const wxString name = OutputName(input);
-        const wxString textPath = OutputPath(options.outputDir, name, ".txt");
+        const std::string name = OutputName(input);
+        const std::string textPath = OutputPath(options.outputDir, name, ".txt");
         // The text goes to its file as it is made, and the file takes its
         // name only once the picture has been read whole; the messages of
         // --parts need the whole text first.
@@ -116,20 +133,20 @@ Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int
             return outcome;
         }
         if (!result.note.empty() && !options.quiet) outcome.messages.push_back(input + ": " + result.note);
-        std::vector<wxString> errors;
+        std::vector<std::string> errors;
         if (!keepText && (result.sinkFailed || !toFile.Commit())) {
             errors.push_back("cannot write " + textPath + ": " + toFile.Error());
             outcome.status = kWriteError;
         }
         outcome.status = WorseStatus(
             outcome.status,
-            WritePictureOutputs(result, wxString(),
-                                options.previews ? OutputPath(options.outputDir, name, ".xhtml") : wxString(), errors,
+            WritePictureOutputs(result, std::string(),
+                                options.previews ? OutputPath(options.outputDir, name, ".xhtml") : std::string(), errors,
                                 AtPath::Replaced));
         if (options.parts > 0)
             outcome.status = WorseStatus(outcome.status,
                                          WriteMessages(result.text, options, textPath, errors, AtPath::Replaced));
-        for (const wxString& e : errors) outcome.messages.push_back(input + ": " + e);
+        for (const std::string& e : errors) outcome.messages.push_back(input + ": " + e);
         if (result.status == kSplitError) {
             outcome.status = WorseStatus(outcome.status, kSplitError);
             outcome.messages.push_back(input + ": " + kConversionErrorCaption + ": " + OneLine(result.splitError));
@@ -146,10 +163,10 @@ Outcome ConvertOne(const CliOptions& options, std::size_t index, std::atomic<int
     return outcome;
 }
 
-wxString Minutes(Clock::duration d)
+std::string Minutes(Clock::duration d)
 {
     const long s = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(d).count());
-    return wxString::Format("%ld:%02ld", s / 60, s % 60);
+    return PrintfText("%ld:%02ld", s / 60, s % 60);
 }
 
 // The batch's one progress line on standard error, and the lines printed
@@ -159,29 +176,28 @@ public:
     BatchProgress(bool shown, std::size_t total) : shown_(shown), total_(total), start_(Clock::now()) {}
 
     /// Prints a picture's message above the progress line.
-    void Message(const wxString& line)
+    void Message(const std::string& line)
     {
         Clear();
         PrintError(line);
     }
 
     /// `finished` pictures are done, and `fraction` of the whole work.
-    void Draw(std::size_t finished, double fraction, const wxString& current)
+    void Draw(std::size_t finished, double fraction, const std::string& current)
     {
         if (!shown_) return;
         const Clock::duration elapsed = Clock::now() - start_;
         const int filled = static_cast<int>(fraction * kBarWidth);
-        wxString line = "[" + wxString('#', filled) + wxString('.', kBarWidth - filled) + "] ";
-        line += wxString::Format("%zu/%zu files  ", finished, total_);
-        line += current.length() > kShownNameLength ? "..." + current.Right(kShownNameLength - 3) : current;
+        std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] ";
+        line += PrintfText("%zu/%zu files  ", finished, total_);
+        line += CodePoints(current) > kShownNameLength ? "..." + LastCodePoints(current, kShownNameLength - 3) : current;
         line += "  " + Minutes(elapsed);
         if (fraction > 0.02 && finished < total_)
             line += ", about " + Minutes(std::chrono::duration_cast<Clock::duration>(elapsed * ((1 - fraction) / fraction))) + " left";
-        const std::string bytes(line.utf8_str());
         Clear();
-        std::fprintf(stderr, "%s", bytes.c_str());
+        std::fprintf(stderr, "%s", line.c_str());
         std::fflush(stderr);
-        drawnLength_ = line.length();
+        drawnLength_ = CodePoints(line);
     }
 
     /// Ends the progress line for good.
@@ -190,7 +206,7 @@ public:
         if (!shown_) return;
         Clear();
         std::fprintf(stderr, "Finished: %zu of %zu pictures converted in %s\n", total_ - failed, total_,
-                     static_cast<const char*>(Minutes(Clock::now() - start_).utf8_str()));
+                     Minutes(Clock::now() - start_).c_str());
     }
 
 private:
@@ -209,22 +225,22 @@ private:
 
 }  // namespace
 
-wxString OutputName(const wxString& input)
+std::string OutputName(const std::string& input)
 {
-    const wxString file = input.AfterLast('/');
-    const int dot = file.Find('.', true);
-    return dot > 0 ? file.Left(static_cast<std::size_t>(dot)) : file;
+    const std::string file = input.substr(input.find_last_of('/') + 1);
+    const std::size_t dot = file.find_last_of('.');
+    return dot != std::string::npos && dot > 0 ? file.substr(0, dot) : file;
 }
 
 int ConvertBatch(const CliOptions& options)
 {
-    const std::vector<wxString> collisions = NameCollisions(options);
+    const std::vector<std::string> collisions = NameCollisions(options);
     if (!collisions.empty()) {
-        for (const wxString& c : collisions) PrintError(c);
+        for (const std::string& c : collisions) PrintError(c);
         return kUsage;
     }
-    wxString why;
-    if (!MakeDirectories(std::string(options.outputDir.fn_str()), why)) {
+    std::string why;
+    if (!MakeDirectories(options.outputDir, why)) {
         PrintError("cannot make the output directory " + options.outputDir + ": " + why);
         return kWriteError;
     }
@@ -275,7 +291,7 @@ int ConvertBatch(const CliOptions& options)
         // Messages in the order of the inputs, whichever picture ends first.
         for (; reported < total && outcomes[reported].done; ++reported) {
             const Outcome& o = outcomes[reported];
-            for (const wxString& m : o.messages) progress.Message(m);
+            for (const std::string& m : o.messages) progress.Message(m);
             status = WorseStatus(status, o.status);
             if (o.status != kOk && o.status != kSplitError) ++failed;
         }
@@ -289,7 +305,7 @@ int ConvertBatch(const CliOptions& options)
             if (latest == total || i > latest) latest = i;
         }
         progress.Draw(done, share / static_cast<double>(total),
-                      latest < total ? InputDisplayName(options.inputs[latest]) : wxString());
+                      latest < total ? InputDisplayName(options.inputs[latest]) : std::string());
     }
     held.unlock();
     for (std::thread& t : workers) t.join();

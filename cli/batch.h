@@ -2,13 +2,11 @@
 // DIR/NAME.txt, several at once, one failure stopping none of the others.
 #pragma once
 
-#include <wx/string.h>
-
 #include "cli_options.h"
 
 /// The name a picture's outputs get in the output directory: its file name
 /// without the last extension ("photos/cat.small.png" gives "cat.small").
-wxString OutputName(const wxString& input);
+std::string OutputName(const std::string& input);
 
 /// Converts every one of options.inputs into options.outputDir. Messages come
 /// one line a picture, in the order of the inputs; returns the worst status.

@@ -5,102 +5,79 @@
 #include <cstring>
 #include <vector>
 
-#include <wx/cmdline.h>
-#include <wx/msgout.h>
 
 #include "cell_geometry.h"
+#include "command_line.h"
 #include "font_list.h"
 #include "glyph_stamps.h"
 #include "prepared_size.h"
 #include "exit_status.h"
 #include "murgle_version.h"
 #include "option_table.h"
+#include "printf_text.h"
 
 namespace {
 
 const char kProgram[] = "murgleimg-cli";
 const char kVersion[] = MURGLE_VERSION;
 
-// The parser's entries, made from the option table once. The parser turns
-// every help line into its own string as it takes them, which costs a run
-// more than the rest of the parsing: a run is parsed without them, and only
-// --help parses again with them.
-const std::vector<wxCmdLineEntryDesc>& Entries(bool withHelp)
+// The parser's view of the option table, made once.
+const std::vector<CommandOption>& Options()
 {
-    static const std::vector<std::string> helps = [] {
-        std::vector<std::string> lines;
-        for (const OptionRow& row : OptionTable()) lines.push_back(row.HelpLine());
-        return lines;
-    }();
-    const auto make = [](bool help) {
-        std::vector<wxCmdLineEntryDesc> list;
-        const std::vector<OptionRow>& table = OptionTable();
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            const OptionRow& row = table[i];
-            const bool isHelp = std::strcmp(row.longName, "help") == 0;
-            list.push_back({row.kind == OptionKind::Switch ? wxCMD_LINE_SWITCH : wxCMD_LINE_OPTION, row.shortName,
-                            row.longName, help ? helps[i].c_str() : "",
-                            row.kind == OptionKind::Switch   ? wxCMD_LINE_VAL_NONE
-                            : row.kind == OptionKind::Number ? wxCMD_LINE_VAL_NUMBER
-                                                             : wxCMD_LINE_VAL_STRING,
-                            isHelp ? wxCMD_LINE_OPTION_HELP : 0});
+    static const std::vector<CommandOption> options = [] {
+        std::vector<CommandOption> list;
+        for (const OptionRow& row : OptionTable()) {
+            CommandOption option;
+            option.shortName = row.shortName;
+            option.longName = row.longName;
+            option.value = row.kind == OptionKind::Switch   ? CommandOption::None
+                           : row.kind == OptionKind::Number ? CommandOption::Number
+                                                            : CommandOption::Text;
+            option.isHelp = std::strcmp(row.longName, "help") == 0;
+            list.push_back(option);
         }
-        list.push_back({wxCMD_LINE_PARAM, nullptr, nullptr, "IMAGE", wxCMD_LINE_VAL_STRING,
-                        wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE});
-        list.push_back({wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0});
         return list;
-    };
-    if (withHelp) {
-        static const std::vector<wxCmdLineEntryDesc> entries = make(true);
-        return entries;
-    }
-    static const std::vector<wxCmdLineEntryDesc> entries = make(false);
-    return entries;
+    }();
+    return options;
 }
 
-// The parser writes its complaints through the message output; keep them
-// so they can be shown our way.
-class CollectingOutput : public wxMessageOutput {
-public:
-    void Output(const wxString& text) override { collected += text; }
-    wxString collected;
-};
-
-class ScopedMessageOutput {
-public:
-    explicit ScopedMessageOutput(wxMessageOutput* output) : previous_(wxMessageOutput::Set(output)) {}
-    ~ScopedMessageOutput() { wxMessageOutput::Set(previous_); }
-
-private:
-    wxMessageOutput* previous_;
-};
+// Whether the option `longName` was given.
+bool Found(const CommandLine& line, const char* longName)
+{
+    const std::vector<OptionRow>& table = OptionTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (std::strcmp(table[i].longName, longName) == 0) return line.options[i].found;
+    return false;
+}
 
 // Every option given, read through its row: a value out of its row's range
 // or not among its words is the first error.
-void ReadTable(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
+void ReadTable(const CommandLine& line, CliOptions& o, std::string& error)
 {
-    for (const OptionRow& row : OptionTable()) {
+    const std::vector<OptionRow>& table = OptionTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const OptionRow& row = table[i];
+        const CommandLine::Given& given = line.options[i];
+        if (!given.found) continue;
         switch (row.kind) {
         case OptionKind::Switch:
-            if (row.setSwitch && parser.Found(row.longName)) row.setSwitch(o);
+            if (row.setSwitch) row.setSwitch(o);
             break;
         case OptionKind::Number: {
-            long v;
-            if (!parser.Found(row.longName, &v)) break;
+            const long v = given.number;
             if (v < row.min || (row.max > 0 && v > row.max)) {
-                error = row.BadValue(wxString::Format("%ld", v));
+                error = row.BadValue(std::to_string(v));
                 return;
             }
             row.setNumber(o, v);
             break;
         }
         case OptionKind::Text: {
-            wxString v;
-            if (!parser.Found(row.longName, &v)) break;
             long n;
-            if (row.takesNumber && v.ToLong(&n) && n >= row.min && (row.max == 0 || n <= row.max)) row.setNumber(o, n);
-            else if (!row.setText(o, v)) {
-                error = row.BadValue(v);
+            if (row.takesNumber && ToWholeNumber(given.text, n) && n >= row.min && (row.max == 0 || n <= row.max))
+                row.setNumber(o, n);
+            else if (!row.setText(o, given.text)) {
+                error = row.BadValue(given.text);
                 return;
             }
             break;
@@ -123,9 +100,9 @@ bool TakesValue(const char* arg)
 }
 
 // Options of many pictures in one call, and what cannot go with them.
-bool CheckBatchOptions(const wxCmdLineParser& parser, const CliOptions& o, wxString& error)
+bool CheckBatchOptions(const CommandLine& parser, const CliOptions& o, std::string& error)
 {
-    const bool batch = parser.Found("output-dir");
+    const bool batch = Found(parser, "output-dir");
     const bool stdinGiven = std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end();
     if (batch && o.outputDir.empty()) error = "--output-dir needs a directory name";
     else if (stdinGiven && o.inputs.size() > 1)
@@ -133,8 +110,8 @@ bool CheckBatchOptions(const wxCmdLineParser& parser, const CliOptions& o, wxStr
     else if (!batch && o.inputs.size() > 1)
         error = "several images need --output-dir DIR, where each is written as NAME.txt";
     else if (!batch && o.previews) error = "--previews needs --output-dir DIR (for one image, use --preview FILE)";
-    else if (batch && parser.Found("output")) error = "-o names one file: with --output-dir, texts are written as DIR/NAME.txt";
-    else if (batch && parser.Found("preview"))
+    else if (batch && Found(parser, "output")) error = "-o names one file: with --output-dir, texts are written as DIR/NAME.txt";
+    else if (batch && Found(parser, "preview"))
         error = "--preview names one file: with --output-dir, use --previews to write DIR/NAME.xhtml";
     else if (batch && stdinGiven)
         error = "standard input (-) has no name to write under in --output-dir: convert it with -o FILE instead";
@@ -143,13 +120,13 @@ bool CheckBatchOptions(const wxCmdLineParser& parser, const CliOptions& o, wxStr
 
 // --for and --parts: the site sets the limit, its count and the line
 // breaks; messages are written as files of their own.
-void ApplySite(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
+void ApplySite(const CommandLine& parser, CliOptions& o, std::string& error)
 {
     if (!o.site.site) {
         if (o.parts > 0) error = "--parts cuts the text into messages for --for SITE: give --for too";
         return;
     }
-    if (parser.Found("max-length") || parser.Found("count") || parser.Found("line-breaks")) {
+    if (Found(parser, "max-length") || Found(parser, "count") || Found(parser, "line-breaks")) {
         error = "--for sets --max-length, --count and --line-breaks as the site needs them: give --for without them";
         return;
     }
@@ -167,21 +144,21 @@ void ApplySite(const wxCmdLineParser& parser, CliOptions& o, wxString& error)
 
 // What the preparation and length options ask of each other; the grid
 // (sliders and border) decides the fewest columns.
-void CheckPreparation(const wxCmdLineParser& parser, const CliOptions& o, wxString& error)
+void CheckPreparation(const CommandLine& parser, const CliOptions& o, std::string& error)
 {
     const PreparationOptions& p = o.prepare;
     if (p.columns > 0 && p.columns < FewestColumns(o.run))
-        error = wxString::Format("--columns %d is too few: at --width %d the border alone makes %d columns "
-                                 "(give at least %d, or --no-border)",
-                                 p.columns, o.run.widthSlider, FewestColumns(o.run), FewestColumns(o.run));
-    else if (parser.Found("threshold") && parser.Found("dither"))
+        error = PrintfText("--columns %d is too few: at --width %d the border alone makes %d columns "
+                           "(give at least %d, or --no-border)",
+                           p.columns, o.run.widthSlider, FewestColumns(o.run), FewestColumns(o.run));
+    else if (Found(parser, "threshold") && Found(parser, "dither"))
         error = "--threshold and --dither both make the picture black and white: give one of them";
-    else if (parser.Found("count") && o.maxLength == 0)
+    else if (Found(parser, "count") && o.maxLength == 0)
         error = "--count says how --max-length counts: give --max-length too";
 }
 
 // --font and --png. The font is measured here, once for every picture.
-void ReadFont(CliOptions& o, wxString& error)
+void ReadFont(CliOptions& o, std::string& error)
 {
     if (o.fontName.empty()) {
         if (!o.png.empty()) error = "--png draws the text in the font it was made for: give --font too";
@@ -193,18 +170,23 @@ void ReadFont(CliOptions& o, wxString& error)
     }
     FontFile file;
     std::string why;
-    if (!FindFontFile(o.fontName.utf8_string(), file, why)) {
-        error = wxString::FromUTF8(why) + " (" + wxString(kFontListHint) + ")";
+    if (!FindFontFile(o.fontName, file, why)) {
+        error = why + " (" + kFontListHint + ")";
         return;
     }
     o.font = CachedFontModel(file, static_cast<char32_t>(o.fillChar), kTextSizePx, GlyphStampTable::SortedMarks(), why);
-    if (!o.font) error = wxString::FromUTF8(why);
+    if (!o.font) error = why;
     o.run.font = o.font.get();
 }
 
-wxString HelpText(wxCmdLineParser& parser)
+std::string HelpText(const std::string& program)
 {
-    return parser.GetUsageString() +
+    std::vector<std::string> helps;
+    for (const OptionRow& row : OptionTable()) helps.push_back(row.HelpLine());
+    const std::string usage = std::string(kProgram) + " " + kVersion +
+                              ": turns an image into text art of combining marks.\n" +
+                              UsageText(program, Options(), helps, "IMAGE");
+    return usage +
            "\nConverts IMAGE (any format the toolkit reads, WebP, AVIF, HEIF, JPEG XL or SVG; - for\n"
            "standard input) into text art of stacked combining marks, rows joined with <br/>,\n"
            "written as UTF-8. A photograph is turned upright as its orientation tag says\n"
@@ -213,12 +195,12 @@ wxString HelpText(wxCmdLineParser& parser)
            "same options into DIR/NAME.txt (NAME: the file name less its last extension), and\n"
            "with --previews also DIR/NAME.xhtml. A picture that fails does not stop the others;\n"
            "messages come in the order of the inputs.\n"
-           "\n" + wxString::FromUTF8(ExitStatusHelp());
+           "\n" + ExitStatusHelp();
 }
 
 // The arguments as the parser takes them. A lone "-" names standard input,
-// but the parser would take it for an option: it is passed after "--",
-// where the parser takes it as IMAGE.
+// and is passed after "--", last, where nothing can take it for an option
+// or an option's value.
 std::vector<char*> WithStandardInputLast(int argc, char** argv)
 {
     static char endOfOptions[] = "--", standardInput[] = "-";
@@ -243,57 +225,44 @@ std::vector<char*> WithStandardInputLast(int argc, char** argv)
 
 }  // namespace
 
-void PrintError(const wxString& message)
+void PrintError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", kProgram, static_cast<const char*>(message.utf8_str()));
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
 }
 
-wxString ShortUsage()
+std::string ShortUsage()
 {
-    return wxString::Format("Usage: %s [OPTIONS] IMAGE, or %s [OPTIONS] --output-dir DIR IMAGE... (see %s --help)",
+    return PrintfText("Usage: %s [OPTIONS] IMAGE, or %s [OPTIONS] --output-dir DIR IMAGE... (see %s --help)",
                             kProgram, kProgram, kProgram);
 }
 
 ParseOutcome ParseCliArguments(int argc, char** argv)
 {
     ParseOutcome outcome;
-    std::vector<char*> args = WithStandardInputLast(argc, argv);
-    wxCmdLineParser parser(Entries(false).data());
-    parser.SetCmdLine(static_cast<int>(args.size()), args.data());
-
-    CollectingOutput collected;
-    int result;
-    {
-        ScopedMessageOutput scoped(&collected);
-        result = parser.Parse(false);
-    }
-    if (result == -1) {
-        wxCmdLineParser helpParser(Entries(true).data());
-        helpParser.SetCmdLine(static_cast<int>(args.size()), args.data());
-        helpParser.SetLogo(
-            wxString::Format("%s %s: turns an image into text art of combining marks.", kProgram, kVersion));
+    const std::vector<char*> given = WithStandardInputLast(argc, argv);
+    const CommandLine parser = ReadCommandLine(Options(), std::vector<std::string>(given.begin(), given.end()));
+    if (parser.outcome == CommandLine::Help) {
         outcome.kind = ParseOutcome::Help;
-        outcome.message = HelpText(helpParser);
+        outcome.message = HelpText(argc > 0 ? argv[0] : kProgram);
         return outcome;
     }
-    if (result != 0) {
-        outcome.message = collected.collected.Strip(wxString::both);
-        if (outcome.message.empty()) outcome.message = "invalid command line";
+    if (parser.outcome == CommandLine::Mistake) {
+        outcome.message = parser.mistake;
         return outcome;
     }
-    if (parser.Found("version")) {
+    if (Found(parser, "version")) {
         outcome.kind = ParseOutcome::Version;
-        outcome.message = wxString::Format("%s %s\n", kProgram, kVersion);
+        outcome.message = std::string(kProgram) + " " + kVersion + "\n";
         return outcome;
     }
 
     CliOptions& o = outcome.options;
-    wxString& error = outcome.message;
-    if (parser.GetParamCount() == 0) {
+    std::string& error = outcome.message;
+    if (parser.params.empty()) {
         error = "IMAGE is missing: name an image file, or - for standard input";
         return outcome;
     }
-    for (std::size_t i = 0; i < parser.GetParamCount(); ++i) o.inputs.push_back(parser.GetParam(i));
+    for (const std::string& param : parser.params) o.inputs.push_back(param);
     ReadTable(parser, o, error);
     if (!error.empty() || !CheckBatchOptions(parser, o, error)) return outcome;
     ApplySite(parser, o, error);

@@ -1,12 +1,11 @@
-// The converter's command line, parsed with the toolkit's parser. Each
+// The converter's command line, read by command_line.h. Each
 // option has a twin among the window's controls.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
-
-#include <wx/string.h>
 
 #include "conversion_run.h"
 #include "font_model.h"
@@ -19,9 +18,9 @@
 constexpr int kMaxJobs = 128;
 
 struct CliOptions {
-    std::vector<wxString> inputs;  ///< image paths; "-" (standard input) only alone
-    wxString output;       ///< empty: standard output
-    wxString preview;      ///< empty: no preview document
+    std::vector<std::string> inputs;  ///< image paths (the file names' own bytes); "-" (standard input) only alone
+    std::string output;       ///< empty: standard output
+    std::string preview;      ///< empty: no preview document
     char32_t fillChar = U'.';
     bool tintGiven = false;
     int tintThreshold = 20;  ///< a fresh window's threshold
@@ -40,25 +39,25 @@ struct CliOptions {
     Orientation orientation = Orientation::Upright;  ///< --no-orient: as stored
     bool progress = false;       ///< --progress
     bool quiet = false;
-    wxString outputDir;     ///< non-empty: a batch writing DIR/NAME.txt for each input
+    std::string outputDir;     ///< non-empty: a batch writing DIR/NAME.txt for each input
     bool previews = false;  ///< --previews: DIR/NAME.xhtml beside each text
     int jobs = 0;           ///< pictures converted at once; 0: one a core
     /// --font: the model the text is made for (run.font points to it), or null.
     std::shared_ptr<const FontModel> font;
-    wxString fontName;  ///< --font as given, or empty
-    wxString png;  ///< --png: the text drawn as a picture to this file, or empty
+    std::string fontName;  ///< --font as given, or empty
+    std::string png;  ///< --png: the text drawn as a picture to this file, or empty
 };
 
 struct ParseOutcome {
     enum Kind { Run, Help, Version, UsageError } kind = UsageError;
     CliOptions options;
-    wxString message;  ///< help text, version text, or the usage error
+    std::string message;  ///< help text, version text, or the usage error
 };
 
 ParseOutcome ParseCliArguments(int argc, char** argv);
 
 /// Prints "murgleimg-cli: MESSAGE" as a line on standard error.
-void PrintError(const wxString& message);
+void PrintError(const std::string& message);
 
 /// One line pointing at --help, shown after a usage error.
-wxString ShortUsage();
+std::string ShortUsage();

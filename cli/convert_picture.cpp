@@ -14,7 +14,7 @@
 #include "site_length.h"
 #include "utf8_text.h"
 
-PictureResult ConvertPicture(const wxString& input, const CliOptions& given, CliHost& host, bool withPreview,
+PictureResult ConvertPicture(const std::string& input, const CliOptions& given, CliHost& host, bool withPreview,
                              TextSink* sink, ReadingThreads threads)
 {
     PictureResult result;
@@ -26,7 +26,7 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
     OpenedPicture loaded = OpenPicture(input, request);
     if (!loaded.rows) {
         result.status = kBadImage;
-        result.error = wxString::FromUTF8(loaded.error.message);
+        result.error = loaded.error.message;
         if (loaded.error.what == InputProblem::TooLarge && loaded.error.callersLimit)
             result.error += " (raise it with --max-pixels)";
         return result;
@@ -53,14 +53,14 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
                 std::string why;
                 result.status = FitColumnsToLength(whole, options, limit, why);
                 if (result.status != kOk) {
-                    result.error = wxString::FromUTF8(why);
+                    result.error = why;
                     return result;
                 }
                 rows.reset(new WholePictureRows(std::move(whole)));
             }
             const std::string tooLarge = PreparedSizeError(rows->Width(), rows->Height(), options);
             if (!tooLarge.empty()) {
-                result.error = wxString::FromUTF8(tooLarge);
+                result.error = tooLarge;
                 result.status = kUsage;
                 return result;
             }
@@ -109,7 +109,7 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
         }
     } catch (const PictureReadError& damage) {
         result.status = kBadImage;
-        result.error = wxString::FromUTF8(damage.what());
+        result.error = damage.what();
         return result;
     }
     if (streamed && host.SinkFailed()) result.sinkFailed = true;
@@ -117,29 +117,30 @@ PictureResult ConvertPicture(const wxString& input, const CliOptions& given, Cli
     result.charTotal = settings.charTotal;
     if (!host.SplitErrorText().empty()) {
         result.status = kSplitError;
-        result.splitError = wxString::FromUTF8(host.SplitErrorText());
+        result.splitError = host.SplitErrorText();
     }
     return result;
 }
 
-wxString MessagePath(const wxString& textPath, std::size_t number)
+std::string MessagePath(const std::string& textPath, std::size_t number)
 {
-    const wxString stem = textPath.EndsWith(".txt") ? textPath.Left(textPath.length() - 4) : textPath;
-    return wxString::Format("%s.%zu.txt", stem, number);
+    const bool endsTxt = textPath.size() >= 4 && textPath.compare(textPath.size() - 4, 4, ".txt") == 0;
+    const std::string stem = endsTxt ? textPath.substr(0, textPath.size() - 4) : textPath;
+    return stem + "." + std::to_string(number) + ".txt";
 }
 
-int WriteMessages(const std::string& text, const CliOptions& options, const wxString& textPath,
-                  std::vector<wxString>& errors, AtPath at)
+int WriteMessages(const std::string& text, const CliOptions& options, const std::string& textPath,
+                  std::vector<std::string>& errors, AtPath at)
 {
     const std::vector<std::string> messages = SplitIntoMessages(text, options.site);
     if (messages.empty()) {
-        errors.push_back(wxString::Format("a row is longer than one message on %s", options.site.site->label));
+        errors.push_back(std::string("a row is longer than one message on ") + options.site.site->label);
         return kTooLong;
     }
     int status = kOk;
     for (std::size_t i = 0; i < messages.size(); ++i) {
-        const wxString path = MessagePath(textPath, i + 1);
-        wxString why;
+        const std::string path = MessagePath(textPath, i + 1);
+        std::string why;
         if (!ReplaceFile(path, messages[i].data(), messages[i].size(), &why, at)) {
             errors.push_back("cannot write " + path + ": " + why);
             status = kWriteError;
@@ -148,11 +149,11 @@ int WriteMessages(const std::string& text, const CliOptions& options, const wxSt
     return status;
 }
 
-int WritePictureOutputs(const PictureResult& result, const wxString& textPath, const wxString& previewPath,
-                        std::vector<wxString>& errors, AtPath at)
+int WritePictureOutputs(const PictureResult& result, const std::string& textPath, const std::string& previewPath,
+                        std::vector<std::string>& errors, AtPath at)
 {
     int status = kOk;
-    wxString why;
+    std::string why;
     if (!textPath.empty() && !ReplaceFile(textPath, result.text.data(), result.text.size(), &why, at)) {
         errors.push_back("cannot write " + textPath + ": " + why);
         status = kWriteError;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/string.h>
-
 #include "cli_host.h"
 #include "cli_options.h"
 #include "exit_status.h"
@@ -18,9 +16,9 @@
 
 struct PictureResult {
     int status = kOk;      ///< kOk, kSplitError, or a failure that gave no text
-    wxString error;        ///< a failure: why, without the picture's name
-    wxString splitError;   ///< kSplitError: the message the window shows
-    wxString note;         ///< what the user should know of the picture read (only its first frame), or empty
+    std::string error;        ///< a failure: why, without the picture's name
+    std::string splitError;   ///< kSplitError: the message the window shows
+    std::string note;         ///< what the user should know of the picture read (only its first frame), or empty
     std::string text;      ///< the text as UTF-8 (on a split error, as far as it went), unless written to a sink
     std::string preview;   ///< the preview document, when asked for
     double markTotal = 0;
@@ -39,23 +37,23 @@ struct PictureResult {
 /// text is split into boxes), so that a failure found later in the picture
 /// may follow text already written. `threads` says whether reading may
 /// decode ahead on threads of its own.
-PictureResult ConvertPicture(const wxString& input, const CliOptions& options, CliHost& host, bool withPreview,
+PictureResult ConvertPicture(const std::string& input, const CliOptions& options, CliHost& host, bool withPreview,
                              TextSink* sink = nullptr, ReadingThreads threads = ReadingThreads::Own);
 
 /// `textPath` with a message's number before its extension: "cat.txt" gives
 /// "cat.2.txt" (a path without ".txt" gets ".2.txt" added).
-wxString MessagePath(const wxString& textPath, std::size_t number);
+std::string MessagePath(const std::string& textPath, std::size_t number);
 
 /// Writes `text` cut into the messages of options.site, the first to
 /// MessagePath(textPath, 1) and so on, each whole or not at all. Returns kOk,
 /// kWriteError (each failure a line in `errors`), or kTooLong when a row
 /// does not fit a message.
-int WriteMessages(const std::string& text, const CliOptions& options, const wxString& textPath,
-                  std::vector<wxString>& errors, AtPath at);
+int WriteMessages(const std::string& text, const CliOptions& options, const std::string& textPath,
+                  std::vector<std::string>& errors, AtPath at);
 
 /// Writes the text to `textPath` and the preview document to `previewPath`
 /// (each skipped when empty), each whole or not at all. Returns kOk or
 /// kWriteError; each failure adds one line to `errors`. `at`: what becomes
 /// of a link or other non-file already at either path.
-int WritePictureOutputs(const PictureResult& result, const wxString& textPath, const wxString& previewPath,
-                        std::vector<wxString>& errors, AtPath at);
+int WritePictureOutputs(const PictureResult& result, const std::string& textPath, const std::string& previewPath,
+                        std::vector<std::string>& errors, AtPath at);

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include <wx/string.h>
-
 #include "output_file.h"
 #include "text_sink.h"
 
@@ -13,12 +11,12 @@
 /// the output's trouble. Never committed, it is removed with the sink.
 class FileSink : public TextSink {
 public:
-    explicit FileSink(const wxString& path, AtPath at = AtPath::Followed) : path_(path), at_(at) {}
+    explicit FileSink(const std::string& path, AtPath at = AtPath::Followed) : path_(path), at_(at) {}
     bool Write(const std::string& bytes) override { return Open() && file_.Write(bytes.data(), bytes.size()); }
     /// Puts the file in place of the output (made now if no text came).
     bool Commit() { return Open() && file_.Commit(); }
-    const wxString& Error() const { return file_.Error(); }
-    const wxString& Path() const { return path_; }
+    const std::string& Error() const { return file_.Error(); }
+    const std::string& Path() const { return path_; }
 
 private:
     bool Open()
@@ -30,7 +28,7 @@ private:
         return openedWell_;
     }
 
-    wxString path_;
+    std::string path_;
     AtPath at_;
     ReplacingFile file_;
     bool opened_ = false;

@@ -7,8 +7,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <wx/init.h>
-
 #include "batch.h"
 #include "cli_host.h"
 #include "cli_options.h"
@@ -35,13 +33,13 @@ public:
 };
 
 // The text drawn in its font to options.png, whole or not at all.
-int WriteTextPicture(const std::string& text, const CliOptions& options, std::vector<wxString>& errors)
+int WriteTextPicture(const std::string& text, const CliOptions& options, std::vector<std::string>& errors)
 {
     GreyPicture picture;
     std::string why;
-    wxString writeError;
+    std::string writeError;
     if (!DrawText(*options.font, TextLines(text), picture, why)) {
-        errors.push_back("cannot draw " + options.png + ": " + wxString::FromUTF8(why));
+        errors.push_back("cannot draw " + options.png + ": " + why);
         return kWriteError;
     }
     if (!WriteGreyPng(options.png, picture.pixels.data(), picture.width, picture.height, &writeError)) {
@@ -59,12 +57,12 @@ int RunWorkers()
 
 int FinishText(const PictureResult& result, bool keepText, bool toStdout, TextSink& sink, FileSink& toFile);
 int Finish(const PictureResult& result, const CliOptions& options, int status, bool showProgress,
-           std::vector<wxString>& errors);
+           std::vector<std::string>& errors);
 
 int Convert(const CliOptions& options)
 {
     RemoveTemporaryFileOnSignals();
-    const wxString input = options.inputs.front();
+    const std::string input = options.inputs.front();
     const bool showProgress = !options.quiet && (options.progress || isatty(fileno(stderr)));
     CliHost host(options, showProgress);
     host.SetWorkers(RunWorkers());
@@ -89,7 +87,7 @@ int Convert(const CliOptions& options)
     }
     if (!result.note.empty() && !options.quiet) PrintError(InputDisplayName(input) + ": " + result.note);
 
-    std::vector<wxString> errors;
+    std::vector<std::string> errors;
     const int status = options.parts > 0
                            ? WriteMessages(result.text, options, options.output, errors, AtPath::Followed)
                            : FinishText(result, keepText, toStdout, sink, toFile);
@@ -114,16 +112,16 @@ int FinishText(const PictureResult& result, bool keepText, bool toStdout, TextSi
 
 // The other outputs, the messages and the status after the text.
 int Finish(const PictureResult& result, const CliOptions& options, int status, bool showProgress,
-           std::vector<wxString>& errors)
+           std::vector<std::string>& errors)
 {
-    status = WorseStatus(status, WritePictureOutputs(result, wxString(), options.preview, errors, AtPath::Followed));
+    status = WorseStatus(status, WritePictureOutputs(result, std::string(), options.preview, errors, AtPath::Followed));
     if (!options.png.empty()) status = WorseStatus(status, WriteTextPicture(result.text, options, errors));
-    for (const wxString& e : errors) PrintError(e);
+    for (const std::string& e : errors) PrintError(e);
     if (status != kOk) return status;
 
     if (result.status == kSplitError) {
         std::fprintf(stderr, "%s\n%s\n", kConversionErrorCaption,
-                     static_cast<const char*>(result.splitError.utf8_str()));
+                     result.splitError.c_str());
         return kSplitError;
     }
     if (showProgress) std::fprintf(stderr, "%s\n", FinishedStatusText(result.markTotal, result.charTotal).c_str());
@@ -134,22 +132,17 @@ int Finish(const PictureResult& result, const CliOptions& options, int status, b
 
 int main(int argc, char** argv)
 {
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) {
-        PrintError("cannot initialise the toolkit");
-        return kBadImage;
-    }
     const ParseOutcome parsed = ParseCliArguments(argc, argv);
     switch (parsed.kind) {
     case ParseOutcome::Help:
-        std::fputs(parsed.message.utf8_str(), stdout);
+        std::fputs(parsed.message.c_str(), stdout);
         return kOk;
     case ParseOutcome::Version:
-        std::fputs(parsed.message.utf8_str(), stdout);
+        std::fputs(parsed.message.c_str(), stdout);
         return kOk;
     case ParseOutcome::UsageError:
         PrintError(parsed.message);
-        std::fprintf(stderr, "%s\n", static_cast<const char*>(ShortUsage().utf8_str()));
+        std::fprintf(stderr, "%s\n", ShortUsage().c_str());
         return kUsage;
     case ParseOutcome::Run:
         break;
@@ -158,7 +151,7 @@ int main(int argc, char** argv)
     if (parsed.options.site.site) {
         std::string why;
         if (!OpenSiteCount(why)) {
-            PrintError(wxString::FromUTF8(why));
+            PrintError(why);
             return kUsage;
         }
     }
@@ -167,7 +160,7 @@ int main(int argc, char** argv)
     // here, and the fork would cost their runs its copied pages for nothing.
     // A picture found to need one after all is decoded in a process forked
     // from this one.
-    const std::vector<wxString>& inputs = parsed.options.inputs;
+    const std::vector<std::string>& inputs = parsed.options.inputs;
     if (!std::all_of(inputs.begin(), inputs.end(), ReadByRowsHere)) StartDecoderServer();
     if (!parsed.options.outputDir.empty()) return ConvertBatch(parsed.options);
     return Convert(parsed.options);

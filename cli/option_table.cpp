@@ -19,9 +19,9 @@ constexpr int kPartsMax = 999;
 // The fill characters by the words that name them.
 struct FillWord {
     const char* word;
-    wxChar fill;
+    char32_t fill;
 };
-const FillWord kFills[] = {{"dot", wxT('.')}, {"nbsp", wxChar(0x00A0)}, {"minus", wxT('-')}, {"comma", wxT(',')}};
+const FillWord kFills[] = {{"dot", U'.'}, {"nbsp", U'\u00A0'}, {"minus", U'-'}, {"comma", U','}};
 
 // How --max-length counts, by the words that name each way.
 struct CountWord {
@@ -82,7 +82,7 @@ OptionRow Number(const char* shortName, const char* longName, std::string help, 
 }
 
 OptionRow Text(const char* shortName, const char* longName, std::string help,
-               std::function<bool(CliOptions&, const wxString&)> set)
+               std::function<bool(CliOptions&, const std::string&)> set)
 {
     OptionRow row = Row(OptionKind::Text, shortName, longName, std::move(help));
     row.setText = std::move(set);
@@ -94,7 +94,7 @@ template <typename Entry, std::size_t N, typename Set>
 OptionRow Words(const char* longName, std::string help, const Entry (&table)[N], std::vector<std::string> glosses,
                 Set set)
 {
-    OptionRow row = Text(nullptr, longName, std::move(help), [&table, set](CliOptions& o, const wxString& value) {
+    OptionRow row = Text(nullptr, longName, std::move(help), [&table, set](CliOptions& o, const std::string& value) {
         for (const Entry& e : table)
             if (value == e.word) {
                 set(o, e);
@@ -113,9 +113,9 @@ std::vector<OptionRow> MakeTable()
     t.push_back(Switch("h", "help", "show this help and exit"));
     t.push_back(Switch(nullptr, "version", "show the version and exit"));
     t.push_back(Text("o", "output", "write the text to FILE instead of standard output",
-                     [](CliOptions& o, const wxString& v) { o.output = v; return true; }));
+                     [](CliOptions& o, const std::string& v) { o.output = v; return true; }));
     t.push_back(Text(nullptr, "preview", "also write the XHTML preview document to FILE",
-                     [](CliOptions& o, const wxString& v) { o.preview = v; return true; }));
+                     [](CliOptions& o, const std::string& v) { o.preview = v; return true; }));
     t.push_back(Words("fill", "fill character: {words}", kFills, {},
                       [](CliOptions& o, const FillWord& w) { o.fillChar = w.fill; }));
     t.push_back(Number(nullptr, "tint",
@@ -146,16 +146,16 @@ std::vector<OptionRow> MakeTable()
     t.push_back(Text(nullptr, "font",
                      "make the text for this font (a fontconfig name such as \"DejaVu Sans\", or a font file): marks "
                      "chosen from its own ink, for grey pictures",
-                     [](CliOptions& o, const wxString& v) { o.fontName = v; return true; }));
+                     [](CliOptions& o, const std::string& v) { o.fontName = v; return true; }));
     t.push_back(Text(nullptr, "png", "with --font: also draw the text as that font draws it into FILE (PNG)",
-                     [](CliOptions& o, const wxString& v) { o.png = v; return true; }));
+                     [](CliOptions& o, const std::string& v) { o.png = v; return true; }));
     t.push_back(Number(nullptr, "columns", "scale the picture so that every row has N clusters, border included, {range}",
                        1, kColumnsMax, [](CliOptions& o, long n) { o.prepare.columns = static_cast<int>(n); }));
     t.push_back(Number(nullptr, "rows", "scale the picture so that the text has at most N rows, {range}", 1, kRowsMax,
                        [](CliOptions& o, long n) { o.prepare.rows = static_cast<int>(n); }));
     OptionRow threshold = Text(nullptr, "threshold",
                                "black and white: grey below N ({range}) is black; auto: Otsu's level for the picture",
-                               [](CliOptions& o, const wxString& v) {
+                               [](CliOptions& o, const std::string& v) {
                                    if (v != "auto") return false;
                                    o.prepare.tone = ToneMode::Automatic;
                                    return true;
@@ -186,7 +186,7 @@ std::vector<OptionRow> MakeTable()
     OptionRow site = Text(nullptr, "for",
                           "fit the text to one message on SITE: {words}; sets the limit, how it is counted and "
                           "the line breaks as the site has them (see --parts)",
-                          [](CliOptions& o, const wxString& v) { return ParseSiteTarget(v.utf8_string(), o.site); });
+                          [](CliOptions& o, const std::string& v) { return ParseSiteTarget(v, o.site); });
     const std::vector<std::string> names = SiteWords(false), forms = SiteWords(true);
     for (std::size_t i = 0; i < names.size(); ++i)
         site.words.push_back({names[i], "", false, forms[i] != names[i] ? forms[i] : std::string()});
@@ -205,7 +205,7 @@ std::vector<OptionRow> MakeTable()
                        [](CliOptions& o) { o.progress = true; }));
     t.push_back(Switch("q", "quiet", "print nothing but errors", [](CliOptions& o) { o.quiet = true; }));
     t.push_back(Text(nullptr, "output-dir", "convert every IMAGE, writing DIR/NAME.txt (made if missing)",
-                     [](CliOptions& o, const wxString& v) { o.outputDir = v; return true; }));
+                     [](CliOptions& o, const std::string& v) { o.outputDir = v; return true; }));
     t.push_back(Switch(nullptr, "previews", "with --output-dir: also write DIR/NAME.xhtml, the preview document",
                        [](CliOptions& o) { o.previews = true; }));
     t.push_back(Number("j", "jobs", "with --output-dir: convert N pictures at once, {range} (default: one a core)", 1,
@@ -223,22 +223,22 @@ std::string OptionRow::HelpLine() const
     return line;
 }
 
-wxString OptionRow::BadValue(const wxString& given) const
+std::string OptionRow::BadValue(const std::string& given) const
 {
-    wxString what;
+    std::string what;
     if (takesNumber)
-        what = max > 0 ? wxString::Format("a whole number from %ld to %ld", min, max)
-                       : wxString::Format("a whole number of at least %ld", min);
-    wxString listed;
+        what = max > 0 ? "a whole number from " + std::to_string(min) + " to " + std::to_string(max)
+                       : "a whole number of at least " + std::to_string(min);
+    std::string listed;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0) listed += words.size() == 2 || (takesNumber && i + 1 == words.size()) ? " or " : ", ";
-        listed += wxString::FromUTF8(words[i].form.empty() ? words[i].word : words[i].form);
+        listed += words[i].form.empty() ? words[i].word : words[i].form;
     }
     if (words.size() > 2 && !takesNumber) listed = "one of " + listed;
     if (!listed.empty() && !what.empty()) what = listed + " or " + what;
     else if (!listed.empty()) what = listed;
-    const wxString got = kind == OptionKind::Number ? given : "'" + given + "'";
-    return wxString::Format("--%s must be %s (got %s)", longName, what, got);
+    const std::string got = kind == OptionKind::Number ? given : "'" + given + "'";
+    return "--" + std::string(longName) + " must be " + what + " (got " + got + ")";
 }
 
 const std::vector<OptionRow>& OptionTable()

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/string.h>
-
 struct CliOptions;
 
 enum class OptionKind {
@@ -42,7 +40,7 @@ struct OptionRow {
     std::function<void(CliOptions&, long)> setNumber;
     /// Text rows: the value when it is a word (or any text for rows without
     /// words). Returns false when the value is not one it takes.
-    std::function<bool(CliOptions&, const wxString&)> setText;
+    std::function<bool(CliOptions&, const std::string&)> setText;
     /// Switch rows, when the switch is given.
     std::function<void(CliOptions&)> setSwitch;
 
@@ -50,7 +48,7 @@ struct OptionRow {
     std::string HelpLine() const;
     /// "--tint must be a whole number from 25 to 35 (got 24)" for a number,
     /// "--fill must be one of dot, nbsp, minus, comma (got 'star')" for text.
-    wxString BadValue(const wxString& given) const;
+    std::string BadValue(const std::string& given) const;
 };
 
 /// Every option in the order --help lists them.

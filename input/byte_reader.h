@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-class wxInputStream;
-
 /// Where a decoder reads the file from: a descriptor or bytes in memory.
 class ByteInput {
 public:
@@ -78,7 +76,22 @@ private:
 /// far into the file it leads.
 class ByteReader {
 public:
-    explicit ByteReader(wxInputStream& stream) : stream_(stream) {}
+    /// Bytes in memory, which must outlive the reader.
+    ByteReader(const unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    /// A regular file open at `fd`, read with pread (the reader leaves it open).
+    static ByteReader OfFile(int fd)
+    {
+        ByteReader reader(nullptr, 0);
+        reader.fd_ = fd;
+        return reader;
+    }
+    /// A seekable stream of the toolkit's (its Reset, SeekI, Read and
+    /// LastRead), for the window's readers; nothing of the toolkit is
+    /// needed where no such stream is passed.
+    template <typename Stream>
+    explicit ByteReader(Stream& stream) : stream_(&stream), streamReadAt_(&StreamReadAt<Stream>)
+    {
+    }
     /// Up to `count` bytes at `offset`; how many there were.
     std::size_t ReadAt(std::uint64_t offset, unsigned char* out, std::size_t count);
     /// True when all `count` bytes at `offset` were there.
@@ -88,7 +101,21 @@ public:
     }
 
 private:
-    wxInputStream& stream_;
+    template <typename Stream>
+    static std::size_t StreamReadAt(void* source, std::uint64_t offset, unsigned char* out, std::size_t count)
+    {
+        Stream& stream = *static_cast<Stream*>(source);
+        stream.Reset();
+        if (stream.SeekI(static_cast<long long>(offset)) < 0) return 0;
+        stream.Read(out, count);
+        return stream.LastRead();
+    }
+
+    const unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    int fd_ = -1;
+    void* stream_ = nullptr;
+    std::size_t (*streamReadAt_)(void*, std::uint64_t, unsigned char*, std::size_t) = nullptr;
 };
 
 // Bytes read one at a time through a buffer, for the formats whose headers

@@ -168,6 +168,17 @@ void DecodeWithToolkit(const std::string& params, const unsigned char* bytes, st
 
 const DecoderJob kToolkitJob = {AddToolkitReaders, DecodeWithToolkit};
 
+// A toolkit stream read whole, from its start; throws std::bad_alloc.
+std::vector<unsigned char> ReadWholeStream(wxInputStream& stream)
+{
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[1 << 16];
+    stream.Reset();
+    stream.SeekI(0);
+    while (stream.Read(chunk, sizeof chunk).LastRead() > 0) bytes.insert(bytes.end(), chunk, chunk + stream.LastRead());
+    return bytes;
+}
+
 // The same as DecodeWith in a process of its own (see sandboxed_decode.h).
 LoadedImage DecodeInOwnProcess(wxImageHandler& handler, wxInputStream& source, std::uint64_t maxPixels,
                                Orientation orientation)
@@ -237,8 +248,17 @@ LoadedImage Decode(wxInputStream& original, std::uint64_t maxPixels, Orientation
     LoadedImage result;
     ByteReader originalFile(original);
     if (const PictureFormat* format = RecogniseFormat(originalFile, ReadBy::Module)) {
-        ModulePicture picture = DecodeModulePicture(*format, original, maxPixels, orientation == Orientation::Upright);
-        return {ImageFromPicture(picture.picture), picture.error, picture.note};
+        std::vector<unsigned char> bytes;
+        try {
+            bytes = ReadWholeStream(original);
+        } catch (const std::bad_alloc&) {
+            result.error = OutOfMemoryError();
+            result.error.message = "not enough memory to read this input";
+            return result;
+        }
+        ModulePicture picture = DecodeModulePicture(*format, bytes.data(), bytes.size(), maxPixels,
+                                                    orientation == Orientation::Upright);
+        return {ImageFromPicture(picture.picture), picture.error, wxString::FromUTF8(picture.note)};
     }
     FirstPicture first = FirstPictureOnly(originalFile);
     if (!first.problem.empty()) {

@@ -1,7 +1,5 @@
 #include "input_file.h"
 
-#include <wx/stream.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -32,12 +30,12 @@ InputFile ReadWholeInput(std::FILE* stream)
     return input;
 }
 
-InputFile OpenInputFile(const wxString& path)
+InputFile OpenInputFile(const std::string& path)
 {
     InputFile input;
     if (path == "-") return ReadWholeInput(stdin);
     struct stat info;
-    if (::stat(path.fn_str(), &info) != 0) {
+    if (::stat(path.c_str(), &info) != 0) {
         const int error = errno;
         input.error = CannotReadError(error == ENOENT ? "no such file" : std::strerror(error));
         return input;
@@ -46,7 +44,7 @@ InputFile OpenInputFile(const wxString& path)
         input.error = CannotReadError("is a directory, not an image file");
         return input;
     }
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         input.error = CannotReadError(std::strerror(errno));
         return input;
@@ -76,9 +74,9 @@ InputFile OpenInputFile(const wxString& path)
     return input;
 }
 
-wxString InputDisplayName(const wxString& path)
+std::string InputDisplayName(const std::string& path)
 {
-    return path == "-" ? wxString("standard input") : path;
+    return path == "-" ? std::string("standard input") : path;
 }
 
 InputError DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels)
@@ -88,14 +86,4 @@ InputError DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels)
     if (static_cast<std::uint64_t>(declared.width) * declared.height <= std::min(maxPixels, kToolkitMaxPixels))
         return InputError();
     return TooLargeError(declared.width, declared.height, maxPixels);
-}
-
-std::vector<unsigned char> ReadWholeStream(wxInputStream& stream)
-{
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[1 << 16];
-    stream.Reset();
-    stream.SeekI(0);
-    while (stream.Read(chunk, sizeof chunk).LastRead() > 0) bytes.insert(bytes.end(), chunk, chunk + stream.LastRead());
-    return bytes;
 }

@@ -5,9 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
-
-#include <wx/string.h>
 
 #include "input_error.h"
 
@@ -29,18 +28,13 @@ struct InputFile {
     bool Whole() const { return fd < 0; }
 };
 
-/// Opens `path` ("-": standard input). Input that cannot seek (standard
+/// Opens `path` ("-": standard input; a path is the file name's own bytes). Input that cannot seek (standard
 /// input, a pipe, a device) is read whole, as format detection must look
 /// at it more than once.
-InputFile OpenInputFile(const wxString& path);
+InputFile OpenInputFile(const std::string& path);
 
 /// Reads a stream whole.
 InputFile ReadWholeInput(std::FILE* stream);
-
-class wxInputStream;
-
-/// Reads a toolkit stream whole, from its start; throws std::bad_alloc.
-std::vector<unsigned char> ReadWholeStream(wxInputStream& stream);
 
 class ByteReader;
 
@@ -50,4 +44,4 @@ class ByteReader;
 InputError DeclaredSizeError(ByteReader& file, std::uint64_t maxPixels);
 
 /// How messages name the input: the path, or "standard input".
-wxString InputDisplayName(const wxString& path);
+std::string InputDisplayName(const std::string& path);

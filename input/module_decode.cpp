@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/stream.h>
-
 #include "formats/format_table.h"
 #include "input_file.h"
 #include "picture_module.h"
@@ -191,32 +189,17 @@ ModulePicture DecodeModulePicture(const PictureFormat& format, const unsigned ch
     if (status < 0) {
         result.error = ErrorFromWords(failure);
     } else if (status == kMurglePictureOk) {
-        if (ToPicture(picture, result.picture)) result.note = wxString::FromUTF8(picture.message);
+        if (ToPicture(picture, result.picture)) result.note = picture.message;
         else result.error = OutOfMemoryError();
     } else if (status == kMurglePictureTooLarge) {
         result.error = TooLargeError(picture.width, picture.height, maxPixels);
     } else {
         // The libraries' own reasons may span lines; a failure is told in one.
-        wxString words = wxString::FromUTF8(picture.message);
-        words.Replace("\n", " ");
-        words.Trim();
-        result.error = ErrorFromWords(words.utf8_string());
+        std::string words = picture.message;
+        std::replace(words.begin(), words.end(), '\n', ' ');
+        words.erase(words.find_last_not_of(" \t\r\f\v") + 1);
+        result.error = ErrorFromWords(words);
     }
     std::free(picture.rgba);
     return result;
-}
-
-ModulePicture DecodeModulePicture(const PictureFormat& format, wxInputStream& stream, std::uint64_t maxPixels,
-                                  bool upright)
-{
-    std::vector<unsigned char> bytes;
-    try {
-        bytes = ReadWholeStream(stream);
-    } catch (const std::bad_alloc&) {
-        ModulePicture failed;
-        failed.error = OutOfMemoryError();
-        failed.error.message = "not enough memory to read this input";
-        return failed;
-    }
-    return DecodeModulePicture(format, bytes.data(), bytes.size(), maxPixels, upright);
 }

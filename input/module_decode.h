@@ -7,15 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include <wx/string.h>
+#include <string>
 
 #include "drawing_size.h"
 #include "formats/picture_format.h"
 #include "input_error.h"
 #include "picture.h"
-
-class wxInputStream;
 
 /// Pixels a drawing may have at its own size and still be rendered at it
 /// when it could be rendered at the size wanted instead: drawings up to
@@ -25,7 +22,7 @@ constexpr std::uint64_t kDrawingRenderBudget = 4096 * 4096;
 struct ModulePicture {
     Picture picture;        ///< valid on success
     InputError error;       ///< on failure: why
-    wxString note;          ///< on success: something the user should know (the first frame of an animation)
+    std::string note;       ///< on success: something the user should know (the first frame of an animation)
 };
 
 /// Decodes a file of `format` (a format read by a module) held in memory. A picture declaring more than
@@ -39,7 +36,3 @@ struct ModulePicture {
 ModulePicture DecodeModulePicture(const PictureFormat& format, const unsigned char* bytes, std::size_t size,
                                   std::uint64_t maxPixels, bool upright, std::uint32_t width = 0,
                                   std::uint32_t height = 0, const DrawingSize& sizeFor = DrawingSize());
-
-/// Reads the whole stream and decodes it as above.
-ModulePicture DecodeModulePicture(const PictureFormat& format, wxInputStream& stream, std::uint64_t maxPixels,
-                                  bool upright);

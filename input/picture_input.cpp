@@ -10,9 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/mstream.h>
-#include <wx/wfstream.h>
-
 #include "byte_reader.h"
 #include "formats/format_table.h"
 #include "module_decode.h"
@@ -63,7 +60,7 @@ struct ToolkitResult {
     }
     static void TakeNote(void* context, const char* note)
     {
-        static_cast<ToolkitResult*>(context)->opened.note = wxString::FromUTF8(note);
+        static_cast<ToolkitResult*>(context)->opened.note = note;
     }
     static void TakeError(void* context, int problem, const char* message, std::uint64_t width, std::uint64_t height,
                       std::uint64_t limit, int callersLimit)
@@ -106,8 +103,7 @@ OpenedPicture ReadWhole(const unsigned char* bytes, std::size_t size, const Pict
 {
     const std::uint64_t maxPixels = request.maxPixels;
     const Orientation orientation = request.orientation;
-    wxMemoryInputStream stream(bytes, size);
-    ByteReader file(stream);
+    ByteReader file(bytes, size);
     if (const PictureFormat* format = RecogniseFormat(file, ReadBy::Module)) {
         ModulePicture picture = DecodeModulePicture(*format, bytes, size, maxPixels,
                                                     orientation == Orientation::Upright, 0, 0, request.drawingSize);
@@ -124,16 +120,15 @@ OpenedPicture ReadWhole(const unsigned char* bytes, std::size_t size, const Pict
 
 // A file of a format read by rows (PNG, JPEG). Its declared size is checked first, as
 // for every format; a picture stored turned is read whole and turned.
-OpenedPicture ReadRows(const PictureFormat& format, std::unique_ptr<ByteInput> input, wxInputStream& stream,
+OpenedPicture ReadRows(const PictureFormat& format, std::unique_ptr<ByteInput> input, ByteReader& file,
                        std::uint64_t maxPixels, Orientation orientation, ReadingThreads threads, bool& readWhole)
 {
     readWhole = false;
     OpenedPicture result;
-    ByteReader file(stream);
     result.error = DeclaredSizeError(file, maxPixels);
     if (result.error) return result;
     const int stored = orientation == Orientation::Upright ? StoredOrientation(file, &format) : 1;
-    result.note = wxString::FromUTF8(FormatNote(file, &format));
+    result.note = FormatNote(file, &format);
 
     const bool ownThreads = threads == ReadingThreads::Own;
     OpenedRows opened = ownThreads ? format.openRows(*input) : format.openRowsWithoutThreads(*input);
@@ -168,7 +163,7 @@ OpenedPicture ReadRows(const PictureFormat& format, std::unique_ptr<ByteInput> i
 
 }  // namespace
 
-OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
+OpenedPicture OpenPicture(const std::string& path, const PictureRequest& request)
 {
     const std::uint64_t maxPixels = request.maxPixels;
     const Orientation orientation = request.orientation;
@@ -190,9 +185,9 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
                     : MemoryByteInput(b->data(), b->size()), keep(std::move(b)) {}
                 std::shared_ptr<std::vector<unsigned char>> keep;
             };
-            wxMemoryInputStream stream(bytes->data(), bytes->size());
+            ByteReader header(bytes->data(), bytes->size());
             bool readWhole;
-            OpenedPicture rows = ReadRows(*format, std::make_unique<OwnedBytes>(bytes), stream, maxPixels, orientation, threads, readWhole);
+            OpenedPicture rows = ReadRows(*format, std::make_unique<OwnedBytes>(bytes), header, maxPixels, orientation, threads, readWhole);
             if (!readWhole) return rows;
             return ReadWithToolkit(bytes->data(), bytes->size(), maxPixels, orientation);
         }
@@ -212,17 +207,21 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
             ::close(input.fd);
             return whole;
         }
-        // The header checks read the file through a stream of its own; the
-        // rows read it from the start at their own offset.
+        // The header checks read the file through a descriptor of their
+        // own; the rows read it from the start at their own offset.
         const int headerFd = ::dup(input.fd);
         auto rowsInput = std::make_unique<FileByteInput>(input.fd);
         if (headerFd < 0) {
             result.error = CannotReadError("cannot be opened");
             return result;
         }
-        wxFileInputStream stream(headerFd);  // takes the descriptor and closes it
+        struct Closed {
+            int fd;
+            ~Closed() { ::close(fd); }
+        } closed{headerFd};
+        ByteReader header = ByteReader::OfFile(headerFd);
         bool readWhole;
-        OpenedPicture rows = ReadRows(*format, std::move(rowsInput), stream, maxPixels, orientation, threads, readWhole);
+        OpenedPicture rows = ReadRows(*format, std::move(rowsInput), header, maxPixels, orientation, threads, readWhole);
         if (!readWhole) return rows;
         return readMapped(headerFd, true);
     } catch (const std::bad_alloc&) {
@@ -232,7 +231,7 @@ OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request)
     return result;
 }
 
-WholePicture OpenWholePicture(const wxString& path, const PictureRequest& request)
+WholePicture OpenWholePicture(const std::string& path, const PictureRequest& request)
 {
     WholePicture whole;
     OpenedPicture opened = OpenPicture(path, request);
@@ -250,15 +249,15 @@ WholePicture OpenWholePicture(const wxString& path, const PictureRequest& reques
     return whole;
 }
 
-bool ReadByRowsHere(const wxString& path)
+bool ReadByRowsHere(const std::string& path)
 {
     if (path == "-") return false;
     // Only a regular file is looked into: a named pipe or a device would
     // lose the bytes read here (and opening a pipe waits for its writer),
     // so those are read whole later and may need a decoder's process.
     struct stat info {};
-    if (::stat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     unsigned char head[4];
     const ssize_t got = ::pread(fd, head, sizeof head, 0);

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-
-#include <wx/string.h>
+#include <string>
 
 #include "drawing_size.h"
 #include "input_file.h"
@@ -31,25 +30,25 @@ struct PictureRequest {
 struct OpenedPicture {
     std::unique_ptr<PictureRows> rows;  ///< set on success
     InputError error;                   ///< else why not
-    wxString note;                      ///< on success: what the user should know, or empty
+    std::string note;                   ///< on success: what the user should know, or empty
 };
 
-/// Opens `path` ("-": standard input). The pixels are in every case those
+/// Opens `path` ("-": standard input; a path is the file name's own bytes). The pixels are in every case those
 /// the toolkit's readers give.
-OpenedPicture OpenPicture(const wxString& path, const PictureRequest& request = PictureRequest());
+OpenedPicture OpenPicture(const std::string& path, const PictureRequest& request = PictureRequest());
 
 struct WholePicture {
     Picture picture;  ///< valid on success
     InputError error;
-    wxString note;
+    std::string note;
 };
 
 /// The same, read whole: a file found damaged past its first rows fails
 /// here rather than part-way through a run.
-WholePicture OpenWholePicture(const wxString& path, const PictureRequest& request = PictureRequest());
+WholePicture OpenWholePicture(const std::string& path, const PictureRequest& request = PictureRequest());
 
 /// Whether `path` names a file this process reads by rows itself (a PNG or
 /// JPEG by its first bytes), which needs no decoder's process as a rule.
 /// False for standard input, for what is no regular file (a named pipe, a
 /// device) and for a file that cannot be read here; nothing is consumed.
-bool ReadByRowsHere(const wxString& path);
+bool ReadByRowsHere(const std::string& path);

@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/filename.h>
 
 namespace {
 
@@ -150,16 +149,16 @@ void ReplacingFile::Abandon()
     }
 }
 
-bool ReplacingFile::Fail(const wxString& why)
+bool ReplacingFile::Fail(const std::string& why)
 {
     if (error_.empty()) error_ = why;
     Abandon();
     return false;
 }
 
-bool ReplacingFile::Open(const wxString& path, AtPath at)
+bool ReplacingFile::Open(const std::string& path, AtPath at)
 {
-    target_ = std::string(path.fn_str());
+    target_ = path;
     struct stat existing;
     const bool followed = at == AtPath::Followed;
     exists_ = (followed ? ::stat(target_.c_str(), &existing) : ::lstat(target_.c_str(), &existing)) == 0;
@@ -183,10 +182,14 @@ bool ReplacingFile::Open(const wxString& path, AtPath at)
     } else {
         mode_ = TargetMode(nullptr);
     }
-    const wxFileName name(wxString(target_.c_str(), wxConvFile));
-    const wxString dir = name.GetPath().empty() ? wxString(".") : name.GetPath();
-    if (!wxFileName::DirExists(dir)) return Fail("no such directory");
-    const std::string temp = std::string(dir.fn_str()) + "/." + std::string(name.GetFullName().fn_str()) + ".tmp-XXXXXX";
+    // The new file is made beside the target, in its folder.
+    const std::size_t slash = target_.find_last_of('/');
+    const std::string file = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    std::string dir = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
+    if (slash == 0) dir = "/";
+    struct stat folder;
+    if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return Fail("no such directory");
+    const std::string temp = (dir == "/" ? std::string() : dir) + "/." + file + ".tmp-XXXXXX";
     if (temp.size() >= PATH_MAX) return Fail(std::strerror(ENAMETOOLONG));
     fd_ = CreateWatchedTemp(temp, slot_);
     return fd_ >= 0 ? true : Fail(std::strerror(errno));
@@ -217,7 +220,7 @@ bool ReplacingFile::Commit()
     return true;
 }
 
-bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error, AtPath at)
+bool ReplaceFile(const std::string& path, const char* data, std::size_t size, std::string* error, AtPath at)
 {
     ReplacingFile file;
     const bool done = file.Open(path, at) && file.Write(data, size) && file.Commit();

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <string>
 
-#include <wx/string.h>
-
 /// What becomes of whatever already stands at the path written.
 enum class AtPath {
     /// The path the user named: a symbolic link is followed and its file
@@ -19,10 +17,10 @@ enum class AtPath {
     Replaced,
 };
 
-/// Writes `size` bytes to a new file beside `path` and renames it into place.
+/// Writes `size` bytes to a new file beside `path` (the file name's own bytes) and renames it into place.
 /// On failure nothing at `path` changes, the new file is removed, and
 /// `error` (when given) says why.
-bool ReplaceFile(const wxString& path, const char* data, std::size_t size, wxString* error,
+bool ReplaceFile(const std::string& path, const char* data, std::size_t size, std::string* error,
                  AtPath at = AtPath::Followed);
 
 /// The same written piece by piece: the new file is made by Open, filled
@@ -36,14 +34,14 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    bool Open(const wxString& path, AtPath at = AtPath::Followed);
+    bool Open(const std::string& path, AtPath at = AtPath::Followed);
     bool Write(const char* data, std::size_t size);
     bool Commit();
     /// Why the last step failed.
-    const wxString& Error() const { return error_; }
+    const std::string& Error() const { return error_; }
 
 private:
-    bool Fail(const wxString& why);
+    bool Fail(const std::string& why);
     void Abandon();
 
     std::string target_;
@@ -52,7 +50,7 @@ private:
     unsigned mode_ = 0;
     int fd_ = -1;
     int slot_ = -1;
-    wxString error_;
+    std::string error_;
 };
 
 /// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE (a closed standard output or

@@ -17,7 +17,7 @@ void Flush(png_structp) {}
 
 }  // namespace
 
-bool WriteGreyPng(const wxString& path, const unsigned char* pixels, int width, int height, wxString* error)
+bool WriteGreyPng(const std::string& path, const unsigned char* pixels, int width, int height, std::string* error)
 {
     std::string encoded;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -63,7 +63,7 @@ bool MurgleImgFrame::ShowPictureFile(const wxString& path)
     // A large picture takes a while to read, and longer to prepare: the
     // status bar says so from the first moment.
     WindowRunHost::Saying reading(*runHost_, wxString::Format(wxS("Reading %s\u2026"), wxFileName(path).GetFullName()));
-    const WholePicture loaded = OpenWholePicture(path);
+    const WholePicture loaded = OpenWholePicture(std::string(path.fn_str()));
     if (loaded.error) {
         wxString message =
             wxString::Format(wxS("Could not open \"%s\":\n%s."), path, wxString::FromUTF8(loaded.error.message));
@@ -74,7 +74,7 @@ bool MurgleImgFrame::ShowPictureFile(const wxString& path)
         return false;
     }
     TakePicture(ImageFromPicture(loaded.picture));
-    pictureNote_ = loaded.note;
+    pictureNote_ = wxString::FromUTF8(loaded.note);
     picturePath_ = path;
     ShowPictureName(wxFileName(path).GetFullName());
     return true;

@@ -30,10 +30,10 @@ std::string Utf8(const wxString& text)
 // empty when it was not written.
 wxString Save(wxWindow* parent, const wxString& path, const std::string& bytes, const wxString& caption)
 {
-    wxString why;
-    if (!ReplaceFile(path, bytes.data(), bytes.size(), &why)) {
+    std::string why;
+    if (!ReplaceFile(std::string(path.fn_str()), bytes.data(), bytes.size(), &why)) {
         wxMessageBox(wxString::Format(wxS("Could not save \"%s\":\n%s.\nA file already there is unchanged."), path,
-                                      why),
+                                      wxString::FromUTF8(why)),
                      caption, wxOK | wxICON_ERROR, parent);
         return wxString();
     }
@@ -83,14 +83,15 @@ wxString ExportPicture(wxWindow* parent, const wxString& runText, const FontMode
     if (choice.path.empty()) return wxString();
     GreyPicture picture;
     std::string why;
-    wxString writeError;
+    std::string writeError;
     if (!DrawText(font, TextLines(Utf8(runText)), picture, why)) {
-        writeError = wxString::FromUTF8(why);
-    } else if (WriteGreyPng(choice.path, picture.pixels.data(), picture.width, picture.height, &writeError)) {
+        writeError = why;
+    } else if (WriteGreyPng(std::string(choice.path.fn_str()), picture.pixels.data(), picture.width, picture.height,
+                            &writeError)) {
         return choice.path;
     }
     wxMessageBox(wxString::Format(wxS("Could not save \"%s\":\n%s.\nA file already there is unchanged."), choice.path,
-                                  writeError),
+                                  wxString::FromUTF8(writeError)),
                  wxS("Export Picture"), wxOK | wxICON_ERROR, parent);
     return wxString();
 }

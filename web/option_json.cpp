@@ -56,7 +56,7 @@ std::string Sets(const OptionRow& row, const Effect& effect)
     };
     for (const OptionWord& word : row.words) {
         CliOptions set;
-        row.setText(set, wxString::FromUTF8(word.word));
+        row.setText(set, word.word);
         add(word.word, set);
     }
     if (row.kind == OptionKind::Number)
@@ -101,7 +101,7 @@ int main()
         }
         // The message for a bad value, with @VALUE@ where the value goes.
         if (row.kind != OptionKind::Switch)
-            line += ", \"bad\": " + Quoted(row.BadValue("@VALUE@").utf8_string());
+            line += ", \"bad\": " + Quoted(row.BadValue("@VALUE@"));
         for (const Effect& effect : kEffects)
             if (row.longName == std::string(effect.name)) line += ", \"sets\": " + Sets(row, effect);
         std::fputs((line + "}").c_str(), stdout);

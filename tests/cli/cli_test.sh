@@ -140,6 +140,18 @@ check "--help prints usage on standard output" '[ $status -eq 0 ] && grep -q "^U
 "$cli" --version > "$work/version.txt"; status=$?
 check "--version" '[ $status -eq 0 ] && grep -Eq "^murgleimg-cli [0-9]+\.[0-9]+\.[0-9]+$" "$work/version.txt"'
 
+# A file name is its own bytes whatever the locale: one that is no UTF-8 is
+# read, written to and named in messages as it is.
+latin=$(printf 'caf\351')
+mkdir "$work/latin"
+cp "$sample" "$work/latin/$latin.png"
+"$cli" "$work/latin/$latin.png" > "$work/latin/stdout.txt" 2>/dev/null
+"$cli" -q -o "$work/latin/$latin.txt" "$work/latin/$latin.png"
+"$cli" -q --output-dir "$work/latin/$latin" "$work/latin/$latin.png"
+"$cli" "$work/latin/${latin}x.png" 2> "$work/latin/missing.err"
+check "a file name that is no UTF-8 is read, written and named as it is" \
+  'cmp -s "$work/stdout.txt" "$work/latin/stdout.txt" && cmp -s "$work/stdout.txt" "$work/latin/$latin.txt" && cmp -s "$work/stdout.txt" "$work/latin/$latin/$latin.txt" && LC_ALL=C grep -qxF "murgleimg-cli: $work/latin/${latin}x.png: no such file" "$work/latin/missing.err"'
+
 # Text made for a font: the page and the picture of it set the text as the
 # font model measured it, and the text has the picture's proportions.
 mkdir "$work/font"

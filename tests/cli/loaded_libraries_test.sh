@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Which libraries the converter loads: a plain run needs none of the font
 # libraries nor ICU, which come with the modules that --font, --png and
-# --for open; and without those modules beside it, the converter still
+# --for open, and nothing of the toolkit, which comes only with the module
+# that reads the formats the toolkit reads (a GIF); and without those modules beside it, the converter still
 # converts, and an option that needs one says which, with exit 2.
 #   loaded_libraries_test.sh CLI
 set -uo pipefail
@@ -27,6 +28,7 @@ loaded() {
 
 font_libraries="libfontconfig libharfbuzz libfreetype libglib-2.0 libgraphite2 murgleimg-font"
 unicode_libraries="libicuuc libicudata murgleimg-unicode"
+toolkit_libraries="libwx_baseu libwx_gtk3u_core libpcre2-32 murgleimg-toolkit"
 # loaded | not loaded | arguments
 while IFS='|' read -r wanted unwanted args; do
   case "$wanted" in '#'*) continue ;; esac
@@ -38,13 +40,16 @@ while IFS='|' read -r wanted unwanted args; do
   for lib in $unwanted; do grep -q "^$lib[.-]" <<<"$names" && { fail "[$args] loaded $lib"; ok=0; }; done
   [ $ok -eq 1 ] && passed=$((passed+1))
 done <<EOF_CASES
-libpng16 | $font_libraries $unicode_libraries | --version
-libpng16 | $font_libraries $unicode_libraries | -q "$sample"
-libjpeg | $font_libraries $unicode_libraries | -q "$work/sample.jpg"
-libpng16 | $font_libraries $unicode_libraries | -q --output-dir "$work/batch" "$sample" "$work/sample.jpg"
-libicuuc murgleimg-unicode | $font_libraries | -q --for x "$sample"
-libharfbuzz libfontconfig libfreetype murgleimg-font | $unicode_libraries | -q --font "DejaVu Sans" "$sample"
-libharfbuzz murgleimg-font | $unicode_libraries | -q --font "DejaVu Sans" --png "$work/text.png" "$sample"
+libpng16 | $font_libraries $unicode_libraries $toolkit_libraries | --version
+libpng16 | $font_libraries $unicode_libraries $toolkit_libraries | --help
+libpng16 | $font_libraries $unicode_libraries $toolkit_libraries | --bogus
+libpng16 | $font_libraries $unicode_libraries $toolkit_libraries | -q "$sample"
+libjpeg | $font_libraries $unicode_libraries $toolkit_libraries | -q "$work/sample.jpg"
+libpng16 | $font_libraries $unicode_libraries $toolkit_libraries | -q --output-dir "$work/batch" "$sample" "$work/sample.jpg"
+libicuuc murgleimg-unicode | $font_libraries $toolkit_libraries | -q --for x "$sample"
+libharfbuzz libfontconfig libfreetype murgleimg-font | $unicode_libraries $toolkit_libraries | -q --font "DejaVu Sans" "$sample"
+libharfbuzz murgleimg-font | $unicode_libraries $toolkit_libraries | -q --font "DejaVu Sans" --png "$work/text.png" "$sample"
+libwx_baseu murgleimg-toolkit | murgleimg-font murgleimg-unicode | -q "$here/../fixtures/transparent.gif"
 EOF_CASES
 
 # The converter alone, without its modules: a plain run converts as

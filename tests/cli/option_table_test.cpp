@@ -122,7 +122,7 @@ TEST(OptionTable, HelpLinesShowRangesAndWords)
         ASSERT_NE(row, nullptr);
         EXPECT_NE(row->HelpLine().find(c.inHelp), std::string::npos) << row->HelpLine();
         EXPECT_EQ(row->HelpLine().find('{'), std::string::npos) << "a placeholder left: " << row->HelpLine();
-        EXPECT_EQ(row->BadValue(c.badValue).utf8_string(), c.message);
+        EXPECT_EQ(row->BadValue(c.badValue), c.message);
     }
 }
 
