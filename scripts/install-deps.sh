@@ -21,6 +21,8 @@ RUN_PACKAGES=(
   libpng-dev libjpeg62-turbo-dev
   # the PNG pixel data's chunk checksums, with the processor's help (libdeflate0)
   libdeflate-dev
+  # the PNG pixel data inflated with the processor's vector instructions (libisal2)
+  libisal-dev
   # the icon's fixed sizes are rendered from its drawing at build time
   librsvg2-bin
   # the combining marks U+0300..U+036F render only with a font that covers them

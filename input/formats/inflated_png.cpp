@@ -13,6 +13,8 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include "fast_inflate.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -338,7 +340,10 @@ private:
             WriteChunkFrame(chunk, length);
             out_.Commit(length + 12);
         }
-        if (!ended && !CheckStreamEnd()) return false;
+        bool checked = false;
+        std::size_t extra = 0;
+        if (fast_ && !fastDone_ && !FastEnd(ended, checked, extra)) return false;
+        if (!ended && !checked && !CheckStreamEnd(extra)) return false;
         if (!FinishIdatChunk()) return false;
         return WriteLastChunks(lastByte, ended);
     }
@@ -367,11 +372,9 @@ private:
                 at[4] = static_cast<unsigned char>(~blockLeft >> 8);
                 at += 5;
             }
-            if (z_.avail_in == 0 && !LoadPiece()) return false;
-            z_.next_out = at;
-            z_.avail_out = static_cast<uInt>(blockLeft);
-            const int result = Inflate();
-            const std::size_t produced = blockLeft - z_.avail_out;
+            if (NeedsInput() && !LoadPiece()) return false;
+            std::size_t produced = 0;
+            const int result = Step(at, blockLeft, produced);
             at += produced;
             blockLeft -= produced;
             remaining -= produced;
@@ -388,10 +391,9 @@ private:
     // png_read_IDAT_data after the last row: one more look for the end of
     // the stream. Only failing to find more IDAT data is fatal there; a
     // damaged end, a wrong checksum or data past the picture are warnings.
-    bool CheckStreamEnd()
+    bool CheckStreamEnd(std::size_t extra)
     {
         unsigned char scratch[kEndCheckBuffer];
-        std::size_t extra = 0;
         do {
             if (z_.avail_in == 0 && !LoadPiece()) return false;
             z_.next_out = scratch;
@@ -447,6 +449,13 @@ private:
     // are used up (their checksums checked) until an IDAT chunk with data.
     bool LoadPiece()
     {
+        // Pieces read while ISA-L inflated, past the point zlib took over at.
+        if (handedPiece_ < handed_.size()) {
+            z_.next_in = const_cast<unsigned char*>(handed_[handedPiece_].first);
+            z_.avail_in = static_cast<uInt>(handed_[handedPiece_].second);
+            ++handedPiece_;
+            return true;
+        }
         while (idatLeft_ == 0) {
             unsigned char stored[4], header[8];
             if (!ReadExactly(stored, 4) || Be32(stored) != crc_) return false;
@@ -458,11 +467,16 @@ private:
             crc_ = ChunkCrcStart(header + 4);
         }
         const std::uint32_t n = std::min(idatLeft_, kIdatPiece);
-        if (!ReadExactly(piece_, n)) return false;
-        crc_ = Crc(crc_, piece_, n);
+        unsigned char* to = fast_ && !fastDone_ ? fast_->PieceRoom(n) : piece_;
+        if (!ReadExactly(to, n)) return false;
+        crc_ = Crc(crc_, to, n);
         idatLeft_ -= n;
-        z_.next_in = piece_;
-        z_.avail_in = n;
+        if (fast_ && !fastDone_) {
+            fast_->TakePiece(n);
+        } else {
+            z_.next_in = piece_;
+            z_.avail_in = n;
+        }
         return true;
     }
 
@@ -474,9 +488,12 @@ private:
         if (!windowChecked_ && z_.avail_in > 0) {
             if ((*z_.next_in >> 4) > 7) return Z_DATA_ERROR;
             windowChecked_ = true;
+            cmf_ = *z_.next_in;
         }
         const unsigned char* start = z_.next_in;
-        const int result = inflate(&z_, Z_NO_FLUSH);
+        // Until the zlib header is read, zlib stops after it, where ISA-L
+        // may take the stream on.
+        const int result = inflate(&z_, inHeader_ ? Z_BLOCK : Z_NO_FLUSH);
         const std::size_t n = static_cast<std::size_t>(z_.next_in - start);
         if (n >= 4) {
             std::memcpy(consumed_, z_.next_in - 4, 4);
@@ -485,6 +502,129 @@ private:
             std::memcpy(consumed_ + 4 - n, start, n);
         }
         return result;
+    }
+
+    bool NeedsInput() const { return fast_ && !fastDone_ ? fast_->NeedsInput() : z_.avail_in == 0; }
+
+    // One of libpng's inflate calls, for `room` bytes at `at`: ISA-L's
+    // while it has the stream, else zlib's.
+    int Step(unsigned char* at, std::size_t room, std::size_t& produced)
+    {
+        if (fast_ && !fastDone_) {
+            bool damaged = false;
+            produced = fast_->Inflate(at, room, damaged);
+            if (damaged) return Z_DATA_ERROR;
+            if (!fast_->AtHandOver()) return Z_OK;
+            if (!HandOver()) return Z_DATA_ERROR;
+            // zlib goes on where the same call would have: with the room
+            // left, or, when the call filled it, past its last byte for as
+            // long as it needs no room.
+            std::size_t more = 0;
+            int result = ZlibStep(at + produced, room - produced, more);
+            produced += more;
+            return result == Z_BUF_ERROR ? Z_OK : result;
+        }
+        const int result = ZlibStep(at, room, produced);
+        if (inHeader_ && result == Z_OK && (z_.data_type & 128)) StartFast();
+        return result;
+    }
+
+    int ZlibStep(unsigned char* at, std::size_t room, std::size_t& produced)
+    {
+        z_.next_out = at;
+        z_.avail_out = static_cast<uInt>(room);
+        const int result = Inflate();
+        produced = room - z_.avail_out;
+        return result;
+    }
+
+    // After the zlib header: ISA-L goes on with what is left of the piece,
+    // when the stream's window is the largest (ISA-L takes any distance
+    // within 32 KiB, zlib only those within the window the header gives).
+    void StartFast()
+    {
+        inHeader_ = false;
+        if ((cmf_ >> 4) != 7) return;
+        fast_ = std::make_unique<FastInflate>();
+        const std::size_t n = z_.avail_in;
+        std::memcpy(fast_->PieceRoom(n), z_.next_in, n);
+        fast_->TakePiece(n);
+        z_.avail_in = 0;
+    }
+
+    // zlib takes the stream over at the final block's header: reset, told
+    // the window through a dictionary (a header asking for one, the
+    // dictionary's checksum and the dictionary), given the bits of the byte
+    // begun, and the input from there.
+    bool HandOver()
+    {
+        fastDone_ = true;
+        const FastInflate::Point point = fast_->HandOverPoint();
+        if (inflateReset(&z_) != Z_OK) return false;
+        const uLong id = adler32(adler32(0, Z_NULL, 0), point.window.data(), static_cast<uInt>(point.window.size()));
+        unsigned char header[6] = {cmf_, 0x20, 0, 0, 0, 0};
+        header[1] = static_cast<unsigned char>(header[1] + (31 - (cmf_ * 256u + header[1]) % 31) % 31);
+        PutBe32(header + 2, static_cast<std::uint32_t>(id));
+        unsigned char none = 0;
+        z_.next_in = header;
+        z_.avail_in = sizeof header;
+        z_.next_out = &none;
+        z_.avail_out = 0;
+        if (inflate(&z_, Z_NO_FLUSH) != Z_NEED_DICT) return false;
+        if (inflateSetDictionary(&z_, point.window.data(), static_cast<uInt>(point.window.size())) != Z_OK) return false;
+        if (point.primeBits > 0 && inflatePrime(&z_, point.primeBits, point.primeValue) != Z_OK) return false;
+        handed_ = point.pieces;
+        handedPiece_ = 0;
+        z_.avail_in = 0;
+        if (!handed_.empty()) {
+            z_.next_in = const_cast<unsigned char*>(handed_[0].first);
+            z_.avail_in = static_cast<uInt>(handed_[0].second);
+            handedPiece_ = 1;
+        }
+        return true;
+    }
+
+    // The rows are all written and ISA-L still has the stream: libpng's
+    // last call of the rows goes on past the last row's byte with the
+    // input it has, then its calls after the rows; both are followed with
+    // ISA-L until zlib takes over at the final header or the reading stops
+    // short of it. `checked` tells that the calls after the rows are done.
+    bool FastEnd(bool& ended, bool& checked, std::size_t& extra)
+    {
+        std::vector<unsigned char> scratch(64 * 1024);
+        bool afterRows = false;
+        for (;;) {
+            if (afterRows && fast_->NeedsInput() && !LoadPiece()) return false;
+            std::size_t n = 0;
+            bool damaged = false;
+            do {
+                n = fast_->Inflate(scratch.data(), scratch.size(), damaged);
+                extra += n;
+            } while (!damaged && n == scratch.size() && !fast_->AtHandOver());
+            if (fast_->AtHandOver()) {
+                if (!HandOver()) return false;
+                if (!afterRows && extra == 0) {
+                    std::size_t none = 0;
+                    const int result = ZlibStep(scratch.data(), 0, none);
+                    if (result == Z_STREAM_END) ended = true;
+                    else if (result != Z_OK && result != Z_BUF_ERROR) return false;
+                } else if (afterRows && extra == 0 && z_.avail_in == 0) {
+                    checked = true;  // that call used its input up and gave nothing
+                }
+                return true;
+            }
+            // Damage: fatal in the last call of the rows, a warning after it.
+            if (damaged) {
+                if (!afterRows && extra == 0) return false;
+                checked = true;
+                return true;
+            }
+            if (afterRows && extra == 0) {
+                checked = true;
+                return true;
+            }
+            afterRows = true;
+        }
     }
 
     bool Write(const unsigned char* bytes, std::size_t size)
@@ -523,6 +663,12 @@ private:
     z_stream z_;
     bool zReady_ = false;
     bool windowChecked_ = false;
+    bool inHeader_ = true;
+    unsigned char cmf_ = 0;
+    std::unique_ptr<FastInflate> fast_;
+    bool fastDone_ = false;  // zlib has the stream back
+    std::vector<std::pair<const unsigned char*, std::size_t>> handed_;
+    std::size_t handedPiece_ = 0;
     std::uint32_t idatLeft_ = 0;  // bytes of the IDAT chunk being read not yet read
     std::uint32_t crc_ = 0;       // its checksum so far
     unsigned char piece_[kIdatPiece];
