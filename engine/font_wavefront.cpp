@@ -11,10 +11,10 @@ namespace {
 
 // A line that has caught up with the one above it sleeps until that one is
 // this many cells further on, rather than being woken for every cell.
-constexpr int kCellsAheadOnWaking = 4;
+constexpr int kCellsAheadOnWaking = 16;
 // The caller's thread, waiting for a cell, sleeps until this many are
 // chosen (or the line is), so that it wakes a few times a line.
-constexpr int kCellsTakenOnWaking = 8;
+constexpr int kCellsTakenOnWaking = 16;
 
 class FontWavefront : public ChosenCells {
 public:
