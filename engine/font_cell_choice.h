@@ -53,6 +53,6 @@ public:
     virtual void StartRow(int row) = 0;
     /// Cell `c` of line `row`; valid until the next call.
     virtual const CellChoice& Cell(int row, int c) = 0;
-    /// Line `row` is done with.
+    /// Line `row` is done with, whole or (the run stopping) part-way.
     virtual void EndRow(int row) = 0;
 };

@@ -25,7 +25,8 @@ public:
 
     void StartRow(int) override {}
     const CellChoice& Cell(int row, int c) override;
-    // The line's place in the ring reads the next line.
+    // The line's place in the ring reads the next line, once the whole
+    // line is taken.
     void EndRow(int row) override;
 
 private:
@@ -120,6 +121,11 @@ const CellChoice& FontWavefront::Cell(int row, int c)
 
 void FontWavefront::EndRow(int row)
 {
+    // A line left part-way (the run stops) may still be being chosen.
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (done_[row] < cells_) return;
+    }
     if (row + static_cast<int>(lines_.size()) < rowCount_) ReadLine();
 }
 
