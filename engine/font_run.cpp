@@ -2,45 +2,51 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "font_cell_choice.h"
+#include "font_wavefront.h"
 #include "line_output.h"
-#include "picture.h"
 
 namespace {
 
-// The most tone carried on from one cell: beyond it a cell the font cannot
-// make light or dark enough would push its error far across the picture.
-constexpr float kMostCarried = 0.5f;
-
-// The band of rows one line of text is made of, as darkness 0 (white) to
-// 1 (black) a pixel; columns and rows beyond the picture are white.
-class ToneBand {
+// On the run's own thread, a line at a time.
+class CellsHere : public ChosenCells {
 public:
-    ToneBand(int width, int rows, int paddedWidth)
-        : paddedWidth_(paddedWidth), rows_(rows),
-          tones_(static_cast<std::size_t>(rows) * paddedWidth), scratch_(static_cast<std::size_t>(width) * 3)
+    CellsHere(PreparedSource& source, const FontCells& font, int cells)
+        : source_(source), font_(font), band_(font.SamplesTall(), cells * font.SamplesWide()),
+          scratch_(static_cast<std::size_t>(source.Width()) * 3), carried_(cells + 2, 0.0f),
+          carriedNext_(cells + 2, 0.0f),
+          target_(static_cast<std::size_t>(font.SamplesWide()) * font.SamplesTall())
     {
     }
 
-    void Load(PreparedSource& source, int top, int height)
+    void StartRow(int row) override
     {
-        std::fill(tones_.begin(), tones_.end(), 0.0f);
-        for (int r = 0; r < rows_ && top + r < height; ++r) {
-            const PreparedRow row = source.Row(top + r, scratch_.data());
-            float* out = &tones_[static_cast<std::size_t>(r) * paddedWidth_ + row.offset];
-            const unsigned char* p = row.rgb;
-            for (int x = 0; x < row.pixels; ++x, p += 3) out[x] = (255 - Luma(p)) * (1.0f / 255);
-        }
+        band_.Load(source_, row * font_.SamplesTall(), source_.Height(), scratch_.data());
+        std::fill(carriedNext_.begin(), carriedNext_.end(), 0.0f);
     }
 
-    float At(int row, int x) const { return tones_[static_cast<std::size_t>(row) * paddedWidth_ + x]; }
+    const CellChoice& Cell(int, int c) override
+    {
+        ChooseCell(font_, band_, c, carried_.data(), carriedNext_.data(), target_.data(), choice_);
+        return choice_;
+    }
+
+    void EndRow(int) override { carried_.swap(carriedNext_); }
 
 private:
-    int paddedWidth_, rows_;
-    std::vector<float> tones_;
+    PreparedSource& source_;
+    const FontCells& font_;
+    ToneBand band_;
     std::vector<unsigned char> scratch_;
+    // The tone carried into each cell of this line and of the next, with a
+    // cell of room on either side.
+    std::vector<float> carried_, carriedNext_;
+    std::vector<float> target_;
+    CellChoice choice_;
 };
 
 }  // namespace
@@ -65,43 +71,29 @@ void RunFontConversion(PictureRows& picture, const PrepareOptions& prepare, cons
     }
 
     const int cells = geometry.cellsPerRow;
-    ToneBand band(width, tall, cells * wide);
-    // The tone carried into each cell of this line and of the next, with a
-    // cell of room on either side.
-    std::vector<float> carried(cells + 2, 0.0f), carriedNext(cells + 2, 0.0f);
-    std::vector<float> target(static_cast<std::size_t>(wide) * tall);
-    char16_t marks[kMaxClusterMarks];
+    // The marks are chosen on as many threads as the host allows, up to a
+    // line each; everything the host sees (its calls, the text, the
+    // totals, where a stop takes effect) stays on this thread, cell by
+    // cell, as on one.
+    const int threads = std::min(host.Workers(), geometry.rowCount);
+    std::unique_ptr<ChosenCells> chosen;
+    if (threads > 1) chosen = CellsChosenAhead(source, font, geometry.rowCount, cells, threads);
+    if (!chosen) chosen.reset(new CellsHere(source, font, cells));
     std::int64_t progressUnits = 0;
     int rowIndex = 0;
     for (int y = 0; y < height; y += tall, ++rowIndex) {
         const std::size_t rowStart = settings.text.length();
-        band.Load(source, y, height);
-        std::fill(carriedNext.begin(), carriedNext.end(), 0.0f);
+        chosen->StartRow(rowIndex);
         for (int c = 0; c < cells; ++c) {
             progressUnits += static_cast<std::int64_t>(wide) * tall;
             host.Yield();
-            float sum = 0;
-            const float carry = carried[c + 1];
-            for (int j = 0; j < tall; ++j)
-                for (int i = 0; i < wide; ++i) {
-                    const float tone = band.At(j, c * wide + i);
-                    sum += tone;
-                    target[j * wide + i] = tone + carry;
-                }
-            float reached = 0;
-            const int count = font.ChooseMarks(target.data(), marks, reached);
-            const float error =
-                std::clamp(sum / static_cast<float>(wide * tall) + carry - reached, -kMostCarried, kMostCarried);
-            carried[c + 2] += error * (7.0f / 16);
-            carriedNext[c] += error * (3.0f / 16);
-            carriedNext[c + 1] += error * (5.0f / 16);
-            carriedNext[c + 2] += error * (1.0f / 16);
+            const CellChoice& cell = chosen->Cell(rowIndex, c);
 
             std::u32string& text = settings.text;
             text += settings.fillChar;
-            for (int k = 0; k < count; ++k) text += static_cast<char32_t>(marks[k]);
-            settings.charTotal += 1 + count;
-            settings.markTotal += count;
+            for (int k = 0; k < cell.count; ++k) text += static_cast<char32_t>(cell.marks[k]);
+            settings.charTotal += 1 + cell.count;
+            settings.markTotal += cell.count;
 
             if (host.PreviewEachCell()) host.ShowPreview(settings.text, settings.previewFontSize);
             const RunProgress progress{progressUnits,
@@ -114,7 +106,7 @@ void RunFontConversion(PictureRows& picture, const PrepareOptions& prepare, cons
             host.CellDone(progress);
             if (settings.stopRequested) break;
         }
-        carried.swap(carriedNext);
+        chosen->EndRow(rowIndex);
 
         if (!EndRow(settings, rowStart, host)) break;
         if (handOnRows) HandOnFinishedRows(settings.text, host);

@@ -14,5 +14,7 @@
 /// font.SamplesWide() x font.SamplesTall() pixels. What a cell's marks fall
 /// short of (or overshoot) its tone is carried to the cells right of and
 /// below it, so that tones between the font's clusters still come out.
+/// The marks are chosen on as many threads as host.Workers() allows (a
+/// line a thread); the text and every call to the host are as on one.
 void RunFontConversion(PictureRows& picture, const PrepareOptions& prepare, const FontCells& font,
                        ConversionSettings& settings, RunHost& host);

@@ -81,6 +81,8 @@ public:
     /// cell), the run reads the options once at the start, never calls
     /// Yield, and calls CellDone once a cell row, for its last cell; the
     /// text is the same as on one thread with those options. For a host
-    /// whose options cannot change during a run.
+    /// whose options cannot change during a run. A run with a font only
+    /// chooses its marks on the other threads: it calls the host as on
+    /// one, cell by cell, from the thread that started it.
     virtual int Workers() { return 1; }
 };

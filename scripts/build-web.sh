@@ -24,7 +24,8 @@ fi
 # the converter's steps for a whole picture, and the sites' table its
 # finished text reads row ends from; web/wasm holds what this target needs
 # besides: the entry points and cell rows converted on the one thread
-# there is (in place of the engine's parallel bands).
+# there is (in place of the engine's parallel bands and font cells chosen
+# ahead).
 library_sources() {  # FOLDER LIBRARY: the .cpp files add_library lists
   awk -v lib="$2" -v dir="$1" '
     $0 ~ "add_library\\(" lib "( |$)" { on = 1 }
@@ -33,7 +34,10 @@ library_sources() {  # FOLDER LIBRARY: the .cpp files add_library lists
 }
 sources=()
 while read -r source; do
-  [ "$source" = engine/parallel_bands.cpp ] || sources+=("$source")
+  case "$source" in
+    engine/parallel_bands.cpp | engine/font_wavefront.cpp) ;;
+    *) sources+=("$source") ;;
+  esac
 done < <(library_sources engine murgle_engine_core; library_sources prepare murgle_prepare_core
          library_sources preview murgle_preview)
 if [ "${#sources[@]}" -lt 3 ]; then
@@ -42,7 +46,7 @@ if [ "${#sources[@]}" -lt 3 ]; then
 fi
 sources+=(
   prepare/site_presets.cpp cli/cli_host.cpp cli/picture_to_convert.cpp
-  web/wasm/page_module.cpp web/wasm/one_thread_bands.cpp
+  web/wasm/page_module.cpp web/wasm/one_thread_bands.cpp web/wasm/one_thread_font_cells.cpp
 )
 # -O3 with the 128-bit vector instructions every current browser runs: the
 # picture's rows are converted and scaled about a quarter faster than at
