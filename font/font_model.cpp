@@ -24,7 +24,7 @@ constexpr int kMaxFineHeight = 120;
 constexpr int kSamplesWide = 2;
 constexpr int kMaxSamplesTall = 8;
 // How many cells wide the window the choice compares tones over is tall.
-constexpr double kWindowCells = 2;
+constexpr double kWindowSize = 0.5;
 // Ink above or below the line that a mark may have and still be taken: a
 // sliver of antialiasing, not a stroke in the next line.
 constexpr double kOutOfLineShare = 0.02;
@@ -312,7 +312,7 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     // whose line is about four cells wide; in a font of taller lines, half
     // a line would blur the line's top and bottom parts together, and the
     // lines would come out as bands.)
-    model->window_ = std::clamp(static_cast<int>(std::lround(kWindowCells * setting.advancePx * model->samplesTall_ /
+    model->window_ = std::clamp(static_cast<int>(std::lround(kWindowSize * sizePx * model->samplesTall_ /
                                                              setting.lineHeightPx)),
                                 1, model->samplesTall_);
     for (int j = 0; j <= model->samplesTall_; ++j)
