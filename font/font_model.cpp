@@ -23,7 +23,8 @@ constexpr int kFineWidth = 16;
 constexpr int kMaxFineHeight = 120;
 constexpr int kSamplesWide = 2;
 constexpr int kMaxSamplesTall = 8;
-// How many cells wide the window the choice compares tones over is tall.
+// How tall the window the choice compares tones over is, as a share of the
+// text's size.
 constexpr double kWindowSize = 0.5;
 // Ink above or below the line that a mark may have and still be taken: a
 // sliver of antialiasing, not a stroke in the next line.
@@ -306,12 +307,12 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     model->samplesTall_ = std::clamp(
         static_cast<int>(std::lround(kSamplesWide * setting.lineHeightPx / setting.advancePx)), 2, kMaxSamplesTall);
     model->samplesTall_ = std::min(model->samplesTall_, model->fineHeight_);
-    // The window the tones are compared over is about as tall as
-    // kWindowCells cells are wide: square to a reader's eye, who makes out
-    // no finer detail down the text than across it. (Half a line in a font
-    // whose line is about four cells wide; in a font of taller lines, half
-    // a line would blur the line's top and bottom parts together, and the
-    // lines would come out as bands.)
+    // The window the tones are compared over is about half the text's size
+    // tall, whatever the font's line: the finest step down the text a
+    // reader makes out as a change of tone. Half a line, as it was, is
+    // that in FreeSerif but more in fonts of taller lines (DejaVu Sans,
+    // Noto Sans), where it let a line's top and bottom parts blur together
+    // in the choice, and the lines came out as bands of dark and pale.
     model->window_ = std::clamp(static_cast<int>(std::lround(kWindowSize * sizePx * model->samplesTall_ /
                                                              setting.lineHeightPx)),
                                 1, model->samplesTall_);
