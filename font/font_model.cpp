@@ -23,6 +23,9 @@ constexpr int kFineWidth = 16;
 constexpr int kMaxFineHeight = 120;
 constexpr int kSamplesWide = 2;
 constexpr int kMaxSamplesTall = 8;
+// How tall the window the choice compares tones over is, as a share of the
+// text's size.
+constexpr double kWindowSize = 0.5;
 // Ink above or below the line that a mark may have and still be taken: a
 // sliver of antialiasing, not a stroke in the next line.
 constexpr double kOutOfLineShare = 0.02;
@@ -304,6 +307,15 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
     model->samplesTall_ = std::clamp(
         static_cast<int>(std::lround(kSamplesWide * setting.lineHeightPx / setting.advancePx)), 2, kMaxSamplesTall);
     model->samplesTall_ = std::min(model->samplesTall_, model->fineHeight_);
+    // The window the tones are compared over is about half the text's size
+    // tall, whatever the font's line: the finest step down the text a
+    // reader makes out as a change of tone. Half a line, as it was, is
+    // that in FreeSerif but more in fonts of taller lines (DejaVu Sans,
+    // Noto Sans), where it let a line's top and bottom parts blur together
+    // in the choice, and the lines came out as bands of dark and pale.
+    model->window_ = std::clamp(static_cast<int>(std::lround(kWindowSize * sizePx * model->samplesTall_ /
+                                                             setting.lineHeightPx)),
+                                1, model->samplesTall_);
     for (int j = 0; j <= model->samplesTall_; ++j)
         model->sampleRowStart_.push_back(j * model->fineHeight_ / model->samplesTall_);
     for (int j = 0; j < model->samplesTall_; ++j)
@@ -451,11 +463,11 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
         for (int r = sampleRowStart_[j]; r < sampleRowStart_[j + 1]; ++r)
             for (int i = 0; i < kSamplesWide; ++i)
                 counts[j * kSamplesWide + i] += Bits(ink[r] & sampleColumns_[i]);
-    // The tones are compared over windows half a line tall at every phase
-    // (round the line, as the lines above and below are much alike), each
-    // sample column apart: a reader sees a line's top and bottom halves, not
-    // where in them the ink lies.
-    const int window = std::max(1, (samplesTall_ + 1) / 2);
+    // The tones are compared over windows window_ samples tall at every
+    // phase (round the line, as the lines above and below are much alike),
+    // each sample column apart: a reader sees a line's top and bottom parts,
+    // not where in them the ink lies.
+    const int window = window_;
     double windowTarget[kSamplesWide * kMaxSamplesTall];
     double windowScale[kSamplesWide * kMaxSamplesTall];
     for (int p = 0; p < samplesTall_; ++p)

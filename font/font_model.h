@@ -82,6 +82,7 @@ private:
     TextSetting setting_;
     char32_t root_ = U'.';
     int samplesWide_ = 2, samplesTall_ = 4;
+    int window_ = 2;  // sample rows the choice compares tones over
     int fineWidth_ = 16, fineHeight_ = 64;
     double fineScale_ = 1;
     int baseline_ = 0;

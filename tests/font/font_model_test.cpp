@@ -490,3 +490,59 @@ TEST(FontModel, TheToneReachedIsThatOfTheMarksChosen)
         }
     }
 }
+
+TEST(FontModel, AnEvenToneIsDrawnEvenlyDownTheText)
+{
+    // A reader makes out tone down the text over a band about half the
+    // text's size tall: an area of one even grey or darker, drawn as a page
+    // sets it, must read alike in every such band, whatever its place in the
+    // line, or the lines come out as stripes across the picture.
+    for (const char* name : kAll) {
+        auto model = Model(name);
+        ASSERT_TRUE(model) << name;
+        const int wide = model->SamplesWide(), tall = model->SamplesTall();
+        const int lineHeight = model->Setting().lineHeightPx;
+        const int band = model->Setting().sizePx / 2;
+        for (float tone : {0.5f, 0.7f, 0.9f}) {
+            const std::vector<float> target(wide * tall, tone);
+            char16_t marks[kMaxClusterMarks];
+            float reached;
+            const int count = model->ChooseMarks(target.data(), marks, reached);
+            std::string cell = ".";
+            for (int k = 0; k < count; ++k) {
+                cell += static_cast<char>(0xC0 | (marks[k] >> 6));
+                cell += static_cast<char>(0x80 | (marks[k] & 0x3F));
+            }
+            std::string line;
+            for (int c = 0; c < 8; ++c) line += cell;
+            const std::vector<std::string> lines(6, line);
+            GreyPicture picture;
+            std::string error;
+            ASSERT_TRUE(DrawText(*model, lines, picture, error)) << error;
+            // The darkness of each pixel row over the inner cells, then of
+            // each band starting in the second or third line.
+            const int left = static_cast<int>(std::lround(2 * model->Setting().advancePx));
+            const int right = static_cast<int>(std::lround(6 * model->Setting().advancePx));
+            std::vector<double> rows(picture.height);
+            for (int y = 0; y < picture.height; ++y) {
+                for (int x = left; x < right; ++x)
+                    rows[y] += (255 - picture.pixels[static_cast<std::size_t>(y) * picture.width + x]) / 255.0;
+                rows[y] /= right - left;
+            }
+            double lightest = 1, darkest = 0, mean = 0;
+            for (int y = lineHeight; y < 2 * lineHeight; ++y) {
+                double dark = 0;
+                for (int k = 0; k < band; ++k) dark += rows[y + k];
+                dark /= band;
+                lightest = std::min(lightest, dark), darkest = std::max(darkest, dark);
+                mean += dark / lineHeight;
+            }
+            // A line is never even (the root sits on the baseline, marks
+            // above and below it): the bands may differ by less than two
+            // thirds of their mean. Compared over half-line bands, clusters
+            // dark in one band and pale in the next were chosen in DejaVu
+            // Sans (0.8 of the mean at a middle grey).
+            EXPECT_LT(darkest - lightest, 2.0 / 3 * mean) << name << " at " << tone << ", " << count << " marks";
+        }
+    }
+}
