@@ -558,12 +558,7 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
                 bool seen = false;
                 for (const Cluster& c : next) {
                     if (c.error != trial.error || c.count != trial.count) continue;
-                    int a[kMaxClusterMarks], b[kMaxClusterMarks];
-                    std::copy(c.markIndex, c.markIndex + c.count, a);
-                    std::copy(trial.markIndex, trial.markIndex + trial.count, b);
-                    std::sort(a, a + c.count);
-                    std::sort(b, b + c.count);
-                    if (std::equal(a, a + c.count, b)) seen = true;
+                    if (std::is_permutation(c.markIndex, c.markIndex + c.count, trial.markIndex)) seen = true;
                 }
                 if (seen) continue;
                 auto at = std::upper_bound(next.begin(), next.end(), trial.error,
