@@ -32,8 +32,7 @@ bool FinalHeaderRead(const inflate_state& s)
 }  // namespace
 
 FastInflate::FastInflate()
-    : live_(new inflate_state), mark_(new inflate_state), trial_(new inflate_state), before_(new inflate_state),
-      kept_(kCarry + kGroup + kLargestPiece), history_(kWindow), scratch_(kScratch)
+    : live_(new inflate_state), mark_(new inflate_state), kept_(kCarry + kGroup + kLargestPiece), history_(kWindow)
 {
     isal_inflate_init(live_.get());
     live_->crc_flag = ISAL_DEFLATE;  // the zlib header and trailer are zlib's
@@ -75,7 +74,7 @@ void FastInflate::TakePiece(std::size_t n)
     keptEnd_ += n;
 }
 
-bool FastInflate::NeedsInput() const { return !found_ && live_->avail_in == 0; }
+bool FastInflate::NeedsInput() const { return !found_ && !broken_ && live_->avail_in == 0; }
 
 bool FastInflate::AtHandOver() const { return found_ && written_ == handOut_; }
 
@@ -104,9 +103,21 @@ std::size_t FastInflate::Inflate(unsigned char* out, std::size_t room, bool& dam
         Keep(out, n);
         return n;
     }
+    if (broken_) {
+        // Past damage ISA-L's state is no place to go on from: what it
+        // inflated before the damage is given from its buffer, then the damage.
+        inflate_state& s = *live_;
+        const std::size_t n = std::min<std::size_t>(room, static_cast<std::size_t>(s.tmp_out_valid - s.tmp_out_processed));
+        std::memcpy(out, s.tmp_out_buffer + s.tmp_out_processed, n);
+        s.tmp_out_processed += static_cast<std::int32_t>(n);
+        Keep(out, n);
+        damaged = n < room;
+        return n;
+    }
     live_->next_out = out;
     live_->avail_out = static_cast<std::uint32_t>(room);
     const int result = isal_inflate(live_.get());
+    broken_ = result < 0;
     std::size_t produced = room - live_->avail_out;
     if (FinalHeaderRead(*live_)) {
         LocateFinalHeader();
@@ -115,7 +126,10 @@ std::size_t FastInflate::Inflate(unsigned char* out, std::size_t room, bool& dam
         return produced;
     }
     Keep(out, produced);
-    damaged = result < 0;
+    // ISA-L inflates ahead of what is asked and tells of damage it met
+    // there at once; it is damage here only once the output before it is
+    // all given and falls short, where zlib would meet it.
+    damaged = result < 0 && produced < room;
     return produced;
 }
 
@@ -147,6 +161,10 @@ void FastInflate::Feed(inflate_state& s, const unsigned char* in, std::size_t n,
 // (a fixed-code header that fits in that byte) not begun.
 void FastInflate::LocateFinalHeader()
 {
+    // Only now: every page touched costs time on a picture read once.
+    trial_.reset(new inflate_state);
+    before_.reset(new inflate_state);
+    scratch_.resize(kScratch);
     auto pieceStart = [&](std::size_t k) { return kept_.data() + (pieces_[k] - keptBase_); };
     auto pieceSize = [&](std::size_t k) {
         const std::uint64_t end = k + 1 < pieces_.size() ? pieces_[k + 1] : keptBase_ + keptEnd_;

@@ -80,6 +80,7 @@ private:
     std::vector<unsigned char> replay_;   // replays' output kept: the last of it
     std::uint64_t replayEnd_ = 0;         // the output offset after replay_
 
+    bool broken_ = false;  // ISA-L met damage
     bool found_ = false;
     std::uint64_t handOut_ = 0;  // output before the final header
     std::uint64_t handBit_ = 0;  // the stream bit where it starts

@@ -264,3 +264,78 @@ TEST(PngStreamSweep, TrailerAroundTheEndOfALibpngRead)
 }
 
 }  // namespace
+
+// Streams long enough, and of enough blocks, that the reader inflates most
+// of them with a faster decoder and hands the rest to zlib where the final
+// block begins: the final block with the last rows in it, after all of them
+// (empty, past a full flush), or after data the picture has no room for;
+// blocks of every kind and size. Each is held against the toolkit whole,
+// cut and damaged near its end, damaged in its middle, in one IDAT chunk
+// and in many.
+namespace {
+
+struct LongStream {
+    const char* how;
+    int level;
+    int memLevel;   // 1: blocks of 128 codes
+    bool flushAll;  // every row deflated before a full flush, the final block after it
+    bool extraRow;  // a row more than the picture has
+};
+
+const LongStream kLongStreams[] = {
+    {"small blocks", 6, 1, false, false},
+    {"large blocks", 6, 9, false, false},
+    {"stored blocks", 0, 8, false, false},
+    {"an empty final block after a full flush", 6, 1, true, false},
+    {"a row past the picture", 6, 1, false, true},
+};
+
+Bytes DeflateLong(const Bytes& rows, const LongStream& kind)
+{
+    if (!kind.flushAll) return Deflate(rows, kind.level, 15, kind.memLevel);
+    z_stream z{};
+    deflateInit2(&z, kind.level, Z_DEFLATED, 15, kind.memLevel, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, static_cast<uLong>(rows.size())) + 64);
+    z.next_in = const_cast<Bytef*>(rows.data());
+    z.avail_in = static_cast<uInt>(rows.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FULL_FLUSH);
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+TEST(PngStreamSweep, LongStreamsHandedOverAtTheirFinalBlock)
+{
+    const Chunk ihdr = Ihdr(700, 400, 8, 2);
+    const Picture whole{"700 x 400 RGB", ihdr, 0};
+    const Picture pieces{"700 x 400 RGB, 1000-byte IDAT chunks", ihdr, 1000};
+    Sweep sweep;
+    for (const LongStream& kind : kLongStreams) {
+        Bytes rows = FilteredRows(kind.extraRow ? Ihdr(700, 401, 8, 2) : ihdr);
+        const Bytes stream = DeflateLong(rows, kind);
+        ASSERT_GT(stream.size(), 300000u) << kind.how;  // longer than what the reader keeps between marks
+        for (const Picture* picture : {&whole, &pieces}) {
+            const std::string name = picture->name + ", " + kind.how;
+            SCOPED_TRACE(name);
+            sweep.Check(name + ", whole", FileWith(*picture, InPictureChunks(*picture, stream)));
+            for (std::size_t cut = stream.size() - 12; cut < stream.size(); ++cut)
+                sweep.Check(name + ", cut to " + std::to_string(cut),
+                            FileWith(*picture, InPictureChunks(*picture, Part(stream, 0, cut))));
+            for (std::size_t at : {stream.size() / 2, stream.size() - 40, stream.size() - 12, stream.size() - 9,
+                                   stream.size() - 6, stream.size() - 5, stream.size() - 1})
+                for (unsigned char bit : {0x01, 0x10, 0x80}) {
+                    Bytes changed = stream;
+                    changed[at] ^= bit;
+                    sweep.Check(name + ", byte " + std::to_string(at) + " ^ " + std::to_string(bit),
+                                FileWith(*picture, InPictureChunks(*picture, changed)));
+                }
+        }
+    }
+    EXPECT_GT(sweep.loads, 0);
+    EXPECT_GT(sweep.fails, 0);
+}
