@@ -209,25 +209,6 @@ TEST(FontThreads, AFailedChoiceIsThrownOnTheRunsThread)
     }
 }
 
-// Rows of a picture that turns out damaged at row `badRow`.
-class DamagedRows : public PictureRows {
-public:
-    DamagedRows(const Picture& picture, int badRow) : whole_(picture), badRow_(badRow)
-    {
-        width_ = whole_.Width();
-        height_ = whole_.Height();
-    }
-    void Row(int y, const unsigned char*& rgb, const unsigned char*& alpha) override
-    {
-        if (y >= badRow_) throw PictureReadError("damaged at " + std::to_string(y));
-        whole_.Row(y, rgb, alpha);
-    }
-
-private:
-    WholePictureRows whole_;
-    int badRow_;
-};
-
 TEST(FontThreads, DamageFoundPartWayStopsEveryThread)
 {
     static const FussyFont font;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture.h"
+#include "picture_rows.h"
 #include "run_host.h"
 
 Picture FilledPicture(int width, int height, unsigned char r, unsigned char g, unsigned char b);
@@ -20,6 +21,25 @@ Picture RandomCell(std::mt19937& rng, int width, int height, double inkShare);
 
 /// A photo-like test picture: smooth shapes, a gradient and some noise.
 Picture DrawnPicture(int width, int height, unsigned seed);
+
+/// Rows of a picture that turns out damaged at row `badRow`.
+class DamagedRows : public PictureRows {
+public:
+    DamagedRows(const Picture& picture, int badRow) : whole_(picture), badRow_(badRow)
+    {
+        width_ = whole_.Width();
+        height_ = whole_.Height();
+    }
+    void Row(int y, const unsigned char*& rgb, const unsigned char*& alpha) override
+    {
+        if (y >= badRow_) throw PictureReadError("damaged at " + std::to_string(y));
+        whole_.Row(y, rgb, alpha);
+    }
+
+private:
+    WholePictureRows whole_;
+    int badRow_;
+};
 
 /// Options as fixed values, every call recorded.
 class ScriptedHost : public RunHost {

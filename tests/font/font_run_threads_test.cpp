@@ -100,7 +100,9 @@ TEST(FontRunThreads, SameTextAsOneThreadInEveryFont)
             const std::string what = std::string(name) + ", " + c.name;
             const Outcome one = Convert(c.picture, c.preparation, c.border, *font, 1);
             ASSERT_GT(one.rows, 2) << what;
-            if (!c.border) ASSERT_EQ(one.cellsPerRow, c.preparation.columns) << what;
+            if (!c.border) {
+                ASSERT_EQ(one.cellsPerRow, c.preparation.columns) << what;
+            }
             for (int threads : {2, 3}) {
                 const Outcome many = Convert(c.picture, c.preparation, c.border, *font, threads);
                 EXPECT_EQ(many.text, one.text) << what << ", " << threads << " threads";
