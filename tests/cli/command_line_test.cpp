@@ -123,7 +123,9 @@ TEST(CommandLine, WholeNumbersAreDecimalAndWithinALong)
     for (const auto& c : cases) {
         long n = 0;
         EXPECT_EQ(ToWholeNumber(c.text, n), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(n, c.number) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(n, c.number) << c.text;
+        }
     }
 }
 

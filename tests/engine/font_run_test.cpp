@@ -15,12 +15,9 @@ constexpr char16_t kMark = 0x0336;
 
 // Two samples across, three down; a cell is dark (one mark) when its mean
 // tone is at least one half.
-class TwoToneFont : public FontCells {
+class TwoToneFont : public SixSampleFont {
 public:
-    int SamplesWide() const override { return 2; }
-    int SamplesTall() const override { return 3; }
-    double SampleAspect() const override { return 2.0; }
-    const TextSetting& Setting() const override { return setting_; }
+    TwoToneFont() : SixSampleFont("Two Tone") {}
     int ChooseMarks(const float* target, char16_t* marks, float& reached) const override
     {
         float sum = 0;
@@ -30,9 +27,6 @@ public:
         reached = dark ? 1.0f : 0.0f;
         return dark ? 1 : 0;
     }
-
-private:
-    TextSetting setting_{"Two Tone", 16, 20, 15, 8.0};
 };
 
 struct FontRunResult {

@@ -18,12 +18,9 @@
 
 namespace {
 
-class FussyFont : public FontCells {
+class FussyFont : public SixSampleFont {
 public:
-    int SamplesWide() const override { return 2; }
-    int SamplesTall() const override { return 3; }
-    double SampleAspect() const override { return 2.0; }
-    const TextSetting& Setting() const override { return setting_; }
+    FussyFont() : SixSampleFont("Fussy") {}
     int ChooseMarks(const float* target, char16_t* marks, float& reached) const override
     {
         // FNV-1a over the tones' bits.
@@ -42,9 +39,6 @@ public:
         reached = mean + static_cast<float>(static_cast<int>((h >> 8) % 201) - 100) / 1000;
         return count;
     }
-
-private:
-    TextSetting setting_{"Fussy", 16, 20, 15, 8.0};
 };
 
 // As FussyFont, failing at its `failAt`th choice.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "font_cells.h"
 #include "picture.h"
 #include "picture_rows.h"
 #include "run_host.h"
@@ -39,6 +40,20 @@ public:
 private:
     WholePictureRows whole_;
     int badRow_;
+};
+
+/// A stand-in font for the run with a font: cells read as two samples
+/// across and three down; what marks it chooses is the test's own.
+class SixSampleFont : public FontCells {
+public:
+    explicit SixSampleFont(const char* family) : setting_{family, 16, 20, 15, 8.0} {}
+    int SamplesWide() const override { return 2; }
+    int SamplesTall() const override { return 3; }
+    double SampleAspect() const override { return 2.0; }
+    const TextSetting& Setting() const override { return setting_; }
+
+private:
+    TextSetting setting_;
 };
 
 /// Options as fixed values, every call recorded.
