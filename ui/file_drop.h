@@ -3,13 +3,21 @@
 // dropped file's address to the window (see BrowserControl).
 #pragma once
 
-#include <wx/dnd.h>
+#include <functional>
+#include <utility>
 
-class MurgleImgFrame;
+#include <wx/dnd.h>
+#include <wx/event.h>
 
 class PictureDropTarget : public wxFileDropTarget {
 public:
-    explicit PictureDropTarget(MurgleImgFrame* frame) : frame_(frame) {}
+    /// `running` tells whether a run lasts; `open` opens the dropped files,
+    /// called from `window`'s queue once the drop is over.
+    PictureDropTarget(wxEvtHandler* window, std::function<bool()> running,
+                      std::function<void(const wxArrayString&)> open)
+        : window_(window), running_(std::move(running)), open_(std::move(open))
+    {
+    }
 
     /// No drop while a run lasts: the pointer shows it is refused.
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult proposed) override;
@@ -17,5 +25,7 @@ public:
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
 
 private:
-    MurgleImgFrame* frame_;
+    wxEvtHandler* window_;
+    std::function<bool()> running_;
+    std::function<void(const wxArrayString&)> open_;
 };

@@ -111,7 +111,8 @@ MurgleImgFrame::MurgleImgFrame(wxWindow* parent, wxWindowID)
     browserControl->SetRefusedNavigationHandler([this](const wxString& url) { OnPreviewNavigationRefused(url); });
     // Anywhere on the window but the preview pane, which hands its drops on
     // as refused navigations.
-    SetDropTarget(new PictureDropTarget(this));
+    SetDropTarget(new PictureDropTarget(
+        this, [this] { return Running(); }, [this](const wxArrayString& files) { OpenDroppedFiles(files); }));
     aui_->AddPane(browserControl, wxAuiPaneInfo().Name(wxS("Browser")).CentrePane().Position(1));
     aui_->Update();
     RestoreSettings();
