@@ -1,7 +1,10 @@
 #include "conversion_run.h"
 
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "cell_band.h"
@@ -119,7 +122,7 @@ private:
         for (int y = firstRow * geometry_.rowStep; y < geometry_.height; y += geometry_.rowStep, ++rowIndex) {
             const std::size_t rowStart = settings_.text.length();
             const bool bandInside = BandInside(y);
-            if (bandInside) band.Load(source_, y, scratch_.data());
+            LoadRow(rowIndex, band);
 
             for (int x = 0; x < geometry_.width; x += geometry_.cellStepX) {
                 progressUnits += static_cast<std::int64_t>(geometry_.rowStep) * geometry_.cellStepX;
@@ -177,6 +180,20 @@ private:
                            settings_.watchGrow, host_.SplitSize(), settings_.fillChar, settings_.tintThreshold};
     }
 
+    // Reads cell row `row` into `band`. The picture's rows are read once,
+    // in order: a row read ahead by a run on several threads that stopped
+    // before it is taken from there.
+    void LoadRow(int row, CellBand& band)
+    {
+        if (!readAhead_.empty() && readAhead_.front().first == row) {
+            std::swap(band, readAhead_.front().second);
+            readAhead_.pop_front();
+            return;
+        }
+        const int y = row * geometry_.rowStep;
+        if (BandInside(y)) band.Load(source_, y, scratch_.data());
+    }
+
     std::int64_t UnitsPerRow() const
     {
         return static_cast<std::int64_t>(geometry_.rowStep) * geometry_.cellStepX * geometry_.cellsPerRow;
@@ -205,10 +222,7 @@ private:
         const bool trim = utf8 && !asked.block;
         int nextRow = geometry_.rowCount;
 
-        const LoadBand load = [&](int index, CellBand& band) {
-            const int y = (firstRow + index) * geometry_.rowStep;
-            if (BandInside(y)) band.Load(source_, y, scratch_.data());
-        };
+        const LoadBand load = [&](int index, CellBand& band) { LoadRow(firstRow + index, band); };
         const ConvertBand convert = [&](int index, const CellBand& band, BandText& out) {
             const int row = firstRow + index;
             out.text.reserve(RowTextRoom());
@@ -261,7 +275,12 @@ private:
             }
             return true;
         };
-        RunBands(geometry_.rowCount - firstRow, geometry_.width, workers, load, convert, end);
+        // The rows read and not ended come before any still waiting from
+        // an earlier stop.
+        std::deque<std::pair<int, CellBand>> kept;
+        const KeepBand keep = [&](int index, CellBand& band) { kept.emplace_back(firstRow + index, std::move(band)); };
+        RunBands(geometry_.rowCount - firstRow, geometry_.width, workers, load, convert, end, keep);
+        readAhead_.insert(readAhead_.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
         return nextRow;
     }
 
@@ -285,6 +304,7 @@ private:
     std::vector<unsigned char> scratch_;  // one prepared row
     bool handOnRows_ = false;
     std::u32string solidCellText_;  // see SolidCellText
+    std::deque<std::pair<int, CellBand>> readAhead_;  // rows read, not yet converted
     bool stopped_ = false;          // a row's end stopped the run
 };
 

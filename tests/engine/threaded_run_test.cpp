@@ -202,13 +202,33 @@ TEST(ThreadedRun, CancelAfterARowKeepsItWithoutTerminator)
     }
 }
 
+// A picture's rows as a decoder gives them: each once, in order.
+class ForwardRows : public PictureRows {
+public:
+    explicit ForwardRows(const Picture& picture) : whole_(picture)
+    {
+        width_ = whole_.Width();
+        height_ = whole_.Height();
+    }
+    void Row(int y, const unsigned char*& rgb, const unsigned char*& alpha) override
+    {
+        if (y <= last_) throw std::logic_error("row " + std::to_string(y) + " after row " + std::to_string(last_));
+        last_ = y;
+        whole_.Row(y, rgb, alpha);
+    }
+
+private:
+    WholePictureRows whole_;
+    int last_ = -1;
+};
+
 using OptionChange = std::function<void(ScriptedHost&, ConversionSettings&)>;
 
 // The run of `picture` on `workers` threads where `first` changes the
 // options when the run handles events before row `row`'s first cell, and
 // `second` three rows later.
-Outcome ConvertWithChanges(const Picture& picture, int tint, bool speed, int taken, int workers, int row,
-                           const OptionChange& first, const OptionChange& second)
+Outcome ConvertWithChanges(const Picture& picture, const RunOptions& options, int tint, bool speed, int taken,
+                           int workers, int row, const OptionChange& first, const OptionChange& second)
 {
     ScriptedHost host;
     host.speed = speed;
@@ -236,8 +256,8 @@ Outcome ConvertWithChanges(const Picture& picture, int tint, bool speed, int tak
             second(host, s);
         }
     };
-    WholePictureRows rows(picture);
-    RunConversion(rows, RunOptions{}, s, host);
+    ForwardRows rows(picture);
+    RunConversion(rows, options, s, host);
     EXPECT_TRUE(firstDone && (secondDone || s.stopRequested)) << "not every change was made";
     return {host.taken + s.text, s.markTotal, s.charTotal, host.splitErrors, host.progress, s.stopRequested};
 }
@@ -247,18 +267,22 @@ Outcome ConvertWithChanges(const Picture& picture, int tint, bool speed, int tak
 // same change comes just before that row's first cell.
 TEST(ThreadedRun, AnOptionChangedAtARowEndGivesTheOneThreadText)
 {
-    // A drawing at the usual tint, and sparse dots at tint 0, whose cells
-    // speed mode takes as blank while the stacking gives them marks, so
-    // that speed mode changes the text too.
+    // A drawing at the usual tint, blurred too, and sparse dots at tint 0,
+    // whose cells speed mode takes as blank while the stacking gives them
+    // marks, so that speed mode changes the text too.
     Picture dots = FilledPicture(300, 260, 255, 255, 255);
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> pixel(0, 300 * 260 - 1);
     for (int i = 0; i < 300 * 260 / 100; ++i) PaintRect(dots, pixel(rng) % 300, pixel(rng) / 300, 1, 1, 0, 0, 0);
+    const Picture drawn = DrawnPicture(300, 260, 3);
     const struct {
         const char* what;
-        Picture picture;
+        const Picture& picture;
+        RunOptions options;
         int tint;
-    } pictures[] = {{"drawn", DrawnPicture(300, 260, 3), 20}, {"dots", dots, 0}};
+    } pictures[] = {{"drawn", drawn, RunOptions{}, 20},
+                    {"drawn, blurred", drawn, RunOptions{{true, true}, 180, 180}, 20},
+                    {"dots", dots, RunOptions{}, 0}};
 
     const OptionChange none = [](ScriptedHost&, ConversionSettings&) {};
     const OptionChange speedOff = [](ScriptedHost& h, ConversionSettings&) { h.speed = false; };
@@ -309,7 +333,8 @@ TEST(ThreadedRun, AnOptionChangedAtARowEndGivesTheOneThreadText)
                                              ", taken " + std::to_string(taken);
                     SCOPED_TRACE(what);
                     const auto convert = [&](int workers) {
-                        return ConvertWithChanges(p.picture, p.tint, c.speed, taken, workers, row, c.first, c.second);
+                        return ConvertWithChanges(p.picture, p.options, p.tint, c.speed, taken, workers, row, c.first,
+                                                  c.second);
                     };
                     const Outcome one = convert(1);
                     for (int workers : {2, 3}) ExpectSame(one, convert(workers), what + ", " + std::to_string(workers));
@@ -394,10 +419,15 @@ TEST(ThreadedRun, BandsEndInOrderAndStopWhenAsked)
             ended.push_back(index);
             return index < 30;
         };
-        RunBands(100, 64, threads, load, convert, end);
+        std::vector<int> kept;
+        const KeepBand keep = [&](int index, CellBand&) { kept.push_back(index); };
+        RunBands(100, 64, threads, load, convert, end, keep);
         ASSERT_EQ(ended.size(), 31u) << threads;
         for (int i = 0; i < 31; ++i) EXPECT_EQ(ended[i], i);
         for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], static_cast<int>(i));
+        // Every band read after the last one ended is handed on, in order.
+        ASSERT_EQ(kept.size(), loaded.size() - 31) << threads;
+        for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], static_cast<int>(31 + i));
         // A few bands are read ahead, not the whole picture.
         EXPECT_LT(loaded.size(), 31u + 2 * threads + 2) << threads;
     }
