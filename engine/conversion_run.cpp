@@ -1,7 +1,10 @@
 #include "conversion_run.h"
 
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "cell_band.h"
@@ -64,10 +67,21 @@ public:
             // Only a hint: the text then grows as it goes.
         }
         const int workers = host_.Workers();
-        if (workers > 1 && !settings_.watchGrow && !host_.PreviewEachCell() && geometry_.rowCount > 1)
-            WalkOnThreads(workers);
-        else
-            WalkOnThisThread();
+        if (workers > 1 && geometry_.rowCount > 1) {
+            // On several threads while nothing that needs a cell-by-cell
+            // run is asked for; a change of the options at a row end starts
+            // the rows after it anew with the options as they then are.
+            int row = 0;
+            while (row < geometry_.rowCount && !stopped_) {
+                if (settings_.watchGrow || host_.PreviewEachCell()) {
+                    WalkOnThisThread(row);
+                    break;
+                }
+                row = WalkOnThreads(workers, row);
+            }
+        } else {
+            WalkOnThisThread(0);
+        }
 
         FinishRunText(settings_, host_, handOnRows_);
     }
@@ -100,16 +114,15 @@ private:
 
     // Cell by cell, reading the options the window lets change at each use,
     // and letting the host handle events before each cell.
-    void WalkOnThisThread()
+    void WalkOnThisThread(int firstRow)
     {
         CellBand band(geometry_.width);
-        std::u32string solidCellText;
-        std::int64_t progressUnits = 0;
-        int rowIndex = 0;
-        for (int y = 0; y < geometry_.height; y += geometry_.rowStep, ++rowIndex) {
+        std::int64_t progressUnits = UnitsPerRow() * firstRow;
+        int rowIndex = firstRow;
+        for (int y = firstRow * geometry_.rowStep; y < geometry_.height; y += geometry_.rowStep, ++rowIndex) {
             const std::size_t rowStart = settings_.text.length();
             const bool bandInside = BandInside(y);
-            if (bandInside) band.Load(source_, y, scratch_.data());
+            LoadRow(rowIndex, band);
 
             for (int x = 0; x < geometry_.width; x += geometry_.cellStepX) {
                 progressUnits += static_cast<std::int64_t>(geometry_.rowStep) * geometry_.cellStepX;
@@ -126,7 +139,7 @@ private:
                     AppendTopEdge(band.TopDark(x), true, cellText.length(), text, counts);
                 } else {
                     const std::u32string* solid = nullptr;
-                    if (coverage == CellCoverage::Solid) solid = &SolidCellText(solidCellText, settings_, host_);
+                    if (coverage == CellCoverage::Solid) solid = &SolidCellText(solidCellText_, settings_, host_);
                     const CellTextOptions options{settings_.fillChar, settings_.tintThreshold,
                                                   !settings_.stopRequested, solid};
                     AppendCellText(band, x, inside, coverage, options, text, counts);
@@ -139,62 +152,136 @@ private:
                 if (settings_.stopRequested) break;
             }
 
-            if (!EndOfRow(rowStart)) break;
+            if (!EndOfRow(rowStart)) {
+                stopped_ = true;
+                break;
+            }
         }
     }
 
-    // Cell rows converted on `workers` threads with the options as they are
-    // now, ended in order on this one: the same text as above when nothing
-    // changes during the run. The host hears of each row's last cell. This
-    // thread reads the rows into bits (cheaper than copying them for
-    // another); the cells and, for a host that takes UTF-8, the row's trim
-    // and its encoding are made on whichever thread converts the band.
-    void WalkOnThreads(int workers)
+    // What the cells and the row ends of a run on several threads are made
+    // with: every option the host or the settings may change mid-run.
+    struct BandOptions {
+        bool speed, block, split, preview, watch;
+        int splitSize;
+        char32_t fill;
+        int tint;
+        bool operator==(const BandOptions& o) const
+        {
+            return speed == o.speed && block == o.block && split == o.split && preview == o.preview &&
+                   watch == o.watch && splitSize == o.splitSize && fill == o.fill && tint == o.tint;
+        }
+        bool operator!=(const BandOptions& o) const { return !(*this == o); }
+    };
+
+    BandOptions CurrentOptions()
     {
-        const bool speed = host_.SpeedMode();
-        std::u32string solidCellText;
-        if (speed) SolidCellText(solidCellText, settings_, host_);
-        const CellTextOptions options{settings_.fillChar, settings_.tintThreshold, true, &solidCellText};
-        const std::int64_t unitsPerRow =
-            static_cast<std::int64_t>(geometry_.rowStep) * geometry_.cellStepX * geometry_.cellsPerRow;
+        return BandOptions{host_.SpeedMode(),  host_.BlockMode(),  host_.SplitEnabled(),   host_.PreviewEachCell(),
+                           settings_.watchGrow, host_.SplitSize(), settings_.fillChar, settings_.tintThreshold};
+    }
+
+    // Reads cell row `row` into `band`. The picture's rows are read once,
+    // in order: a row read ahead by a run on several threads that stopped
+    // before it is taken from there.
+    void LoadRow(int row, CellBand& band)
+    {
+        if (!readAhead_.empty() && readAhead_.front().first == row) {
+            std::swap(band, readAhead_.front().second);
+            readAhead_.pop_front();
+            return;
+        }
+        const int y = row * geometry_.rowStep;
+        if (BandInside(y)) band.Load(source_, y, scratch_.data());
+    }
+
+    std::int64_t UnitsPerRow() const
+    {
+        return static_cast<std::int64_t>(geometry_.rowStep) * geometry_.cellStepX * geometry_.cellsPerRow;
+    }
+
+    // Cell rows from `firstRow` on, converted on `workers` threads with the
+    // options as they are now, ended in order on this one: the same text as
+    // above when nothing changes during the run. The host hears of each
+    // row's last cell, and handles its events after each row's end; when
+    // that changes an option, the rows converted ahead are dropped and the
+    // row to go on from is returned (the same text as one thread gives when
+    // the change comes before that row's first cell). This thread reads the
+    // rows into bits (cheaper than copying them for another); the cells
+    // and, for a host that takes UTF-8, the row's trim and its encoding are
+    // made on whichever thread converts the band.
+    int WalkOnThreads(int workers, int firstRow)
+    {
+        const BandOptions asked = CurrentOptions();
+        if (asked.speed) SolidCellText(solidCellText_, settings_, host_);
+        const CellTextOptions options{asked.fill, asked.tint, true, &solidCellText_};
+        const std::int64_t unitsPerRow = UnitsPerRow();
         // A row trimmed of its own fill characters is trimmed as the whole
         // text would be unless the fill character could also eat into the
         // row terminator before it.
-        const bool utf8 = handOnRows_ && host_.TakesUtf8() && settings_.fillChar != kRowTerminator.back();
-        const bool trim = utf8 && !host_.BlockMode();
+        const bool utf8 = handOnRows_ && host_.TakesUtf8() && asked.fill != kRowTerminator.back();
+        const bool trim = utf8 && !asked.block;
+        int nextRow = geometry_.rowCount;
 
-        const LoadBand load = [&](int index, CellBand& band) {
-            const int y = index * geometry_.rowStep;
-            if (BandInside(y)) band.Load(source_, y, scratch_.data());
-        };
+        const LoadBand load = [&](int index, CellBand& band) { LoadRow(firstRow + index, band); };
         const ConvertBand convert = [&](int index, const CellBand& band, BandText& out) {
+            const int row = firstRow + index;
             out.text.reserve(RowTextRoom());
-            const bool bandInside = BandInside(index * geometry_.rowStep);
+            const bool bandInside = BandInside(row * geometry_.rowStep);
             for (int x = 0; x < geometry_.width; x += geometry_.cellStepX) {
                 const bool inside = CellInside(bandInside, x);
-                AppendCellText(band, x, inside, CellCoverageAt(band, x, inside, speed), options, out.text, out.counts);
+                AppendCellText(band, x, inside, CellCoverageAt(band, x, inside, asked.speed), options, out.text,
+                               out.counts);
             }
             if (!utf8) return;
             // The first row keeps one character, as the whole text does.
-            if (trim) out.trimmed = TrimFill(out.text, settings_.fillChar, index == 0 ? 1 : 0);
+            if (trim) out.trimmed = TrimFill(out.text, asked.fill, row == 0 ? 1 : 0);
             // Room for the worst case, so that the encoding needs no count
             // first; the slot keeps it for the bands after.
             out.utf8.reserve(4 * (out.text.length() + kRowTerminator.length()));
             // Led by the row terminator before it, which the settings' text holds.
-            if (index > 0) AppendUtf8(out.utf8, kRowTerminator);
+            if (row > 0) AppendUtf8(out.utf8, kRowTerminator);
             AppendUtf8(out.utf8, out.text);
         };
         const EndBand end = [&](int index, BandText& band) {
+            const int row = firstRow + index;
             const std::size_t rowStart = settings_.text.length();
             if (!utf8) settings_.text += band.text;
             settings_.markTotal += band.counts.marks;
             settings_.charTotal += band.counts.chars;
-            host_.CellDone(Progress(unitsPerRow * (index + 1), index));
-            if (!utf8) return EndOfRow(rowStart);
-            settings_.charTotal -= band.trimmed;
-            return EndOfEncodedRow(band);
+            host_.CellDone(Progress(unitsPerRow * (row + 1), row));
+            bool ended;
+            if (utf8) {
+                settings_.charTotal -= band.trimmed;
+                ended = EndOfEncodedRow(band);
+            } else {
+                ended = EndOfRow(rowStart);
+            }
+            if (!ended) {
+                stopped_ = true;
+                return false;
+            }
+            if (row + 1 == geometry_.rowCount) return true;
+            // Where the run on one thread handles events before the next
+            // row's first cell: a Cancel stops the run after this row, a
+            // changed option takes effect from the next.
+            host_.Yield();
+            if (settings_.stopRequested) {
+                stopped_ = true;
+                return false;
+            }
+            if (CurrentOptions() != asked) {
+                nextRow = row + 1;
+                return false;
+            }
+            return true;
         };
-        RunBands(geometry_.rowCount, geometry_.width, workers, load, convert, end);
+        // The rows read and not ended come before any still waiting from
+        // an earlier stop.
+        std::deque<std::pair<int, CellBand>> kept;
+        const KeepBand keep = [&](int index, CellBand& band) { kept.emplace_back(firstRow + index, std::move(band)); };
+        RunBands(geometry_.rowCount - firstRow, geometry_.width, workers, load, convert, end, keep);
+        readAhead_.insert(readAhead_.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+        return nextRow;
     }
 
     // EndOfRow for a row trimmed and encoded by its band, which also holds
@@ -216,6 +303,9 @@ private:
     std::int64_t range_ = 0;
     std::vector<unsigned char> scratch_;  // one prepared row
     bool handOnRows_ = false;
+    std::u32string solidCellText_;  // see SolidCellText
+    std::deque<std::pair<int, CellBand>> readAhead_;  // rows read, not yet converted
+    bool stopped_ = false;          // a row's end stopped the run
 };
 
 }  // namespace

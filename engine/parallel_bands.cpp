@@ -20,7 +20,10 @@ public:
         for (int t = 1; t < threads; ++t) helpers_.emplace_back([this] { Help(); });
     }
 
-    ~BandPool()
+    ~BandPool() { Stop(); }
+
+    /// Ends the helper threads once they are done with their bands.
+    void Stop()
     {
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -28,6 +31,13 @@ public:
         }
         changed_.notify_all();
         for (std::thread& t : helpers_) t.join();
+        helpers_.clear();
+    }
+
+    /// After Stop: hands on the bands read and not ended.
+    void HandOverReadAhead(const KeepBand& keep)
+    {
+        for (int index = ended_; index < loaded_; ++index) keep(index, SlotOf(index).band);
     }
 
     void Run(const EndBand& end)
@@ -133,8 +143,11 @@ private:
 }  // namespace
 
 void RunBands(int count, int width, int threads, const LoadBand& load, const ConvertBand& convert,
-              const EndBand& end)
+              const EndBand& end, const KeepBand& keep)
 {
     BandPool pool(count, width, threads, load, convert);
     pool.Run(end);
+    if (!keep) return;
+    pool.Stop();
+    pool.HandOverReadAhead(keep);
 }

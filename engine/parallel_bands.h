@@ -31,8 +31,14 @@ using ConvertBand = std::function<void(int index, const CellBand& band, BandText
 /// band after it is ended.
 using EndBand = std::function<bool(int index, BandText& text)>;
 
+/// Takes band `index`, read but not ended when an EndBand stopped the run;
+/// on the caller's thread, in order, once no other thread uses it. A
+/// picture's rows are read once, so a run that goes on after such a stop
+/// starts from these bands.
+using KeepBand = std::function<void(int index, CellBand& band)>;
+
 /// Runs `count` bands of `width` pixels through the three steps on
 /// `threads` threads, the caller's among them. An exception from any step
 /// stops every thread and is thrown again here once they have all ended.
 void RunBands(int count, int width, int threads, const LoadBand& load, const ConvertBand& convert,
-              const EndBand& end);
+              const EndBand& end, const KeepBand& keep = nullptr);

@@ -1,7 +1,8 @@
 // The narrow interface between a conversion run and whoever drives it: the
 // window over its controls, the command-line converter over its options.
 // The run reads the options the window lets change mid-run at each point of
-// use, and reports through the same interface.
+// use (on several threads, see Workers, at each row end), and reports
+// through the same interface.
 #pragma once
 
 #include <cstddef>
@@ -76,13 +77,20 @@ public:
     /// whole characters; valid only during the call.
     virtual void TakeUtf8(const char* /*bytes*/, std::size_t /*length*/) {}
 
-    /// Read once at the start: how many threads may convert cell rows at
-    /// once. Above one (and without watch mode or a preview after each
-    /// cell), the run reads the options once at the start, never calls
-    /// Yield, and calls CellDone once a cell row, for its last cell; the
-    /// text is the same as on one thread with those options. For a host
-    /// whose options cannot change during a run. A run with a font only
-    /// chooses its marks on the other threads: it calls the host as on
-    /// one, cell by cell, from the thread that started it.
+    /// Read once at the start, after RunStarted: how many threads may
+    /// convert cell rows at once. Above one (and while neither watch mode
+    /// nor a preview after each cell is asked for), cell rows are converted
+    /// ahead on other threads with the options as they were read, and the
+    /// host sees the run a row at a time, from the thread that started it:
+    /// CellDone once a cell row, for its last cell; the row's end (trim,
+    /// split check, terminator); then Yield, before the next row. A stop
+    /// requested by then ends the run after that row; an option changed by
+    /// then (speed mode, preview after each cell, Block Mode, the split,
+    /// the fill character, the tint, watch mode) drops the rows converted
+    /// ahead and the run goes on from the next row with the options as they
+    /// now are. The text is then the one a run on one thread gives when the
+    /// same change comes just before that row's first cell. A run with a
+    /// font only chooses its marks on the other threads: it calls the host
+    /// as on one, cell by cell, from the thread that started it.
     virtual int Workers() { return 1; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
 #ifdef __WXGTK__
@@ -110,6 +111,13 @@ int WindowRunHost::SplitSize()
     return settings_.SplitSize();
 }
 
+void WindowRunHost::RunStarted(const RunGeometry& geometry)
+{
+    const long cells = static_cast<long>(geometry.rowCount) * geometry.cellsPerRow;
+    workers_ = cells >= kCellsForThreads ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
+    moments_.started(geometry);
+}
+
 void WindowRunHost::ShowPreview(const std::u32string& body, int fontSize)
 {
     // A run stopped for a newer one leaves the pane to the last complete result.
@@ -149,7 +157,11 @@ void WindowRunHost::ShowCell(const RunProgress& progress)
 {
     lastProgress_ = progress;
     gauge_.SetValue(ClampToInt(progress.progressUnits));
-    status_.SetStatusText(WorkingStatusText(progress));
+    // Set after every cell: written without the C library's formatting of
+    // doubles, and taken into the toolkit's string as the ASCII it is.
+    char text[kWorkingStatusRoom];
+    const std::size_t length = WriteWorkingStatusText(progress, text);
+    status_.SetStatusText(wxString::FromAscii(text, length));
 }
 
 void WindowRunHost::PumpEvents()

@@ -36,7 +36,10 @@ public:
     bool SplitEnabled() override;
     int SplitSize() override;
     void Yield() override { moments_.yield(); }
-    void RunStarted(const RunGeometry& geometry) override { moments_.started(geometry); }
+    void RunStarted(const RunGeometry& geometry) override;
+    /// Every core for a run of kCellsForThreads cells or more, whose
+    /// progress is shown a row at a time; one, cell by cell, below.
+    int Workers() override { return workers_; }
     void CellDone(const RunProgress& progress) override { moments_.cellDone(progress); }
     void ShowPreview(const std::u32string& body, int fontSize) override;
     void SplitError(const std::string& message) override;
@@ -90,6 +93,11 @@ private:
     Moments moments_;
     CancelGuard cancelGuard_;
     RunProgress lastProgress_{};
+    /// Below this many cells a run is short enough on one thread (a few
+    /// tens of milliseconds at most) that starting threads gains little,
+    /// and its status and gauge follow it cell by cell.
+    static constexpr long kCellsForThreads = 20000;
+    int workers_ = 1;
     bool showText_ = true;
     const TextSetting* textSetting_ = nullptr;
     /// The run pumps events once the last pump (at lastPump_) is a frame

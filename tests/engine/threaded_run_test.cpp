@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
 #include <stdexcept>
 
 #include <wx/image.h>
@@ -92,22 +95,22 @@ TEST(ThreadedRun, SameTextAsOneThreadForEveryOption)
         {"fill '>', no speed, UTF-8", {{false, false}, 180, 180}, false, false, kUtf8Rows, '>', 20},
     };
     for (const auto& p : pictures) {
-        for (const Case& c : cases) {
-            ScriptedHost host;
-            host.speed = c.speed;
-            host.block = c.block;
-            host.takesRows = c.taken != kWhole;
-            host.takesUtf8 = c.taken == kUtf8Rows;
-            ConversionSettings s;
-            s.fillChar = c.fill;
-            s.tintThreshold = c.tint;
-            const Outcome one = Convert(p.picture, c.options, host, s);
-            for (int workers : {2, 3}) {
-                host.workers = workers;
-                ExpectSame(one, Convert(p.picture, c.options, host, s),
-                           std::string(p.name) + ", " + c.name + ", " + std::to_string(workers) + " threads");
+            for (const Case& c : cases) {
+                ScriptedHost host;
+                host.speed = c.speed;
+                host.block = c.block;
+                host.takesRows = c.taken != kWhole;
+                host.takesUtf8 = c.taken == kUtf8Rows;
+                ConversionSettings s;
+                s.fillChar = c.fill;
+                s.tintThreshold = c.tint;
+                const Outcome one = Convert(p.picture, c.options, host, s);
+                for (int workers : {2, 3}) {
+                    host.workers = workers;
+                    ExpectSame(one, Convert(p.picture, c.options, host, s),
+                               std::string(p.name) + ", " + c.name + ", " + std::to_string(workers) + " threads");
+                }
             }
-        }
     }
 }
 
@@ -199,6 +202,176 @@ TEST(ThreadedRun, CancelAfterARowKeepsItWithoutTerminator)
     }
 }
 
+// A picture's rows as a decoder gives them: each once, in order.
+class ForwardRows : public PictureRows {
+public:
+    explicit ForwardRows(const Picture& picture) : whole_(picture)
+    {
+        width_ = whole_.Width();
+        height_ = whole_.Height();
+    }
+    void Row(int y, const unsigned char*& rgb, const unsigned char*& alpha) override
+    {
+        if (y <= last_) throw std::logic_error("row " + std::to_string(y) + " after row " + std::to_string(last_));
+        last_ = y;
+        whole_.Row(y, rgb, alpha);
+    }
+
+private:
+    WholePictureRows whole_;
+    int last_ = -1;
+};
+
+using OptionChange = std::function<void(ScriptedHost&, ConversionSettings&)>;
+
+// The run of `picture` on `workers` threads where `first` changes the
+// options when the run handles events before row `row`'s first cell, and
+// `second` three rows later.
+Outcome ConvertWithChanges(const Picture& picture, const RunOptions& options, int tint, bool speed, int taken,
+                           int workers, int row, const OptionChange& first, const OptionChange& second)
+{
+    ScriptedHost host;
+    host.speed = speed;
+    host.takesRows = taken > 0;
+    host.takesUtf8 = taken > 1;
+    host.workers = workers;
+    ConversionSettings s;
+    s.tintThreshold = tint;
+    // How many rows have reported their last cell, when the last report was one.
+    const auto rowsReported = [&host] {
+        if (host.progress.empty()) return 0;
+        const std::int64_t units = host.progress.back().progressUnits;
+        const std::int64_t unitsPerRow =
+            static_cast<std::int64_t>(host.geometry.cellStepX) * host.geometry.rowStep * host.geometry.cellsPerRow;
+        return units % unitsPerRow == 0 ? static_cast<int>(units / unitsPerRow) : -1;
+    };
+    bool firstDone = false, secondDone = false;
+    host.onYield = [&](int) {
+        const int reported = rowsReported();
+        if (!firstDone && reported == row) {
+            firstDone = true;
+            first(host, s);
+        } else if (!secondDone && reported == row + 3) {
+            secondDone = true;
+            second(host, s);
+        }
+    };
+    ForwardRows rows(picture);
+    RunConversion(rows, options, s, host);
+    EXPECT_TRUE(firstDone && (secondDone || s.stopRequested)) << "not every change was made";
+    return {host.taken + s.text, s.markTotal, s.charTotal, host.splitErrors, host.progress, s.stopRequested};
+}
+
+// An option changed while the rows are converted ahead takes effect from
+// the next row: the text is the one a run on one thread gives when the
+// same change comes just before that row's first cell.
+TEST(ThreadedRun, AnOptionChangedAtARowEndGivesTheOneThreadText)
+{
+    // A drawing at the usual tint, blurred too, and sparse dots at tint 0,
+    // whose cells speed mode takes as blank while the stacking gives them
+    // marks, so that speed mode changes the text too.
+    Picture dots = FilledPicture(300, 260, 255, 255, 255);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> pixel(0, 300 * 260 - 1);
+    for (int i = 0; i < 300 * 260 / 100; ++i) PaintRect(dots, pixel(rng) % 300, pixel(rng) / 300, 1, 1, 0, 0, 0);
+    const Picture drawn = DrawnPicture(300, 260, 3);
+    const struct {
+        const char* what;
+        const Picture& picture;
+        RunOptions options;
+        int tint;
+    } pictures[] = {{"drawn", drawn, RunOptions{}, 20},
+                    {"drawn, blurred", drawn, RunOptions{{true, true}, 180, 180}, 20},
+                    {"dots", dots, RunOptions{}, 0}};
+
+    const OptionChange none = [](ScriptedHost&, ConversionSettings&) {};
+    const OptionChange speedOff = [](ScriptedHost& h, ConversionSettings&) { h.speed = false; };
+    const OptionChange speedOn = [](ScriptedHost& h, ConversionSettings&) { h.speed = true; };
+    const OptionChange blockOn = [](ScriptedHost& h, ConversionSettings&) { h.block = true; };
+    // As the settings pane does: the Solid cells' text is made again.
+    const OptionChange fillComma = [](ScriptedHost&, ConversionSettings& s) {
+        s.fillChar = U',';
+        s.solidCellStale = true;
+    };
+    const OptionChange tint40 = [](ScriptedHost&, ConversionSettings& s) {
+        s.tintThreshold = 40;
+        s.solidCellStale = true;
+    };
+    const OptionChange splitOn = [](ScriptedHost& h, ConversionSettings&) {
+        h.split = true;
+        h.splitSize = 5000;
+    };
+    // Shorter than the rows: the next row's end stops the run.
+    const OptionChange splitTooShort = [](ScriptedHost& h, ConversionSettings&) {
+        h.split = true;
+        h.splitSize = 600;
+    };
+    const OptionChange previewOn = [](ScriptedHost& h, ConversionSettings&) { h.previewEachCell = true; };
+    const OptionChange previewOff = [](ScriptedHost& h, ConversionSettings&) { h.previewEachCell = false; };
+    const OptionChange watchOn = [](ScriptedHost&, ConversionSettings& s) { s.watchGrow = true; };
+    const struct {
+        const char* what;
+        bool speed;
+        OptionChange first, second;  // at the row asked for and three rows later
+    } cases[] = {
+        {"speed off", true, speedOff, none},
+        {"speed on", false, speedOn, none},
+        {"speed off and on again", true, speedOff, speedOn},
+        {"block mode on", true, blockOn, none},
+        {"fill character", true, fillComma, none},
+        {"tint", true, tint40, none},
+        {"split on", true, splitOn, none},
+        {"split on, shorter than a row", true, splitTooShort, none},
+        {"preview after each cell on and off", true, previewOn, previewOff},
+        {"watch mode on", true, watchOn, none},
+    };
+    for (const auto& p : pictures) {
+        for (const auto& c : cases) {
+            for (int row : {1, 6, 10}) {       // of 14; the second change at 13 at the latest
+                for (int taken : {0, 1, 2}) {  // whole, rows, rows as UTF-8
+                    const std::string what = std::string(p.what) + ", " + c.what + " at row " + std::to_string(row) +
+                                             ", taken " + std::to_string(taken);
+                    SCOPED_TRACE(what);
+                    const auto convert = [&](int workers) {
+                        return ConvertWithChanges(p.picture, p.options, p.tint, c.speed, taken, workers, row, c.first,
+                                                  c.second);
+                    };
+                    const Outcome one = convert(1);
+                    for (int workers : {2, 3}) ExpectSame(one, convert(workers), what + ", " + std::to_string(workers));
+                }
+            }
+        }
+    }
+}
+
+TEST(ThreadedRun, CancelWhileHandlingEventsStopsAfterThatRow)
+{
+    const Picture picture = DrawnPicture(300, 260, 3);
+    ScriptedHost plain;
+    const std::u32string whole = Convert(picture, RunOptions{}, plain).text;
+    for (int row : {1, 5, 12}) {
+        for (bool utf8 : {false, true}) {
+            ScriptedHost host;
+            host.workers = 2;
+            host.takesRows = utf8;
+            host.takesUtf8 = utf8;
+            ConversionSettings s;
+            host.onYield = [&](int) {
+                if (static_cast<int>(host.progress.size()) == row) s.stopRequested = true;
+            };
+            WholePictureRows rows(picture);
+            RunConversion(rows, RunOptions{}, s, host);
+            const std::u32string text = host.taken + s.text;
+            // The rows before the Cancel, each with its terminator: a beginning of the whole text.
+            std::size_t end = 0;
+            for (int r = 0; r < row; ++r) end = whole.find(kRowTerminator, end) + kRowTerminator.length();
+            EXPECT_EQ(text, whole.substr(0, end)) << row << (utf8 ? " as UTF-8" : "");
+            EXPECT_EQ(host.progress.size(), static_cast<std::size_t>(row));
+            EXPECT_EQ(host.progress.back().rowsDone, row - 1);
+        }
+    }
+}
+
 TEST(ThreadedRun, DamageFoundPartWayStopsEveryThread)
 {
     const Picture picture = DrawnPicture(500, 400, 1);
@@ -246,10 +419,15 @@ TEST(ThreadedRun, BandsEndInOrderAndStopWhenAsked)
             ended.push_back(index);
             return index < 30;
         };
-        RunBands(100, 64, threads, load, convert, end);
+        std::vector<int> kept;
+        const KeepBand keep = [&](int index, CellBand&) { kept.push_back(index); };
+        RunBands(100, 64, threads, load, convert, end, keep);
         ASSERT_EQ(ended.size(), 31u) << threads;
         for (int i = 0; i < 31; ++i) EXPECT_EQ(ended[i], i);
         for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], static_cast<int>(i));
+        // Every band read after the last one ended is handed on, in order.
+        ASSERT_EQ(kept.size(), loaded.size() - 31) << threads;
+        for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], static_cast<int>(31 + i));
         // A few bands are read ahead, not the whole picture.
         EXPECT_LT(loaded.size(), 31u + 2 * threads + 2) << threads;
     }

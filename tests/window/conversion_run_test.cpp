@@ -228,6 +228,46 @@ TEST_F(RunTest, CancelStopsMidRowAndNothingStartsWhileTheRunWindsDown)
     EXPECT_EQ(WithoutFinalBreak(PageText()), WithoutFinalBreak(AsLines(conversionSettings.runText)));
 }
 
+// A picture of many cells is converted on every core and followed a row at
+// a time: the status and the gauge show each row's last cell, a Cancel
+// stops the run at the end of the row it came in, and the text, whole or
+// partial, is the converter's.
+TEST_F(RunTest, ALargePictureIsFollowedARowAtATimeWithTheConvertersText)
+{
+    const wxString path = SavePicture(DrawnPicture(1800, 1400), "large");  // 304 x 71 cells with the border
+    const std::string whole = CliText(path, {});
+    const int rowCount = (1400 + 10 + 19) / 20;
+    for (int cancelAfter : {0, 10}) {  // rows; 0: no Cancel
+        SCOPED_TRACE(cancelAfter);
+        SetUp();
+        auto* watched = new WatchedFrame;
+        watched->onCell = [cancelAfter](WatchedFrame& f, int cell) {
+            if (cell != cancelAfter) return;
+            wxMilliSleep(static_cast<unsigned long>(CancelGuard::Interval().count() + 60));
+            QueueClick(&f, "ID_BUTTON");
+        };
+        UseFrame(watched);
+        {
+            ScopedImagePrompt prompt(path);
+            Click(Get<wxButton>("ID_BUTTONNEW"));
+        }
+        EXPECT_EQ(watched->cells, cancelAfter ? cancelAfter : rowCount);
+        EXPECT_EQ(watched->statusMismatches, 0);
+        EXPECT_EQ(watched->gaugeMismatches, 0);
+        std::string expected = whole;
+        if (cancelAfter) {
+            // The rows before the Cancel, each with its terminator.
+            std::size_t end = 0;
+            for (int row = 0; row < cancelAfter; ++row) end = whole.find("<br/>", end) + 5;
+            expected = whole.substr(0, end);
+        }
+        EXPECT_EQ(RunTextBytes(), expected);
+        EXPECT_EQ(conversionSettings.stopRequested, cancelAfter > 0);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText().StartsWith("Cancelled at "), cancelAfter > 0)
+            << frame->GetStatusBar()->GetStatusText();
+    }
+}
+
 TEST_F(RunTest, TooLongARowShowsTheSplitErrorAndStops)
 {
     const wxString path = SavePicture(DrawnPicture(170, 110), "split");
