@@ -15,6 +15,17 @@ photo=$(bench_photo_png)
 large=$(bench_noisy_jpg 6000x4000)
 run=()
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# A settings folder of its own: the window starts from its defaults, not
+# from what a user saved, and GTK takes a double-click time of 50 ms from
+# it. Calculate turns into Cancel under the pointer, and a click within the
+# double-click time of the run's start is no Cancel (the end of a double
+# click); with the desktop's 400 ms, a run of the 4K picture on both cores
+# ends before any click can count, and Cancel could not be timed at all.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+mkdir -p "$config/gtk-3.0"
+printf '[Settings]\ngtk-double-click-time=50\n' >"$config/gtk-3.0/settings.ini"
+export XDG_CONFIG_HOME=$config
 echo "$(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg) before"
 GSETTINGS_BACKEND=memory "${run[@]}" "$build/bench/window/window_bench" "$photo" "$build/murgleimg-cli" "$rounds" \
   2>/dev/null

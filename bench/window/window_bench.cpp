@@ -68,6 +68,13 @@ public:
         }
     }
 
+    void CellDone(const RunProgress& progress) override
+    {
+        MurgleImgFrame::CellDone(progress);
+        // The last cell: what is left is putting the text in the window.
+        if (progress.progressUnits >= progress.range && cellsEnded_ == Clock::time_point()) cellsEnded_ = Clock::now();
+    }
+
     void RunStarted(const RunGeometry& geometry) override
     {
         runStart_ = Clock::now();
@@ -80,6 +87,7 @@ public:
         runStarted_ = false;
         button_ = wxWindow::FindWindowByName("ID_BUTTON", this);
         cancelSeen_ = {};
+        cellsEnded_ = {};
         pumps_ = 0;
         inPumps_ = {};
         longestPump_ = {};
@@ -95,6 +103,8 @@ public:
     bool RunHasStarted() const { return runStarted_; }
     /// When a pump of the last run found Cancel handled.
     Clock::time_point CancelSeen() const { return cancelSeen_; }
+    /// When the last run was done with its last cell (none: not yet).
+    Clock::time_point CellsEnded() const { return cellsEnded_; }
 
 private:
     long pumps_ = 0;
@@ -103,6 +113,7 @@ private:
     Clock::duration longestGap_{};
     Clock::time_point lastPump_{};
     Clock::time_point cancelSeen_{};
+    Clock::time_point cellsEnded_{};
     Clock::time_point runStart_{};
     std::atomic<bool> runStarted_{false};
     wxWindow* button_ = nullptr;
@@ -181,8 +192,8 @@ private:
             // cell (or while the picture is prepared) may be the end of a
             // double click on Calculate, and is none.
             const double guard = std::chrono::duration<double>(CancelGuard::Interval()).count() + 0.02;
-            const auto [handled, ended] =
-                CancelLatency(std::max(guard, (Median(calculate) - Median(preparing)) / 3));
+            cancelAfter_ = std::max(guard, (Median(calculate) - Median(preparing)) / 3);
+            const auto [handled, ended] = CancelLatency(cancelAfter_);
             if (handled >= 0) {
                 cancel.push_back(handled);
                 cancelEnd.push_back(ended);
@@ -213,8 +224,10 @@ private:
                     pumpCounts[pumpCounts.size() / 2], Median(inPumps), Median(longestPump) * 1e3,
                     Median(gaps) * 1e3);
         if (cancelsTooLate_ > 0)
-            std::printf("  (%d of %ld runs ended before a click could count as Cancel: not counted)\n",
+            std::printf("  (%d of %ld runs ended their cells before a click could count as Cancel: not counted)\n",
                         cancelsTooLate_, rounds_);
+        std::printf("  Cancel clicked %.0f ms or more after the first cell (the desktop's double-click time %lld ms)\n",
+                    cancelAfter_ * 1e3, static_cast<long long>(CancelGuard::Interval().count()));
         const bool cancelMeasured = !cancel.empty();
         if (!cancelMeasured) {
             cancel.push_back(-1);
@@ -258,8 +271,11 @@ private:
         const Clock::time_point ended = Clock::now();
         returned = true;
         clicker.join();
-        if (!clicked || ended < clickTime) {
-            ++cancelsTooLate_;  // the run ended before the click
+        // A click after the last cell finds nothing left to stop: the run
+        // is only putting its whole text in the window.
+        const Clock::time_point cellsEnded = frame_->CellsEnded();
+        if (!clicked || ended < clickTime || (cellsEnded != Clock::time_point() && cellsEnded < clickTime)) {
+            ++cancelsTooLate_;  // the run's cells ended before the click
             return {-1, -1};
         }
         const auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - clickTime).count(); };
@@ -271,6 +287,7 @@ private:
     long columns_ = 0;
     double allowed_ = 1;  // the longest Calculate allowed, in converter's jobs
     int cancelsTooLate_ = 0;
+    double cancelAfter_ = 0;  // seconds from the first cell to the Cancel click
     TimedFrame* frame_ = nullptr;
 };
 
