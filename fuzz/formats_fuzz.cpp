@@ -1,6 +1,7 @@
 // Each picture module on arbitrary bytes, as the input part calls it. The
 // modules are those of the format table's formats read by a module, in the
-// table's order, opened from where the build put them. The first byte
+// table's order, opened from where the build put them (or, for a format
+// built into the programs, its decoder as its record names it). The first byte
 // picks the module and the way it is asked (see Choice below), the rest is
 // the file.
 #include <cstdint>
@@ -29,7 +30,8 @@ std::vector<Module>& Modules()
     static std::vector<Module> modules = [] {
         std::vector<Module> found;
         for (const PictureFormat* format : PictureFormats())
-            if (format->readBy == ReadBy::Module && format->module) found.push_back({format->module});
+            if (format->readBy == ReadBy::Module && (format->module || format->decode))
+                found.push_back({format->module, format->decode});
         if (found.empty()) {
             std::fprintf(stderr, "the format table names no module\n");
             std::abort();

@@ -30,22 +30,26 @@ bool IsModuleFormat(std::size_t index)
 // forked from a process with threads must not wait on one).
 std::atomic<MurgleDecodePictureFn> openedDecoders[kMostFormats];
 
-// The module's decoding function, or why it cannot be had. The module's
-// warm-up, when it has one, is run once; where no thread may stay, it is
-// waited for to leave none.
+// The module's decoding function (the format's own, for one built into the
+// program), or why it cannot be had. The warm-up, when it has one, is run
+// once; where no thread may stay, it is waited for to leave none.
 MurgleDecodePictureFn OpenModule(std::size_t index, std::string& why, bool threadFree)
 {
     const PictureFormat& format = *PictureFormats()[index];
-    const auto decode = reinterpret_cast<MurgleDecodePictureFn>(
-        OpenProgramModule(format.module, MURGLE_DECODE_PICTURE_SYMBOL, format.name, format.packages, why));
+    const auto decode = format.decode ? format.decode
+                                      : reinterpret_cast<MurgleDecodePictureFn>(OpenProgramModule(
+                                            format.module, MURGLE_DECODE_PICTURE_SYMBOL, format.name,
+                                            format.packages, why));
     if (decode) openedDecoders[index].store(decode);
     static std::once_flag warmed[kMostFormats];
     if (decode)
         std::call_once(warmed[index], [&] {
             std::string none;
-            if (const auto warmUp = reinterpret_cast<MurgleWarmUpFn>(
-                    OpenProgramModule(format.module, MURGLE_WARM_UP_SYMBOL, format.name, format.packages, none)))
-                warmUp();
+            const auto warmUp = format.decode ? format.warmUp
+                                              : reinterpret_cast<MurgleWarmUpFn>(OpenProgramModule(
+                                                    format.module, MURGLE_WARM_UP_SYMBOL, format.name,
+                                                    format.packages, none));
+            if (warmUp) warmUp();
             // The SVG module's warm-up has Pango read the fonts in a
             // thread of its own, which ends when done.
             if (threadFree) WaitForOneThread();

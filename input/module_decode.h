@@ -2,7 +2,8 @@
 // opened only when such a picture comes (the formats read by a module in
 // formats/format_table.cpp). Each module is linked against its format's
 // Debian library, so a program that never meets such a picture never loads
-// those libraries.
+// those libraries. A format built into the programs instead is decoded the
+// same way, in the decoder's own process, by the function its record names.
 #pragma once
 
 #include <cstddef>

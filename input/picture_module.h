@@ -34,7 +34,10 @@ struct MurglePicture {
     char message[256];     ///< on failure: why; on success: a note for the user, or empty
 };
 
-/// Every module exports this function under the name below.
+/// Every module exports this function under the name below. Each format's
+/// file defines it as a thin wrapper over a decoder named for the format
+/// (MurgleDecodeWebp, ...), which a format built into the programs has its
+/// record point at instead.
 typedef int (*MurgleDecodePictureFn)(const MurglePictureRequest* request, MurglePicture* out);
 }
 

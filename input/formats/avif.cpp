@@ -3,7 +3,10 @@
 //
 // This file is built twice: into the input part, which tells an AVIF file by
 // its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
-// decodes it with libavif.
+// decodes it with libavif through MurgleDecodeAvif. Built into the programs
+// instead (MURGLE_BUILTIN_FORMATS in input/CMakeLists.txt), it is compiled
+// once, with MURGLE_BUILTIN_FORMAT, into the input part, both halves, and the
+// record points at that function.
 #ifndef MURGLE_PICTURE_MODULE
 
 #include <cstring>
@@ -26,6 +29,10 @@ bool Recognise(const unsigned char* head, std::size_t got)
 
 }  // namespace
 
+#ifdef MURGLE_BUILTIN_FORMAT
+extern "C" int MurgleDecodeAvif(const MurglePictureRequest* request, MurglePicture* out);
+#endif
+
 const PictureFormat& AvifFormat()
 {
     static const PictureFormat format = [] {
@@ -33,7 +40,11 @@ const PictureFormat& AvifFormat()
         f.name = "AVIF";
         f.readBy = ReadBy::Module;
         f.recognise = Recognise;
+#ifdef MURGLE_BUILTIN_FORMAT
+        f.decode = MurgleDecodeAvif;
+#else
         f.module = "murgleimg-avif.so";
+#endif
         f.decoder = "the AVIF decoder";
         f.packages = "libavif15";
         f.extensions = "avif";
@@ -43,7 +54,8 @@ const PictureFormat& AvifFormat()
     return format;
 }
 
-#else  // the module
+#endif
+#if defined(MURGLE_PICTURE_MODULE) || defined(MURGLE_BUILTIN_FORMAT)  // the decoder
 
 // The AVIF picture module: libavif decodes with its default conversion to
 // RGB, as avifdec does (of an animation, the first frame), then turns the
@@ -116,8 +128,7 @@ bool TurnAsStored(const avifImage* image, MurglePicture* out)
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
-                                                                           MurglePicture* out)
+extern "C" int MurgleDecodeAvif(const MurglePictureRequest* request, MurglePicture* out)
 {
     DecoderOwner owner;
     avifDecoder* decoder = owner.decoder;
@@ -155,5 +166,14 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
                       "an animated AVIF picture of %d frames: the first frame is converted", decoder->imageCount);
     return kMurglePictureOk;
 }
+
+#ifdef MURGLE_PICTURE_MODULE
+// What the program looks up in the module (see picture_module.h).
+extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
+                                                                           MurglePicture* out)
+{
+    return MurgleDecodeAvif(request, out);
+}
+#endif
 
 #endif

@@ -3,7 +3,10 @@
 //
 // This file is built twice: into the input part, which tells a HEIF file by
 // its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
-// decodes it with libheif.
+// decodes it with libheif through MurgleDecodeHeif. Built into the programs
+// instead (MURGLE_BUILTIN_FORMATS in input/CMakeLists.txt), it is compiled
+// once, with MURGLE_BUILTIN_FORMAT, into the input part, both halves, and the
+// record points at that function.
 #ifndef MURGLE_PICTURE_MODULE
 
 #include <cstring>
@@ -22,6 +25,10 @@ bool Recognise(const unsigned char* head, std::size_t got)
 
 }  // namespace
 
+#ifdef MURGLE_BUILTIN_FORMAT
+extern "C" int MurgleDecodeHeif(const MurglePictureRequest* request, MurglePicture* out);
+#endif
+
 const PictureFormat& HeifFormat()
 {
     static const PictureFormat format = [] {
@@ -29,7 +36,11 @@ const PictureFormat& HeifFormat()
         f.name = "HEIF";
         f.readBy = ReadBy::Module;
         f.recognise = Recognise;
+#ifdef MURGLE_BUILTIN_FORMAT
+        f.decode = MurgleDecodeHeif;
+#else
         f.module = "murgleimg-heif.so";
+#endif
         f.decoder = "the HEIF decoder";
         f.packages = "libheif1";
         f.extensions = "heic heif";
@@ -39,7 +50,8 @@ const PictureFormat& HeifFormat()
     return format;
 }
 
-#else  // the module
+#endif
+#if defined(MURGLE_PICTURE_MODULE) || defined(MURGLE_BUILTIN_FORMAT)  // the decoder
 
 // The HEIF picture module: libheif decodes the primary image with the
 // transformations the file asks for, as heif-convert does.
@@ -67,8 +79,7 @@ int Failed(MurglePicture* out, const heif_error& error)
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
-                                                                           MurglePicture* out)
+extern "C" int MurgleDecodeHeif(const MurglePictureRequest* request, MurglePicture* out)
 {
     Owned<heif_context, heif_context_free> context;
     context.p = heif_context_alloc();
@@ -113,5 +124,14 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     out->hasAlpha = alpha;
     return kMurglePictureOk;
 }
+
+#ifdef MURGLE_PICTURE_MODULE
+// What the program looks up in the module (see picture_module.h).
+extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
+                                                                           MurglePicture* out)
+{
+    return MurgleDecodeHeif(request, out);
+}
+#endif
 
 #endif

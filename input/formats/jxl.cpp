@@ -3,7 +3,10 @@
 //
 // This file is built twice: into the input part, which tells a JPEG XL file
 // by its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
-// decodes it with libjxl.
+// decodes it with libjxl through MurgleDecodeJxl. Built into the programs
+// instead (MURGLE_BUILTIN_FORMATS in input/CMakeLists.txt), it is compiled
+// once, with MURGLE_BUILTIN_FORMAT, into the input part, both halves, and the
+// record points at that function.
 #ifndef MURGLE_PICTURE_MODULE
 
 #include <cstring>
@@ -22,6 +25,10 @@ bool Recognise(const unsigned char* head, std::size_t got)
 
 }  // namespace
 
+#ifdef MURGLE_BUILTIN_FORMAT
+extern "C" int MurgleDecodeJxl(const MurglePictureRequest* request, MurglePicture* out);
+#endif
+
 const PictureFormat& JxlFormat()
 {
     static const PictureFormat format = [] {
@@ -29,7 +36,11 @@ const PictureFormat& JxlFormat()
         f.name = "JPEG XL";
         f.readBy = ReadBy::Module;
         f.recognise = Recognise;
+#ifdef MURGLE_BUILTIN_FORMAT
+        f.decode = MurgleDecodeJxl;
+#else
         f.module = "murgleimg-jxl.so";
+#endif
         f.decoder = "the JPEG XL decoder";
         f.packages = "libjxl0.7";
         f.extensions = "jxl";
@@ -39,7 +50,8 @@ const PictureFormat& JxlFormat()
     return format;
 }
 
-#else  // the module
+#endif
+#if defined(MURGLE_PICTURE_MODULE) || defined(MURGLE_BUILTIN_FORMAT)  // the decoder
 
 // The JPEG XL picture module: libjxl decodes to 8-bit RGBA, as djxl does.
 // The values are those the file holds, in the colour space it names, as the
@@ -114,8 +126,7 @@ bool AskForSrgb(JxlDecoder* decoder, const JxlBasicInfo& info)
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
-                                                                           MurglePicture* out)
+extern "C" int MurgleDecodeJxl(const MurglePictureRequest* request, MurglePicture* out)
 {
     const JxlSignature signature = JxlSignatureCheck(request->bytes, request->size);
     if (signature != JXL_SIG_CODESTREAM && signature != JXL_SIG_CONTAINER)
@@ -176,5 +187,14 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
         }
     }
 }
+
+#ifdef MURGLE_PICTURE_MODULE
+// What the program looks up in the module (see picture_module.h).
+extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
+                                                                           MurglePicture* out)
+{
+    return MurgleDecodeJxl(request, out);
+}
+#endif
 
 #endif

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "picture_module.h"
+
 class ByteInput;
 class ByteReader;
 struct OpenedRows;
@@ -30,7 +32,7 @@ struct FirstPicture {
 /// What reads a format's pixels.
 enum class ReadBy {
     Rows,     ///< a library both programs link, row by row as the run goes (PNG, JPEG)
-    Module,   ///< a module of ours, opened when such a picture comes, whole
+    Module,   ///< a decoder of ours, whole, in the decoder's process: its module, or built in
     Toolkit,  ///< the toolkit's own handler, whole (the converter reaches it through the toolkit module)
 };
 
@@ -78,6 +80,12 @@ struct PictureFormat {
     const char* mimeTypes = "";
     /// The module of ours that reads it (a module format), or null.
     const char* module = nullptr;
+    /// A module format built into the programs instead: its decoder and
+    /// warm-up (or null), called in the decoder's process just as the
+    /// module's would be (see picture_module.h). Null for one read by its
+    /// module.
+    MurgleDecodePictureFn decode = nullptr;
+    MurgleWarmUpFn warmUp = nullptr;
     /// As messages name what decodes it.
     const char* decoder = nullptr;
     /// The Debian packages of the libraries that read it, space separated.

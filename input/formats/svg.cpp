@@ -1,9 +1,12 @@
 // SVG: an XML text that opens an <svg> element, rendered by the module
 // murgleimg-svg.so.
 //
-// This file is built twice: into the input part, which tells a drawing by
-// its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
-// renders it with librsvg.
+// This file is built twice: into the input part, which tells a drawing by its
+// first bytes, and with MURGLE_PICTURE_MODULE into the module, which renders
+// it with librsvg through MurgleDecodeSvg. Built into the programs instead
+// (MURGLE_BUILTIN_FORMATS in input/CMakeLists.txt), it is compiled once, with
+// MURGLE_BUILTIN_FORMAT, into the input part, both halves, and the record
+// points at that function.
 #ifndef MURGLE_PICTURE_MODULE
 
 #include <cstring>
@@ -28,6 +31,11 @@ bool Recognise(const unsigned char* head, std::size_t got)
 
 }  // namespace
 
+#ifdef MURGLE_BUILTIN_FORMAT
+extern "C" int MurgleDecodeSvg(const MurglePictureRequest* request, MurglePicture* out);
+extern "C" void MurgleWarmUpSvg();
+#endif
+
 const PictureFormat& SvgFormat()
 {
     static const PictureFormat format = [] {
@@ -35,7 +43,12 @@ const PictureFormat& SvgFormat()
         f.name = "SVG";
         f.readBy = ReadBy::Module;
         f.recognise = Recognise;
+#ifdef MURGLE_BUILTIN_FORMAT
+        f.decode = MurgleDecodeSvg;
+        f.warmUp = MurgleWarmUpSvg;
+#else
         f.module = "murgleimg-svg.so";
+#endif
         f.decoder = "the SVG renderer";
         f.packages = "librsvg2-2";
         f.extensions = "svg";
@@ -45,7 +58,8 @@ const PictureFormat& SvgFormat()
     return format;
 }
 
-#else  // the module
+#endif
+#if defined(MURGLE_PICTURE_MODULE) || defined(MURGLE_BUILTIN_FORMAT)  // the decoder
 
 // The SVG picture module: librsvg renders the drawing at its own size, or at
 // the size asked for, so that lines stay sharp. A drawing may only use what
@@ -422,7 +436,7 @@ void CopyUnpremultiplied(cairo_surface_t* surface, MurglePicture* out)
 // Drawing a little text once makes fontconfig and Pango read their
 // configuration and font lists, which each decoding process then finds
 // done.
-extern "C" __attribute__((visibility("default"))) void MurgleWarmUp()
+extern "C" void MurgleWarmUpSvg()
 {
     static const char drawing[] =
         "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><text y='8' font-size='8'>a</text></svg>";
@@ -441,8 +455,7 @@ extern "C" __attribute__((visibility("default"))) void MurgleWarmUp()
     g_object_unref(handle);
 }
 
-extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
-                                                                           MurglePicture* out)
+extern "C" int MurgleDecodeSvg(const MurglePictureRequest* request, MurglePicture* out)
 {
     const std::string_view text(reinterpret_cast<const char*>(request->bytes), request->size);
     if (const char* why = OutsideReference(AsParsed(text))) {
@@ -517,5 +530,19 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     cairo_surface_destroy(surface);
     return status;
 }
+
+#ifdef MURGLE_PICTURE_MODULE
+// What the program looks up in the module (see picture_module.h).
+extern "C" __attribute__((visibility("default"))) void MurgleWarmUp()
+{
+    MurgleWarmUpSvg();
+}
+
+extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
+                                                                           MurglePicture* out)
+{
+    return MurgleDecodeSvg(request, out);
+}
+#endif
 
 #endif

@@ -2,7 +2,10 @@
 //
 // This file is built twice: into the input part, which tells a WebP file by
 // its first bytes, and with MURGLE_PICTURE_MODULE into the module, which
-// decodes it with libwebp.
+// decodes it with libwebp through MurgleDecodeWebp. Built into the programs
+// instead (MURGLE_BUILTIN_FORMATS in input/CMakeLists.txt), it is compiled
+// once, with MURGLE_BUILTIN_FORMAT, into the input part, both halves, and the
+// record points at that function.
 #ifndef MURGLE_PICTURE_MODULE
 
 #include <cstring>
@@ -19,6 +22,10 @@ bool Recognise(const unsigned char* head, std::size_t got)
 
 }  // namespace
 
+#ifdef MURGLE_BUILTIN_FORMAT
+extern "C" int MurgleDecodeWebp(const MurglePictureRequest* request, MurglePicture* out);
+#endif
+
 const PictureFormat& WebpFormat()
 {
     static const PictureFormat format = [] {
@@ -26,7 +33,11 @@ const PictureFormat& WebpFormat()
         f.name = "WebP";
         f.readBy = ReadBy::Module;
         f.recognise = Recognise;
+#ifdef MURGLE_BUILTIN_FORMAT
+        f.decode = MurgleDecodeWebp;
+#else
         f.module = "murgleimg-webp.so";
+#endif
         f.decoder = "the WebP decoder";
         f.packages = "libwebp7 libwebpdemux2";
         f.extensions = "webp";
@@ -36,7 +47,8 @@ const PictureFormat& WebpFormat()
     return format;
 }
 
-#else  // the module
+#endif
+#if defined(MURGLE_PICTURE_MODULE) || defined(MURGLE_BUILTIN_FORMAT)  // the decoder
 
 // The WebP picture module: libwebp decodes, as dwebp does; of an animation,
 // the first frame as the animation shows it.
@@ -84,8 +96,7 @@ int DecodeFirstFrame(const MurglePictureRequest* request, MurglePicture* out)
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
-                                                                           MurglePicture* out)
+extern "C" int MurgleDecodeWebp(const MurglePictureRequest* request, MurglePicture* out)
 {
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(request->bytes, request->size, &features) != VP8_STATUS_OK)
@@ -101,5 +112,14 @@ extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const 
     out->hasAlpha = features.has_alpha;
     return kMurglePictureOk;
 }
+
+#ifdef MURGLE_PICTURE_MODULE
+// What the program looks up in the module (see picture_module.h).
+extern "C" __attribute__((visibility("default"))) int MurgleDecodePicture(const MurglePictureRequest* request,
+                                                                           MurglePicture* out)
+{
+    return MurgleDecodeWebp(request, out);
+}
+#endif
 
 #endif

@@ -75,7 +75,8 @@ def readme_problems(path, formats):
         if len(named) != 1:
             problems.append("the README's table names %s in %d rows, not one" % (f["name"], len(named)))
             continue
-        for needed in ([f["module"]] if f["read_by"] != "rows" else []) + f["packages"]:
+        # A module format built into the programs has no module to name.
+        for needed in ([f["module"]] if f["read_by"] != "rows" and f["module"] else []) + f["packages"]:
             if "`%s`" % needed not in named[0]:
                 problems.append("the README's row of %s does not name `%s`" % (f["name"], needed))
     return problems

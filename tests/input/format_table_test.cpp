@@ -59,7 +59,12 @@ TEST(FormatTable, EachRecordHoldsWhatItsReaderNeeds)
             EXPECT_TRUE(format->recognise && format->openRows && format->openRowsWithoutThreads) << format->name;
             break;
         case ReadBy::Module:
-            EXPECT_TRUE(format->recognise && format->module && format->decoder) << format->name;
+            EXPECT_TRUE(format->recognise && format->decoder) << format->name;
+            // Read by its module, or built in: one of the two.
+            EXPECT_NE(format->module == nullptr, format->decode == nullptr) << format->name;
+            if (format->warmUp) {
+                EXPECT_NE(format->decode, nullptr) << format->name;
+            }
             EXPECT_FALSE(Words(format->packages).empty()) << format->name;
             break;
         case ReadBy::Toolkit:
