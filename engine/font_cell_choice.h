@@ -11,6 +11,16 @@
 /// The most tone carried on from one cell: beyond it a cell the font cannot
 /// make light or dark enough would push its error far across the picture.
 constexpr float kMostCarried = 0.5f;
+/// A cell's tone is carried along its line for its top and bottom halves
+/// apart: where a cell's marks ink one half and leave the other pale, the
+/// next cells make it up in the pale half, and a line does not come out as
+/// a dark band over a pale one (or the other way round) where the picture
+/// is even.
+constexpr int kCellHalves = 2;
+/// How much of what a half falls short of is its own, the rest being the
+/// whole cell's: a reader makes out tone down the text over a band about
+/// half the text's size, which takes in something of both halves.
+constexpr float kOwnHalfShare = 0.5f;
 
 /// The band of rows one line of text is made of, as darkness 0 (white) to
 /// 1 (black) a pixel; columns and rows beyond the picture are white.
@@ -36,13 +46,17 @@ struct CellChoice {
 };
 
 /// Chooses the marks of cell `c` of `band`. `carried` holds the tone carried
-/// into each cell of this line, `carriedNext` into each of the next, both
-/// with a cell of room on either side (cell c at c + 1): the cell reads
-/// carried[c + 1] and adds 7/16 of its error to carried[c + 2], and 3/16,
-/// 5/16 and 1/16 to carriedNext[c], [c + 1] and [c + 2], in that order.
-/// `target` is room for one cell's samples.
+/// into each cell of this line from the line above, `carriedNext` into each
+/// of the next, both with a cell of room on either side (cell c at c + 1),
+/// and `carriedAlong` (kCellHalves tones, zero at the start of a line) what
+/// the cell left of this one carries into each of its halves. The cell
+/// reads carried[c + 1] and carriedAlong, puts 7/16 of each half's error
+/// (part its own, part the cell's: kOwnHalfShare) into carriedAlong for the
+/// next cell, and adds 3/16, 5/16 and 1/16 of the cell's error to
+/// carriedNext[c], [c + 1] and [c + 2], in that order. `target` is room for
+/// one cell's samples.
 void ChooseCell(const FontCells& font, const ToneBand& band, int c, float* carried, float* carriedNext,
-                float* target, CellChoice& choice);
+                float* carriedAlong, float* target, CellChoice& choice);
 
 /// Where a run's chosen cells come from: chosen as they are asked for, or
 /// ahead on other threads. Lines and their cells are asked for in order.

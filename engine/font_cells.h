@@ -7,6 +7,8 @@
 
 /// The most marks one cluster gets.
 constexpr int kMaxClusterMarks = 4;
+/// The most tone samples down one cell.
+constexpr int kMaxSamplesTall = 8;
 
 class FontCells {
 public:
@@ -14,7 +16,7 @@ public:
 
     /// Tone samples across one cell.
     virtual int SamplesWide() const = 0;
-    /// Tone samples down one cell (one line of text).
+    /// Tone samples down one cell (one line of text), at most kMaxSamplesTall.
     virtual int SamplesTall() const = 0;
     /// Height over width of one sample as the text is rendered.
     virtual double SampleAspect() const = 0;
@@ -26,6 +28,18 @@ public:
     /// `reached` to the mean tone of the chosen cluster on the same scale.
     /// Safe to call from several threads at once.
     virtual int ChooseMarks(const float* target, char16_t* marks, float& reached) const = 0;
+
+    /// As ChooseMarks, and also sets `rowsReached` (SamplesTall() tones) to
+    /// the tone the chosen marks give each sample row of the cell, on the
+    /// same scale (their mean, each row weighed by its height, is
+    /// `reached`). A font that does not tell its rows apart reaches
+    /// `reached` in every row.
+    virtual int ChooseMarksByRow(const float* target, char16_t* marks, float& reached, float* rowsReached) const
+    {
+        const int count = ChooseMarks(target, marks, reached);
+        for (int j = 0; j < SamplesTall(); ++j) rowsReached[j] = reached;
+        return count;
+    }
 
     /// How a page sets the text so that it renders as modelled.
     virtual const TextSetting& Setting() const = 0;

@@ -19,6 +19,7 @@ public:
         : source_(source), font_(font), band_(font.SamplesTall(), cells * font.SamplesWide()),
           scratch_(static_cast<std::size_t>(source.Width()) * 3), carried_(cells + 2, 0.0f),
           carriedNext_(cells + 2, 0.0f),
+          carriedAlong_(kCellHalves, 0.0f),
           target_(static_cast<std::size_t>(font.SamplesWide()) * font.SamplesTall())
     {
     }
@@ -27,11 +28,13 @@ public:
     {
         band_.Load(source_, row * font_.SamplesTall(), source_.Height(), scratch_.data());
         std::fill(carriedNext_.begin(), carriedNext_.end(), 0.0f);
+        std::fill(carriedAlong_.begin(), carriedAlong_.end(), 0.0f);
     }
 
     const CellChoice& Cell(int, int c) override
     {
-        ChooseCell(font_, band_, c, carried_.data(), carriedNext_.data(), target_.data(), choice_);
+        ChooseCell(font_, band_, c, carried_.data(), carriedNext_.data(), carriedAlong_.data(), target_.data(),
+                   choice_);
         return choice_;
     }
 
@@ -42,9 +45,10 @@ private:
     const FontCells& font_;
     ToneBand band_;
     std::vector<unsigned char> scratch_;
-    // The tone carried into each cell of this line and of the next, with a
-    // cell of room on either side.
-    std::vector<float> carried_, carriedNext_;
+    // The tone carried into each cell of this line and of the next from the
+    // line above, with a cell of room on either side, and along the line
+    // into the halves of the next cell.
+    std::vector<float> carried_, carriedNext_, carriedAlong_;
     std::vector<float> target_;
     CellChoice choice_;
 };

@@ -55,7 +55,8 @@ private:
     // With the lock held: wakes every sleeper whose count is reached.
     void WakeReady();
     void Help(int first, Sleeper& sleeper);
-    void Choose(int row, Sleeper& sleeper, std::vector<float>& target, std::vector<float>& lastCarried);
+    void Choose(int row, Sleeper& sleeper, std::vector<float>& target, std::vector<float>& lastCarried,
+                std::vector<float>& carriedAlong);
 
     PreparedSource& source_;
     const FontCells& font_;
@@ -163,6 +164,7 @@ void FontWavefront::Help(int first, Sleeper& sleeper)
     try {
         std::vector<float> target(static_cast<std::size_t>(font_.SamplesWide()) * tall_);
         std::vector<float> lastCarried(cells_ + 2, 0.0f);
+        std::vector<float> carriedAlong(kCellHalves, 0.0f);
         for (int row = first; row < rowCount_; row += threads_) {
             {
                 std::unique_lock<std::mutex> hold(lock_);
@@ -170,7 +172,7 @@ void FontWavefront::Help(int first, Sleeper& sleeper)
                 if (read_ < need) Sleep(hold, sleeper, kLinesRead, need);
                 if (stopping_) return;
             }
-            Choose(row, sleeper, target, lastCarried);
+            Choose(row, sleeper, target, lastCarried, carriedAlong);
         }
     } catch (...) {
         std::lock_guard<std::mutex> hold(lock_);
@@ -180,24 +182,28 @@ void FontWavefront::Help(int first, Sleeper& sleeper)
     }
 }
 
-void FontWavefront::Choose(int row, Sleeper& sleeper, std::vector<float>& target, std::vector<float>& lastCarried)
+void FontWavefront::Choose(int row, Sleeper& sleeper, std::vector<float>& target, std::vector<float>& lastCarried,
+                           std::vector<float>& carriedAlong)
 {
     Line& line = LineOf(row);
     // The last line carries into nothing that is read.
     float* carriedNext = row + 1 < rowCount_ ? LineOf(row + 1).carried.data() : lastCarried.data();
-    // Cell c reads the tone carried into it and adds to what the cell right
-    // of it reads, so every addition the line above makes to that must be
-    // made first: the line above's cells up to c + 2.
+    // Cell c reads the tone the line above carries into it, so every
+    // addition the line above makes to that must be made first: the line
+    // above's cells up to c + 1. What is carried along the line stays on
+    // this thread.
     int above = row > 0 ? 0 : cells_;
+    std::fill(carriedAlong.begin(), carriedAlong.end(), 0.0f);
     for (int c = 0; c < cells_; ++c) {
-        const int need = std::min(c + 3, cells_);
+        const int need = std::min(c + 2, cells_);
         if (above < need) {
             std::unique_lock<std::mutex> hold(lock_);
             if (done_[row - 1] < need) Sleep(hold, sleeper, row - 1, std::min(need + kCellsAheadOnWaking, cells_));
             if (stopping_) return;
             above = done_[row - 1];
         }
-        ChooseCell(font_, line.band, c, line.carried.data(), carriedNext, target.data(), line.cells[c]);
+        ChooseCell(font_, line.band, c, line.carried.data(), carriedNext, carriedAlong.data(), target.data(),
+                   line.cells[c]);
         std::lock_guard<std::mutex> hold(lock_);
         done_[row] = c + 1;
         WakeReady();

@@ -22,7 +22,6 @@ constexpr char32_t kFirstMark = 0x0300, kLastMark = 0x036F;
 constexpr int kFineWidth = 16;
 constexpr int kMaxFineHeight = 120;
 constexpr int kSamplesWide = 2;
-constexpr int kMaxSamplesTall = 8;
 // How tall the window the choice compares tones over is, as a share of the
 // text's size.
 constexpr double kWindowSize = 0.5;
@@ -581,16 +580,35 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
 
 int FontModel::ChooseMarks(const float* target, char16_t* marks, float& reached) const
 {
+    float rowsReached[kMaxSamplesTall];
+    return ChooseMarksByRow(target, marks, reached, rowsReached);
+}
+
+int FontModel::ChooseMarksByRow(const float* target, char16_t* marks, float& reached, float* rowsReached) const
+{
     double absolute[kSamplesWide * kMaxSamplesTall];
     const int samples = samplesWide_ * samplesTall_;
     for (int s = 0; s < samples; ++s)
         absolute[s] = lightest_ + std::clamp(static_cast<double>(target[s]), 0.0, 1.0) * (darkest_ - lightest_);
     std::uint32_t ink[kMaxFineHeight];
     const int count = Choose(absolute, marks, ink);
+    // The marks' ink in each sample row is what the cluster has there
+    // beyond the root's own, so that the rows of a cell the marks leave
+    // alone reach nothing, whether the root inks them or not.
+    const double range = darkest_ - lightest_;
     int dark = 0;
-    for (int r = 0; r < fineHeight_; ++r) dark += Bits(ink[r]);
+    for (int j = 0; j < samplesTall_; ++j) {
+        int added = 0;
+        for (int r = sampleRowStart_[j]; r < sampleRowStart_[j + 1]; ++r) {
+            const int here = Bits(ink[r]);
+            dark += here;
+            added += here - Bits(rootInk_[r]);
+        }
+        const double area = static_cast<double>(fineWidth_) * (sampleRowStart_[j + 1] - sampleRowStart_[j]);
+        rowsReached[j] = static_cast<float>(added / area / range);
+    }
     const double mean = static_cast<double>(dark) / (static_cast<double>(fineWidth_) * fineHeight_);
-    reached = static_cast<float>((mean - lightest_) / (darkest_ - lightest_));
+    reached = static_cast<float>((mean - lightest_) / range);
     return count;
 }
 

@@ -39,6 +39,7 @@ public:
     int SamplesTall() const override { return samplesTall_; }
     double SampleAspect() const override;
     int ChooseMarks(const float* target, char16_t* marks, float& reached) const override;
+    int ChooseMarksByRow(const float* target, char16_t* marks, float& reached, float* rowsReached) const override;
 
     const TextSetting& Setting() const override { return setting_; }
     const FontFile& File() const { return file_; }

@@ -3,6 +3,8 @@
 // clusters come out as a mix of them. A stand-in font with two clusters
 // (the root alone, or the root and one mark) shows what the run does with
 // any font.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "conversion_run.h"
@@ -35,9 +37,33 @@ struct FontRunResult {
     ConversionSettings settings;
 };
 
-FontRunResult Convert(const Picture& picture, bool block)
+// Two samples across, three down; one mark inks the top sample row, the
+// other the two below it, each where its rows' target is at least one half.
+class HalvesFont : public SixSampleFont {
+public:
+    static constexpr char16_t kTop = 0x0305, kBottom = 0x0332;
+    HalvesFont() : SixSampleFont("Halves") {}
+    int ChooseMarks(const float* target, char16_t* marks, float& reached) const override
+    {
+        float rows[3];
+        return ChooseMarksByRow(target, marks, reached, rows);
+    }
+    int ChooseMarksByRow(const float* target, char16_t* marks, float& reached, float* rowsReached) const override
+    {
+        const bool top = (target[0] + target[1]) / 2 >= 0.5f;
+        const bool bottom = (target[2] + target[3] + target[4] + target[5]) / 4 >= 0.5f;
+        int count = 0;
+        if (top) marks[count++] = kTop;
+        if (bottom) marks[count++] = kBottom;
+        rowsReached[0] = top ? 1.0f : 0.0f;
+        rowsReached[1] = rowsReached[2] = bottom ? 1.0f : 0.0f;
+        reached = (rowsReached[0] + rowsReached[1] + rowsReached[2]) / 3;
+        return count;
+    }
+};
+
+FontRunResult Convert(const Picture& picture, bool block, const FontCells& font)
 {
-    static const TwoToneFont font;
     RunOptions options{{false, false}, 180, 180};
     options.font = &font;
     FontRunResult run;
@@ -48,10 +74,16 @@ FontRunResult Convert(const Picture& picture, bool block)
     return run;
 }
 
-int Marks(const std::u32string& text)
+FontRunResult Convert(const Picture& picture, bool block)
+{
+    static const TwoToneFont font;
+    return Convert(picture, block, font);
+}
+
+int Marks(const std::u32string& text, char32_t mark = kMark)
 {
     int n = 0;
-    for (char32_t c : text) n += c == kMark;
+    for (char32_t c : text) n += c == mark;
     return n;
 }
 
@@ -86,6 +118,25 @@ TEST(FontRun, GreyBetweenTheClustersComesOutAsTheirMix)
         const int cells = run.host.geometry.cellsPerRow * run.host.geometry.rowCount;
         EXPECT_NEAR(static_cast<double>(Marks(run.text)) / cells, c.darkShare, 0.03) << int(c.grey);
     }
+}
+
+TEST(FontRun, EachHalfOfALineFollowsItsOwnTone)
+{
+    // Lines whose top is lighter than their bottom, in a font that inks the
+    // halves apart: what the top falls short of is carried along in the top
+    // and what the bottom overshoots in the bottom, so each half's share of
+    // inked cells follows its tone. Carried for the cells as a whole, the
+    // top's shortfall was made up by the bottom (shares 0.17 and 0.71).
+    const unsigned char topGrey = 153, bottomGrey = 102;  // darkness 0.4 and 0.6
+    Picture picture(80, 30);
+    for (int y = 0; y < picture.height; ++y)
+        std::fill_n(&picture.rgb[static_cast<std::size_t>(y) * picture.width * 3], picture.width * 3,
+                    y % 3 == 0 ? topGrey : bottomGrey);
+    static const HalvesFont font;
+    const FontRunResult run = Convert(picture, true, font);
+    const double cells = run.host.geometry.cellsPerRow * run.host.geometry.rowCount;
+    EXPECT_NEAR(Marks(run.text, HalvesFont::kTop) / cells, 0.4, 0.1);
+    EXPECT_NEAR(Marks(run.text, HalvesFont::kBottom) / cells, 0.6, 0.1);
 }
 
 TEST(FontRun, TotalsCountRootsAndMarks)

@@ -444,7 +444,8 @@ TEST(FontModel, TheToneReachedIsThatOfTheMarksChosen)
     // The choice weighs several clusters at once; what it returns must be
     // one of them whole: the tone it says it reached is the ink of the root
     // with exactly the marks it wrote, each once and none the font would
-    // move because of another.
+    // move because of another, and the tone it says each sample row reached
+    // is the ink those marks add to the root's in that row.
     std::mt19937 random(23);
     std::uniform_real_distribution<float> tone(0.0f, 1.0f);
     for (const char* name : kAll) {
@@ -466,9 +467,15 @@ TEST(FontModel, TheToneReachedIsThatOfTheMarksChosen)
         for (const std::vector<float>& target : targets) {
             char16_t marks[kMaxClusterMarks];
             float reached = -1;
-            const int count = model->ChooseMarks(target.data(), marks, reached);
+            std::vector<float> rowsReached(tall, -1.0f);
+            const int count = model->ChooseMarksByRow(target.data(), marks, reached, rowsReached.data());
             ASSERT_GE(count, 0);
             ASSERT_LE(count, kMaxClusterMarks);
+            char16_t alone[kMaxClusterMarks];
+            float reachedAlone = -1;
+            ASSERT_EQ(model->ChooseMarks(target.data(), alone, reachedAlone), count) << name;
+            EXPECT_TRUE(std::equal(marks, marks + count, alone)) << name;
+            EXPECT_EQ(reachedAlone, reached) << name;
             std::vector<std::uint32_t> ink = model->RootInk();
             std::vector<std::size_t> indices;
             for (int k = 0; k < count; ++k) {
@@ -485,8 +492,19 @@ TEST(FontModel, TheToneReachedIsThatOfTheMarksChosen)
             int dark = 0;
             for (std::uint32_t row : ink) dark += __builtin_popcount(row);
             const double mean = static_cast<double>(dark) / (static_cast<double>(model->FineWidth()) * model->FineHeight());
-            const double expected = (mean - model->LightestTone()) / (model->DarkestTone() - model->LightestTone());
+            const double range = model->DarkestTone() - model->LightestTone();
+            const double expected = (mean - model->LightestTone()) / range;
             EXPECT_NEAR(reached, expected, 1e-5) << name;
+            // The sample rows share the cell's fine rows out evenly.
+            for (int j = 0; j < tall; ++j) {
+                const int from = j * model->FineHeight() / tall, to = (j + 1) * model->FineHeight() / tall;
+                int added = 0;
+                for (int r = from; r < to; ++r)
+                    added += __builtin_popcount(ink[r]) - __builtin_popcount(model->RootInk()[r]);
+                EXPECT_NEAR(rowsReached[j], added / (static_cast<double>(model->FineWidth()) * (to - from)) / range,
+                            1e-5)
+                    << name << ", sample row " << j;
+            }
         }
     }
 }
