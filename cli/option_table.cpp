@@ -103,7 +103,7 @@ OptionRow Words(const char* longName, std::string help, const Entry (&table)[N],
         return false;
     });
     for (std::size_t i = 0; i < N; ++i)
-        row.words.push_back({table[i].word, i < glosses.size() ? glosses[i] : std::string(), i == 0});
+        row.words.push_back({table[i].word, i < glosses.size() ? glosses[i] : std::string(), i == 0, std::string()});
     return row;
 }
 
@@ -160,7 +160,7 @@ std::vector<OptionRow> MakeTable()
                                    o.prepare.tone = ToneMode::Automatic;
                                    return true;
                                });
-    threshold.words = {{"auto", "", false}};
+    threshold.words = {{"auto", "", false, ""}};
     threshold.takesNumber = true;
     threshold.min = kThresholdMin;
     threshold.max = kThresholdMax;

@@ -72,18 +72,24 @@ TEST(OptionTable, CompletionOffersWhatEachOptionTakes)
         const auto found = cases.find(name);
         if (row.kind == OptionKind::Switch) {
             // A switch takes no value: the completion must not wait for one.
-            if (found != cases.end()) EXPECT_NE(found->second.find("return"), std::string::npos);
+            if (found != cases.end()) {
+                EXPECT_NE(found->second.find("return"), std::string::npos);
+            }
             continue;
         }
         ASSERT_NE(found, cases.end()) << "the completion has no case for an option that takes a value";
-        if (row.shortName) EXPECT_EQ(cases.count(std::string("-") + row.shortName), 1u);
+        if (row.shortName) {
+            EXPECT_EQ(cases.count(std::string("-") + row.shortName), 1u);
+        }
         const std::vector<std::string> offered = OfferedWords(found->second);
         std::set<std::string> words;
         for (const std::string& word : offered) {
             long n;
             if (row.takesNumber && IsNumber(word, n)) {
                 EXPECT_GE(n, row.min) << word;
-                if (row.max > 0) EXPECT_LE(n, row.max) << word;
+                if (row.max > 0) {
+                    EXPECT_LE(n, row.max) << word;
+                }
             } else {
                 words.insert(word);
             }

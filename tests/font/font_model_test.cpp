@@ -191,7 +191,9 @@ TEST(FontModel, AStackingFontMovesASecondMarkAndTheModelNeverPairsSuch)
         const bool moved = both.pos[2].y_offset != alone.pos[1].y_offset || both.pos[2].x_offset != alone.pos[1].x_offset;
         EXPECT_EQ(moved, c.moves) << c.font;
         // A font that moves a repeated mark has its lines set to overlap.
-        if (c.first == c.second) EXPECT_EQ(model->FoldsLines(), c.moves) << c.font;
+        if (c.first == c.second) {
+            EXPECT_EQ(model->FoldsLines(), c.moves) << c.font;
+        }
         const std::size_t first = IndexOf(*model, c.first), second = IndexOf(*model, c.second);
         ASSERT_TRUE(model->Usable(first) && model->Usable(second)) << c.font;
         EXPECT_EQ(model->Clash(first, second), c.moves) << c.font;
@@ -220,9 +222,10 @@ TEST(FontModel, AMarkThatInksTheCellsBesideItMoreThanItsOwnIsNeverTaken)
         auto model = Model(name);
         ASSERT_TRUE(model) << name;
         for (std::size_t i = 0; i < model->Marks().size(); ++i)
-            if (model->Usable(i))
+            if (model->Usable(i)) {
                 EXPECT_LE(model->Marks()[i].sideways, model->Marks()[i].inside)
                     << name << " U+" << std::hex << model->Marks()[i].mark;
+            }
     }
 }
 
@@ -351,7 +354,9 @@ TEST(FontModel, LinesOfOneClusterInkEachLineWhereTheModelCountsIt)
             const std::size_t index = IndexOf(*model, mark);
             // U+0321's hook reaches into the next line: a font whose lines
             // overlap counts that ink there instead of refusing the mark.
-            if (model->FoldsLines() && mark == 0x0321) EXPECT_TRUE(model->Usable(index)) << name;
+            if (model->FoldsLines() && mark == 0x0321) {
+                EXPECT_TRUE(model->Usable(index)) << name;
+            }
             if (index == model->Marks().size() || !model->Usable(index)) continue;
             std::string cell = ".";
             cell += static_cast<char>(0xC0 | (mark >> 6));
