@@ -22,6 +22,7 @@
 #include "file_sink.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "parallel_bands.h"
 #include "printf_text.h"
 #include "run_status.h"
 
@@ -247,7 +248,7 @@ int ConvertBatch(const CliOptions& options)
     RemoveTemporaryFileOnSignals();
 
     const std::size_t total = options.inputs.size();
-    const unsigned cores = std::min(std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(kMaxJobs));
+    const unsigned cores = std::min(static_cast<unsigned>(CoreCount()), static_cast<unsigned>(kMaxJobs));
     const std::size_t jobs = std::min<std::size_t>(options.jobs > 0 ? options.jobs : cores, total);
     // With a picture a core, a picture's own reading threads would only
     // take turns with the other pictures'.

@@ -1,8 +1,6 @@
 // murgleimg-cli: the window's conversion without the window, for scripts,
 // batch work and tests. Prints exactly the text the window would show.
-#include <algorithm>
 #include <cstdio>
-#include <thread>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "convert_picture.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "parallel_bands.h"
 #include "picture_input.h"
 #include "png_file.h"
 #include "sandboxed_decode.h"
@@ -49,12 +48,6 @@ int WriteTextPicture(const std::string& text, const CliOptions& options, std::ve
     return kOk;
 }
 
-// One picture's cell rows are converted on every core.
-int RunWorkers()
-{
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 int FinishText(const PictureResult& result, bool keepText, bool toStdout, TextSink& sink, FileSink& toFile);
 int Finish(const PictureResult& result, const CliOptions& options, int status, bool showProgress,
            std::vector<std::string>& errors);
@@ -65,7 +58,8 @@ int Convert(const CliOptions& options)
     const std::string input = options.inputs.front();
     const bool showProgress = !options.quiet && (options.progress || isatty(fileno(stderr)));
     CliHost host(options, showProgress);
-    host.SetWorkers(RunWorkers());
+    // One picture's cell rows are converted on every core.
+    host.SetWorkers(CoreCount());
 
     // The text goes out as it is made: to standard output, or to a new file
     // that takes the output's place only once the whole text is in it.

@@ -1,5 +1,6 @@
 #include "parallel_bands.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -141,6 +142,11 @@ private:
 };
 
 }  // namespace
+
+int CoreCount()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 void RunBands(int count, int width, int threads, const LoadBand& load, const ConvertBand& convert,
               const EndBand& end, const KeepBand& keep)

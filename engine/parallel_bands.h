@@ -37,6 +37,9 @@ using EndBand = std::function<bool(int index, BandText& text)>;
 /// starts from these bands.
 using KeepBand = std::function<void(int index, CellBand& band)>;
 
+/// The threads one picture's run may use: one a core, at least one.
+int CoreCount();
+
 /// Runs `count` bands of `width` pixels through the three steps on
 /// `threads` threads, the caller's among them. An exception from any step
 /// stops every thread and is thrown again here once they have all ended.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <thread>
 #include <utility>
 
 #ifdef __WXGTK__
@@ -17,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "paced_controls.h"
+#include "parallel_bands.h"
 #include "run_status.h"
 #include "settings_panel.h"
 #include "write_preview.h"
@@ -114,7 +114,7 @@ int WindowRunHost::SplitSize()
 void WindowRunHost::RunStarted(const RunGeometry& geometry)
 {
     const long cells = static_cast<long>(geometry.rowCount) * geometry.cellsPerRow;
-    workers_ = cells >= kCellsForThreads ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
+    workers_ = cells >= kCellsForThreads ? CoreCount() : 1;
     moments_.started(geometry);
 }
 

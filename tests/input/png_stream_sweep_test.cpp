@@ -292,19 +292,7 @@ const LongStream kLongStreams[] = {
 
 Bytes DeflateLong(const Bytes& rows, const LongStream& kind)
 {
-    if (!kind.flushAll) return Deflate(rows, kind.level, 15, kind.memLevel);
-    z_stream z{};
-    deflateInit2(&z, kind.level, Z_DEFLATED, 15, kind.memLevel, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, static_cast<uLong>(rows.size())) + 64);
-    z.next_in = const_cast<Bytef*>(rows.data());
-    z.avail_in = static_cast<uInt>(rows.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FULL_FLUSH);
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
+    return Deflate(rows, kind.level, 15, kind.memLevel, Z_DEFAULT_STRATEGY, kind.flushAll);
 }
 
 }  // namespace

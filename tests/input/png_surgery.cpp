@@ -162,15 +162,17 @@ Inflated Inflate(const Bytes& stream)
     return out;
 }
 
-Bytes Deflate(const Bytes& data, int level, int windowBits, int memLevel, int strategy)
+Bytes Deflate(const Bytes& data, int level, int windowBits, int memLevel, int strategy, bool fullFlushFirst)
 {
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, windowBits, memLevel, strategy) != Z_OK) return Bytes();
-    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 16);
+    // deflateBound leaves out the flush's few bytes.
+    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 64);
     z.next_in = const_cast<Bytef*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
+    if (fullFlushFirst) deflate(&z, Z_FULL_FLUSH);
     deflate(&z, Z_FINISH);
     out.resize(z.total_out);
     deflateEnd(&z);

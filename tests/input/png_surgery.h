@@ -64,7 +64,10 @@ struct Inflated {
 };
 Inflated Inflate(const Bytes& stream);
 
-/// `data` as a zlib stream made with these deflate settings.
-Bytes Deflate(const Bytes& data, int level, int windowBits = 15, int memLevel = 8, int strategy = 0);
+/// `data` as a zlib stream made with these deflate settings; with
+/// `fullFlushFirst`, the stream holds a full flush (an empty stored block
+/// after which nothing refers back) before its final block.
+Bytes Deflate(const Bytes& data, int level, int windowBits = 15, int memLevel = 8, int strategy = 0,
+              bool fullFlushFirst = false);
 
 }  // namespace png_surgery
