@@ -17,7 +17,6 @@
 #include <wx/weakref.h>
 
 #include "browser_control.h"
-#include "cancel_guard.h"
 #include "conversion_settings.h"
 #include "run_status.h"
 #include "window_test_support.h"
@@ -200,7 +199,7 @@ TEST_F(RunTest, CancelStopsMidRowAndNothingStartsWhileTheRunWindsDown)
         // Cell 30 lies in the black block of the first row.
         if (cell != 30) return;
         // A click within the double-click time of the start is no Cancel.
-        wxMilliSleep(static_cast<unsigned long>(CancelGuard::Interval().count() + 60));
+        WaitPastDoubleClickTime();
         // Delivered together at the next event pump: Cancel, then a second
         // Calculate and an Open New Image, which must start nothing.
         QueueClick(&f, "ID_BUTTON");
@@ -243,7 +242,7 @@ TEST_F(RunTest, ALargePictureIsFollowedARowAtATimeWithTheConvertersText)
         auto* watched = new WatchedFrame;
         watched->onCell = [cancelAfter](WatchedFrame& f, int cell) {
             if (cell != cancelAfter) return;
-            wxMilliSleep(static_cast<unsigned long>(CancelGuard::Interval().count() + 60));
+            WaitPastDoubleClickTime();
             QueueClick(&f, "ID_BUTTON");
         };
         UseFrame(watched);

@@ -10,7 +10,6 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
-#include <wx/utils.h>
 
 #include "cancel_guard.h"
 #include "conversion_settings.h"
@@ -83,7 +82,7 @@ TEST_F(RunResultTest, OnlyAClickAfterTheDoubleClickTimeCancels)
         hooked->cells = 0;
         hooked->onCell = [wait](HookedFrame& f, int cell) {
             if (cell != 2) return;
-            wxMilliSleep(wait);
+            SleepAtLeast(wait);
             QueueCalculateClick(&f);
         };
         Click(Get<wxButton>("ID_BUTTON"));
@@ -118,7 +117,7 @@ TEST_F(RunResultTest, ACancelledRunIsPartialEverywhereAndUndoBringsBackTheLastRe
     hooked->cells = 0;
     hooked->onCell = [](HookedFrame& f, int cell) {
         if (cell != 200) return;
-        wxMilliSleep(static_cast<unsigned long>(CancelGuard::Interval().count() + 60));
+        WaitPastDoubleClickTime();
         QueueCalculateClick(&f);
     };
     Click(Get<wxButton>("ID_BUTTON"));

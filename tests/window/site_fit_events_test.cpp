@@ -13,10 +13,8 @@
 #include <wx/choice.h>
 #include <wx/dir.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include "cancel_guard.h"
 #include "conversion_settings.h"
 #include "pane_actions.h"
 #include "site_fitting.h"
@@ -105,7 +103,7 @@ TEST_F(SiteFitEventsTest, AFitHandlesEventsAndStopsForCancelAnotherPictureAChang
     } cases[] = {
         {"Cancel",
          [](FitWatchingFrame& window) {
-             wxMilliSleep(static_cast<unsigned long>(CancelGuard::Interval().count() + 60));
+             WaitPastDoubleClickTime();
              Click(FindControl<wxButton>(&window, "ID_BUTTON"));
          },
          &large, {"--for", "bluesky"}, true},

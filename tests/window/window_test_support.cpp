@@ -1,5 +1,8 @@
 #include "window_test_support.h"
 
+#include <chrono>
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -16,6 +19,7 @@
 #include <wx/weakref.h>
 
 #include "browser_control.h"
+#include "cancel_guard.h"
 #include "conversion_settings.h"
 #include "image_prompt.h"
 #include "preview_file.h"
@@ -26,6 +30,17 @@ void Click(wxWindow* button)
     wxCommandEvent event(wxEVT_BUTTON, button->GetId());
     event.SetEventObject(button);
     button->HandleWindowEvent(event);
+}
+
+void SleepAtLeast(long ms)
+{
+    // sleep_for goes on sleeping after a signal until the time has passed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void WaitPastDoubleClickTime()
+{
+    SleepAtLeast(CancelGuard::Interval().count() + 60);
 }
 
 void SlideTo(wxSlider* slider, int value)

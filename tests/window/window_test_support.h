@@ -39,6 +39,15 @@ void Tick(wxCheckBox* box, bool checked);
 /// (a guard against a hang, not a speed check).
 bool WaitUntil(const std::function<bool()>& done, double seconds = 30);
 
+/// Sleeps at least `ms`. wxMilliSleep is one nanosleep, cut short by any
+/// signal (a child process ending, which GLib catches): a test that waits
+/// out the double-click time would then click within it.
+void SleepAtLeast(long ms);
+
+/// Sleeps past the desktop's double-click time, so that a click now is
+/// meant for Cancel.
+void WaitPastDoubleClickTime();
+
 /// Preview files (named with the preview prefix) in the temporary directory.
 std::vector<wxString> PreviewFilesLeft();
 
