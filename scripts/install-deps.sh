@@ -76,8 +76,8 @@ TEST_PACKAGES=(
 DOCS_PACKAGES=()
 
 # Only for measuring how the text reads (bench/text_fidelity.py and
-# bench/fidelity_pictures.sh, bench/heldout_pictures.sh): given as
-# "install-deps.sh bench".
+# bench/fidelity_pictures.sh, bench/heldout_pictures.sh,
+# bench/check_pictures.sh): given as "install-deps.sh bench".
 BENCH_PACKAGES=(
   # the pictures' and screenshots' pixels (the browser is in the test group)
   python3-pil python3-numpy
@@ -87,6 +87,9 @@ BENCH_PACKAGES=(
   # real pictures to measure on: scikit-image's sample photographs and logo,
   # GTK's manual (a screenshot and a line diagram), MATE's landscapes
   python3-skimage libgtk-3-doc mate-backgrounds
+  # the checking set's: Plasma's photographs, matplotlib's and OpenCV's
+  # sample pictures and charts, GIMP's manual (the application's window)
+  plasma-workspace-wallpapers python-matplotlib-data opencv-doc gimp-help-en
 )
 case "${1:-}" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
