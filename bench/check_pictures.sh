@@ -10,7 +10,7 @@
 #   football.jpg   a player kicking a ball, a crowd behind   (opencv-doc: examples/data/messi5.jpg)
 #   squirrel.jpg   an animal on a branch among green leaves (opencv-doc: examples/data/squirrel_cls.jpg)
 #   dusk.jpg       boats on a shore under a sunset sky      (plasma-workspace-wallpapers:
-#                  /usr/share/wallpapers/EveningGlow/contents/images/1920x1080.jpg)
+#                  /usr/share/wallpapers/EveningGlow/contents/images/2560x1600.jpg)
 #   night.jpg      a dark photograph, a lake in fog at night (plasma-workspace-wallpapers: DarkestHour)
 #   forest.jpg     a path into a dark forest                (plasma-workspace-wallpapers: Path)
 #   facade.jpg     a grey photograph of a building's curved slats (plasma-workspace-wallpapers: Grey)
@@ -33,10 +33,10 @@ plasma=/usr/share/wallpapers
 take /usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg portrait.jpg
 take "$cvdata/messi5.jpg" football.jpg
 take "$cvdata/squirrel_cls.jpg" squirrel.jpg
-take "$plasma/EveningGlow/contents/images/1920x1080.jpg" dusk.jpg
-take "$plasma/DarkestHour/contents/images/1920x1080.jpg" night.jpg
-take "$plasma/Path/contents/images/1920x1080.jpg" forest.jpg
-take "$plasma/Grey/contents/images/1920x1080.jpg" facade.jpg
+take "$plasma/EveningGlow/contents/images/2560x1600.jpg" dusk.jpg
+take "$plasma/DarkestHour/contents/images/2560x1600.jpg" night.jpg
+take "$plasma/Path/contents/images/2560x1600.jpg" forest.jpg
+take "$plasma/Grey/contents/images/2560x1600.jpg" facade.jpg
 take "$cvdata/opencv-logo.png" logo.png
 take /usr/share/gimp/2.0/help/en/images/using/single-window.png application.png
 take "$cvhtml/Basic_Linear_Transform_Tutorial_gamma.png" curves.png
