@@ -1,9 +1,10 @@
 # shellcheck shell=bash disable=SC2034
 # Sourced by the scripts that collect the bench's real pictures from Debian
-# packages (bench/fidelity_pictures.sh, bench/heldout_pictures.sh): with
-# `dir` set to where the pictures go, installs the packages they come from,
-# makes `dir`, and gives `skimage` and `gtkdoc` (the two folders most come
-# from) and `take SOURCE NAME`, which copies one in.
+# packages (bench/fidelity_pictures.sh, bench/heldout_pictures.sh,
+# bench/check_pictures.sh): with `dir` set to where the pictures go, installs
+# the packages they come from, makes `dir`, and gives `skimage` and `gtkdoc`
+# (the two folders most come from) and `take SOURCE NAME`, which copies one
+# in.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/../scripts/install-deps.sh" bench >&2
 mkdir -p "${dir:?}"
