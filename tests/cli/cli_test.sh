@@ -187,6 +187,14 @@ for columns in 17 33; do
   check "a drawing of 300 million pixels at --columns $columns gives its small twin's text" \
     'grep -q "<br/>" "$work/drawings/large-$columns.txt" && cmp -s "$work/drawings/large-$columns.txt" "$work/drawings/small-$columns.txt"'
 done
+# Drawn at the text's size in whole lines, the large one still gets the
+# letter-spacing of its own proportions.
+for size in 30000 3000; do
+  "$cli" -q --font FreeSerif --columns 33 --block --no-border --preview "$work/drawings/font-$size.xhtml" \
+    "$work/drawings/d$size.svg" > /dev/null 2>&1
+done
+check "a drawing of 300 million pixels with --font gets its small twin's letter-spacing" \
+  'head -1 "$work/drawings/font-3000.xhtml" | grep -q "letter-spacing:[-0-9.]*px;" && [ "$(head -1 "$work/drawings/font-30000.xhtml")" = "$(head -1 "$work/drawings/font-3000.xhtml")" ]'
 "$cli" --rows 4 "$work/drawings/d30000.svg" > "$work/drawings/rows.txt" 2>&1
 check "a drawing of 300 million pixels at --rows 4 gives 4 rows" '[ "$(grep -o "<br/>" "$work/drawings/rows.txt" | wc -l)" = 4 ]'
 "$cli" "$work/drawings/d30000.svg" > /dev/null 2> "$work/drawings/own.err"; status=$?
