@@ -1,5 +1,8 @@
 #include "convert_picture.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -8,6 +11,7 @@
 #include "output_file.h"
 #include "picture_to_convert.h"
 #include "prepare_picture.h"
+#include "prepared_size.h"
 #include "preview_document.h"
 #include "shown_picture.h"
 #include "site_fit.h"
@@ -23,6 +27,15 @@ PictureResult ConvertPicture(const std::string& input, const CliOptions& given, 
     request.orientation = given.orientation;
     request.threads = threads;
     request.drawingSize = DrawingSizeFor(given);
+    // A drawing too large for its own size is drawn straight at the size the
+    // text needs: its proportions are those of its own size.
+    PictureSize own{0, 0};
+    if (request.drawingSize)
+        request.drawingSize = [sizeFor = request.drawingSize, &own](std::uint32_t& width, std::uint32_t& height) {
+            own = {static_cast<int>(std::min<std::uint32_t>(width, INT_MAX)),
+                   static_cast<int>(std::min<std::uint32_t>(height, INT_MAX))};
+            sizeFor(width, height);
+        };
     OpenedPicture loaded = OpenPicture(input, request);
     if (!loaded.rows) {
         result.status = kBadImage;
@@ -33,6 +46,7 @@ PictureResult ConvertPicture(const std::string& input, const CliOptions& given, 
     }
     result.note = loaded.note;
     std::unique_ptr<PictureRows> rows = std::move(loaded.rows);
+    if (own.width <= 0 || own.height <= 0) own = {rows->Width(), rows->Height()};
 
     // The column count that fits --max-length is this picture's own.
     CliOptions options = given;
@@ -41,8 +55,10 @@ PictureResult ConvertPicture(const std::string& input, const CliOptions& given, 
     settings.tintThreshold = options.tintThreshold;
     const bool streamed = sink && !options.split;
     // Through the run's own view of the font: the font's model itself lives
-    // in a module this program opens only when it is asked for.
-    const TextSetting* setting = options.run.font ? &options.run.font->Setting() : nullptr;
+    // in a module this program opens only when it is asked for. Its spacing
+    // is the prepared picture's, set below.
+    if (options.run.font) result.textSetting = options.run.font->Setting();
+    const TextSetting* setting = options.run.font ? &result.textSetting : nullptr;
     try {
         try {
             if (options.maxLength > 0) {
@@ -68,6 +84,9 @@ PictureResult ConvertPicture(const std::string& input, const CliOptions& given, 
             // scaled to the font's cells.
             if (!options.prepare.IsIdentity() || options.run.font) {
                 Picture prepared = PreparePicture(*rows, options.prepare, options.run);
+                if (options.run.font)
+                    result.textSetting = RunTextSetting(own.width, own.height, {prepared.width, prepared.height},
+                                                        *options.run.font);
                 const std::string damage = rows->FinishReading();
                 if (!damage.empty()) throw PictureReadError(damage);
                 rows.reset(new WholePictureRows(std::move(prepared)));

@@ -11,6 +11,7 @@
 #include "exit_status.h"
 #include "output_file.h"
 #include "picture_input.h"
+#include "text_setting.h"
 #include "text_sink.h"
 
 
@@ -24,6 +25,9 @@ struct PictureResult {
     double markTotal = 0;
     double charTotal = 0;
     bool sinkFailed = false;  ///< some of the text could not be written to the sink
+    /// With --font: how the page and the picture of the text set it, the
+    /// letter-spacing that gives it the picture's proportions included.
+    TextSetting textSetting;
 
     /// A text was made (on a split error, as far as it went) and is to be written.
     bool HasText() const { return status == kOk || status == kSplitError; }

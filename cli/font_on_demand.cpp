@@ -30,10 +30,11 @@ std::shared_ptr<const FontModel> CachedFontModel(const FontFile& font, char32_t 
     return functions ? functions->cachedFontModel(font, root, sizePx, required, error) : nullptr;
 }
 
-bool DrawText(const FontModel& model, const std::vector<std::string>& lines, GreyPicture& picture, std::string& error)
+bool DrawText(const FontModel& model, const TextSetting& setting, const std::vector<std::string>& lines,
+              GreyPicture& picture, std::string& error)
 {
     const FontFunctions* font = Functions(error);
-    return font && font->drawText(model, lines, picture, error);
+    return font && font->drawText(model, setting, lines, picture, error);
 }
 
 // Only ever called with a model, so the module is open by then.

@@ -32,12 +32,12 @@ public:
 };
 
 // The text drawn in its font to options.png, whole or not at all.
-int WriteTextPicture(const std::string& text, const CliOptions& options, std::vector<std::string>& errors)
+int WriteTextPicture(const PictureResult& result, const CliOptions& options, std::vector<std::string>& errors)
 {
     GreyPicture picture;
     std::string why;
     std::string writeError;
-    if (!DrawText(*options.font, TextLines(text), picture, why)) {
+    if (!DrawText(*options.font, result.textSetting, TextLines(result.text), picture, why)) {
         errors.push_back("cannot draw " + options.png + ": " + why);
         return kWriteError;
     }
@@ -109,7 +109,7 @@ int Finish(const PictureResult& result, const CliOptions& options, int status, b
            std::vector<std::string>& errors)
 {
     status = WorseStatus(status, WritePictureOutputs(result, std::string(), options.preview, errors, AtPath::Followed));
-    if (!options.png.empty()) status = WorseStatus(status, WriteTextPicture(result.text, options, errors));
+    if (!options.png.empty()) status = WorseStatus(status, WriteTextPicture(result, options, errors));
     for (const std::string& e : errors) PrintError(e);
     if (status != kOk) return status;
 

@@ -13,4 +13,7 @@ struct TextSetting {
     int lineHeightPx = 0;   ///< line-height in CSS pixels
     int ascentPx = 0;       ///< the baseline below the line's top, in CSS pixels
     double advancePx = 0;   ///< width of one cluster (the root's advance) in CSS pixels
+    /// Extra width after each cluster (CSS letter-spacing, in CSS pixels) so
+    /// that the text has its picture's proportions; 0 in the font's own setting.
+    double letterSpacingPx = 0;
 };

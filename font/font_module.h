@@ -21,8 +21,8 @@ struct FontFunctions {
     bool (*findFontFile)(const std::string& nameOrPath, FontFile& found, std::string& error);
     std::shared_ptr<const FontModel> (*cachedFontModel)(const FontFile& font, char32_t root, int sizePx,
                                                         const std::vector<char32_t>& required, std::string& error);
-    bool (*drawText)(const FontModel& model, const std::vector<std::string>& lines, GreyPicture& picture,
-                     std::string& error);
+    bool (*drawText)(const FontModel& model, const TextSetting& setting, const std::vector<std::string>& lines,
+                     GreyPicture& picture, std::string& error);
     std::vector<std::string> (*textLines)(const std::string& text);
 };
 

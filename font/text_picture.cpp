@@ -17,6 +17,16 @@ void Shape(OpenedFont& fonts, const std::string& line)
     ShapeUnkerned(fonts);
 }
 
+// Whether glyph `i` of the shaped line is the last of its cluster, which
+// the letter-spacing follows.
+bool EndsCluster(const hb_glyph_info_t* info, unsigned count, unsigned i)
+{
+    return i + 1 == count || info[i + 1].cluster != info[i].cluster;
+}
+
+// The letter-spacing after `clusters` clusters, in 1/64 pixel.
+int SpacingAfter(int clusters, double spacingPx) { return static_cast<int>(std::lround(clusters * spacingPx * 64)); }
+
 // Lays `bitmap` over the picture at (left, top) as black ink of its coverage.
 void Paint(GreyPicture& picture, const FT_Bitmap& bitmap, int left, int top)
 {
@@ -54,12 +64,12 @@ std::vector<std::string> TextLines(const std::string& text)
     return lines;
 }
 
-bool DrawText(const FontModel& model, const std::vector<std::string>& lines, GreyPicture& picture,
-              std::string& error)
+bool DrawText(const FontModel& model, const TextSetting& setting, const std::vector<std::string>& lines,
+              GreyPicture& picture, std::string& error)
 {
     OpenedFont fonts;
     if (!fonts.Open(model.File(), error)) return false;
-    const TextSetting& setting = model.Setting();
+    const double spacing = setting.letterSpacingPx;
     FT_Set_Char_Size(fonts.face, 0, setting.sizePx * 64, 72, 72);
     // Positions in 1/64 pixel.
     hb_font_set_scale(fonts.hbFont, setting.sizePx * 64, setting.sizePx * 64);
@@ -68,10 +78,15 @@ bool DrawText(const FontModel& model, const std::vector<std::string>& lines, Gre
     for (const std::string& line : lines) {
         Shape(fonts, line);
         unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(fonts.buffer, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(fonts.buffer, &count);
         int pen = 0;
-        for (unsigned i = 0; i < count; ++i) pen += pos[i].x_advance;
-        widest = std::max(widest, pen);
+        int clusters = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            pen += pos[i].x_advance;
+            if (EndsCluster(info, count, i)) ++clusters;
+        }
+        widest = std::max(widest, pen + SpacingAfter(clusters, spacing));
     }
     picture.width = std::max(1, (widest + 63) / 64);
     picture.height = std::max(1, static_cast<int>(lines.size()) * setting.lineHeightPx);
@@ -84,9 +99,11 @@ bool DrawText(const FontModel& model, const std::vector<std::string>& lines, Gre
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(fonts.buffer, &count);
         const int baseline = (static_cast<int>(l) * setting.lineHeightPx + setting.ascentPx) * 64;
         int pen = 0;
+        int clusters = 0;
         for (unsigned i = 0; i < count; ++i) {
-            const int x = pen + pos[i].x_offset, y = baseline - pos[i].y_offset;
+            const int x = pen + SpacingAfter(clusters, spacing) + pos[i].x_offset, y = baseline - pos[i].y_offset;
             pen += pos[i].x_advance;
+            if (EndsCluster(info, count, i)) ++clusters;
             // As a browser draws text: light hinting, the baseline on a whole
             // pixel, the glyph's fraction of a pixel across drawn by FreeType.
             FT_Vector shift{x & 63, 0};

@@ -17,8 +17,10 @@ struct GreyPicture {
 /// plain text, with a line feed; nothing after the last row end is a line.
 std::vector<std::string> TextLines(const std::string& text);
 
-/// Draws `lines` (UTF-8, one line of text each) in the model's font, size
-/// and line height, each line a line-height below the last. Returns false
-/// with `error` set when the font cannot be read.
-bool DrawText(const FontModel& model, const std::vector<std::string>& lines, GreyPicture& picture,
-              std::string& error);
+/// Draws `lines` (UTF-8, one line of text each) in the model's font as
+/// `setting` sets it (the model's own, or the run's with its spacing): at
+/// its size, each line a line-height below the last, each cluster (a root
+/// with its marks) followed by the setting's letter-spacing, as a page adds
+/// it. Returns false with `error` set when the font cannot be read.
+bool DrawText(const FontModel& model, const TextSetting& setting, const std::vector<std::string>& lines,
+              GreyPicture& picture, std::string& error);

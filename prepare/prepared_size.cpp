@@ -73,3 +73,28 @@ PictureSize PreparedPictureSize(int width, int height, const PreparationOptions&
     if (widthDecides) return {std::max(1, widest), ScaledSide(height, widest, width)};
     return {ScaledSide(width, highest, height), std::max(1, highest)};
 }
+
+double ProportionSpacingPx(int width, int height, PictureSize prepared, const FontCells& font)
+{
+    const TextSetting& setting = font.Setting();
+    if (width <= 0 || height <= 0 || prepared.width <= 0 || prepared.height <= 0 || setting.advancePx <= 0)
+        return 0;
+    const double lines = static_cast<double>(prepared.height) / font.SamplesTall();
+    const double clusters = static_cast<double>(prepared.width) / font.SamplesWide();
+    const double wanted = static_cast<double>(width) / height * lines * setting.lineHeightPx / clusters;
+    // Whole lines put a picture of two lines or more at most half a line off,
+    // which a quarter of the advance makes up. A one-line sliver needs more,
+    // and gets no more: clusters pushed further apart or together would
+    // part with white gaps or run their ink into each other, tones the
+    // model never drew.
+    const double limit = setting.advancePx / 4;
+    const double spacing = std::clamp(wanted - setting.advancePx, -limit, limit);
+    return std::round(spacing * 10000) / 10000;
+}
+
+TextSetting RunTextSetting(int width, int height, PictureSize prepared, const FontCells& font)
+{
+    TextSetting setting = font.Setting();
+    setting.letterSpacingPx = ProportionSpacingPx(width, height, prepared, font);
+    return setting;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "conversion_run.h"
+#include "font_cells.h"
 #include "preparation_options.h"
 
 struct PictureSize {
@@ -29,3 +30,16 @@ int FewestColumns(const RunOptions& grid);
 /// `options.rows` rows (each 0 for no limit). Neither side is below one
 /// pixel. Columns must be at least FewestColumns(grid).
 PictureSize PreparedPictureSize(int width, int height, const PreparationOptions& options, const RunOptions& grid);
+
+/// The letter-spacing, in CSS pixels, that gives a text made for `font` the
+/// proportions of its picture, `width` x `height` pixels as read (upright),
+/// prepared to `prepared` (in samples, the border left out). The picture's
+/// part of the text is prepared.width / SamplesWide() clusters across, each
+/// the root's advance plus the spacing, and prepared.height / SamplesTall()
+/// lines down: since the height is whole lines, it is the width that gives
+/// way. Rounded to 1/10000 pixel (as pages write it), so that 0 means none,
+/// and held within a quarter of the advance.
+double ProportionSpacingPx(int width, int height, PictureSize prepared, const FontCells& font);
+
+/// The font's setting with that spacing: how a page sets the run's text.
+TextSetting RunTextSetting(int width, int height, PictureSize prepared, const FontCells& font);

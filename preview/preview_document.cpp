@@ -39,9 +39,15 @@ std::string PreviewHeader(int fontSize, const TextSetting* font)
 {
     char body[192];
     if (font) {
+        // Letter-spacing widens (or narrows) each cluster, root and marks
+        // together, to the picture's proportions; a page without it is as
+        // it always was.
+        char spacing[48] = "";
+        if (font->letterSpacingPx != 0)
+            std::snprintf(spacing, sizeof spacing, "letter-spacing:%.4fpx;", font->letterSpacingPx);
         std::snprintf(body, sizeof body,
-                      ";font-size:%dpx;line-height:%dpx;font-kerning:none;white-space:nowrap;\"><font>",
-                      font->sizePx, font->lineHeightPx);
+                      ";font-size:%dpx;line-height:%dpx;%sfont-kerning:none;white-space:nowrap;\"><font>",
+                      font->sizePx, font->lineHeightPx, spacing);
         return kDocumentStart + std::string("<body style=\"font-family:") + QuotedFamily(font->family) +
                ",Verdana" + body;
     }

@@ -337,7 +337,7 @@ void MurgleImgFrame::OnSavePageMenu(wxCommandEvent&)
     if (!HaveFinishedText()) return;
     const wxString folder = picturePath_.empty() ? wxString() : wxFileName(picturePath_).GetPath();
     const wxString saved = SavePage(this, conversionSettings.runText, conversionSettings.previewFontSize,
-                                    resultFont_ ? &resultFont_->Setting() : nullptr,
+                                    ResultSetting(),
                                     {ResultFileName(wxS("xhtml")), folder});
     if (!saved.empty()) statusBar_->SetStatusText(wxString::Format(wxS("Saved %s"), saved) + PartialNote() + wxS("."));
 }
@@ -351,7 +351,7 @@ void MurgleImgFrame::OnExportPictureMenu(wxCommandEvent&)
     }
     const wxString folder = picturePath_.empty() ? wxString() : wxFileName(picturePath_).GetPath();
     const wxString saved =
-        ExportPicture(this, conversionSettings.runText, *resultFont_, {ResultFileName(wxS("png")), folder});
+        ExportPicture(this, conversionSettings.runText, *resultFont_, resultSetting_, {ResultFileName(wxS("png")), folder});
     if (!saved.empty()) statusBar_->SetStatusText(wxString::Format(wxS("Saved %s"), saved) + PartialNote() + wxS("."));
 }
 

@@ -23,6 +23,7 @@
 #include "menu_bar.h"
 #include "settings_panel.h"
 #include "site_fitting.h"
+#include "text_setting.h"
 #include "window_ids.h"
 #include "window_settings.h"
 
@@ -265,9 +266,15 @@ private:
         double markTotal = 0;
         double charTotal = 0;
         std::shared_ptr<const FontModel> font;
+        TextSetting setting;
     };
     /// The font the shown result was made for; null for the built-in marks.
     std::shared_ptr<const FontModel> resultFont_;
+    /// How pages and Export Picture set the shown result: the font's setting
+    /// with the spacing that gives the text its picture's proportions.
+    TextSetting resultSetting_;
+    /// resultSetting_ when the result was made for a font, else null.
+    const TextSetting* ResultSetting() const { return resultFont_ ? &resultSetting_ : nullptr; }
     KeptResult lastComplete_;
     bool haveLastComplete_ = false;
     /// The settings the shown result, and the last complete one, were made with.

@@ -74,7 +74,7 @@ wxString SavePage(wxWindow* parent, const wxString& runText, int fontSize, const
     return Save(parent, choice.path, BuildPreviewDocument(RunTextFrom(runText), fontSize, font), wxS("Save Page As"));
 }
 
-wxString ExportPicture(wxWindow* parent, const wxString& runText, const FontModel& font,
+wxString ExportPicture(wxWindow* parent, const wxString& runText, const FontModel& font, const TextSetting& setting,
                        const ResultFileProposal& proposal)
 {
     const SaveRequest request{wxS("Export Picture"), proposal.name, wxS("PNG picture (*.png)|*.png"),
@@ -84,7 +84,7 @@ wxString ExportPicture(wxWindow* parent, const wxString& runText, const FontMode
     GreyPicture picture;
     std::string why;
     std::string writeError;
-    if (!DrawText(font, TextLines(Utf8(runText)), picture, why)) {
+    if (!DrawText(font, setting, TextLines(Utf8(runText)), picture, why)) {
         writeError = why;
     } else if (WriteGreyPng(std::string(choice.path.fn_str()), picture.pixels.data(), picture.width, picture.height,
                             &writeError)) {

@@ -30,7 +30,8 @@ wxString SaveText(wxWindow* parent, const wxString& runText, const ResultFilePro
 wxString SavePage(wxWindow* parent, const wxString& runText, int fontSize, const TextSetting* font,
                   const ResultFileProposal& proposal);
 
-/// File > Export Picture: `runText` drawn as `font` draws it, black on
-/// white, as a PNG file. As SaveText.
-wxString ExportPicture(wxWindow* parent, const wxString& runText, const FontModel& font,
+/// File > Export Picture: `runText` drawn as `font` draws it, set as
+/// `setting` says (the run's, with its spacing), black on white, as a PNG
+/// file. As SaveText.
+wxString ExportPicture(wxWindow* parent, const wxString& runText, const FontModel& font, const TextSetting& setting,
                        const ResultFileProposal& proposal);

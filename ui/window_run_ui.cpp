@@ -24,6 +24,7 @@
 #include "murgleimg_frame.h"
 #include "paced_controls.h"
 #include "preparation_ui.h"
+#include "prepared_size.h"
 #include "run_status.h"
 #include "text_figures.h"
 #include "window_run_host.h"
@@ -164,7 +165,10 @@ void MurgleImgFrame::Convert(const wxImage& picture)
     const RunOptions options = RunGrid();
     // The preview, Save Page and Export Picture name the font the text is made for.
     resultFont_ = ChosenFont();
-    runHost_->SetTextSetting(resultFont_ ? &resultFont_->Setting() : nullptr);
+    if (resultFont_)
+        resultSetting_ = RunTextSetting(loadedPicture_.GetWidth(), loadedPicture_.GetHeight(),
+                                        {picture.GetWidth(), picture.GetHeight()}, *resultFont_);
+    runHost_->SetTextSetting(ResultSetting());
     wxString failure;
     conversionSettings.runText.clear();
     try {
@@ -189,7 +193,7 @@ void MurgleImgFrame::Convert(const wxImage& picture)
         conversionSettings.stopRequested = true;
         try {
             WritePreview(conversionSettings.runText, conversionSettings.previewFontSize,
-                         resultFont_ ? &resultFont_->Setting() : nullptr);
+                         ResultSetting());
         } catch (...) {
             // Even the partial text could not be shown; the box below says why.
         }
@@ -249,7 +253,7 @@ void MurgleImgFrame::KeepCompleteResult()
 {
     if (conversionSettings.runText.empty() || resultPartial_) return;
     lastComplete_ = {conversionSettings.runText, conversionSettings.markTotal, conversionSettings.charTotal,
-                     resultFont_};
+                     resultFont_, resultSetting_};
     lastCompleteSettings_ = resultSettings_;
     lastCompleteSite_ = resultSite_;
     lastCompleteFit_ = resultFit_;
@@ -328,7 +332,7 @@ void MurgleImgFrame::OnUndoMenu(wxCommandEvent&)
     }
     TakeBackLastComplete();
     WritePreview(conversionSettings.runText, conversionSettings.previewFontSize,
-                 resultFont_ ? &resultFont_->Setting() : nullptr);
+                 ResultSetting());
     ShowResultFigures();
     statusBar_->SetStatusText(wxS("The last complete result is back: ") +
                               ToolkitText(FiguresText(MeasureText(RunTextFrom(preparation_->TextToCopy(conversionSettings.runText))))));
@@ -412,6 +416,7 @@ void MurgleImgFrame::TakeBackLastComplete()
     resultSite_ = lastCompleteSite_;
     resultFit_ = lastCompleteFit_;
     resultFont_ = lastComplete_.font;
+    resultSetting_ = lastComplete_.setting;
     resultPartial_ = false;
 }
 

@@ -159,10 +159,13 @@ mkdir "$work/font"
   --png "$work/font/t.png" "$sample"
 check "--preview with --font names the font first, at the size and line height the text was made for" \
   'head -1 "$work/font/t.xhtml" | grep -q "<body style=\"font-family:'"'DejaVu Sans'"',Verdana;font-size:16px;line-height:19px;"'
-check "--png is the text drawn in its font: 80 cells of 5.09 pixels wide, a line of 19 pixels a row" \
-  '[ "$(identify -format "%w %h" "$work/font/t.png")" = "408 $((19 * $(grep -o "<br/>" "$work/font/t.txt" | wc -l)))" ]'
-check "the drawn text has the picture's proportions (240 x 140) within 5 %" \
-  'identify -format "%w %h" "$work/font/t.png" | awk "{ r = (\$1 / \$2) / (240 / 140); exit !(r > 0.95 && r < 1.05) }"'
+spacing=$(head -1 "$work/font/t.xhtml" | sed -n "s/.*letter-spacing:\([-0-9.]*\)px;.*/\1/p")
+check "--preview with --font sets the letter-spacing that gives the text its picture's proportions" \
+  '[ -n "$spacing" ]'
+check "--png is the text drawn in its font: 80 cells of 5.09 pixels and the page's letter-spacing wide, a line of 19 pixels a row" \
+  '[ "$(identify -format "%w %h" "$work/font/t.png")" = "$(awk -v s="$spacing" "BEGIN { w = 80 * (326 / 64 + s); print (w == int(w) ? w : int(w) + 1) }") $((19 * $(grep -o "<br/>" "$work/font/t.txt" | wc -l)))" ]'
+check "the drawn text has the picture's proportions (240 x 140) within 1 %" \
+  'identify -format "%w %h" "$work/font/t.png" | awk "{ r = (\$1 / \$2) / (240 / 140); exit !(r > 0.99 && r < 1.01) }"'
 check "every row of the block has 80 clusters" \
   '[ "$(sed "s#<br/>#\n#g" "$work/font/t.txt" | tr -d "\314\315\200-\277" | awk "{ print length }" | sort -u)" = "80" ]'
 cp "$work/font/t.png" "$work/font/kept.png"
@@ -184,6 +187,14 @@ for columns in 17 33; do
   check "a drawing of 300 million pixels at --columns $columns gives its small twin's text" \
     'grep -q "<br/>" "$work/drawings/large-$columns.txt" && cmp -s "$work/drawings/large-$columns.txt" "$work/drawings/small-$columns.txt"'
 done
+# Drawn at the text's size in whole lines, the large one still gets the
+# letter-spacing of its own proportions.
+for size in 30000 3000; do
+  "$cli" -q --font FreeSerif --columns 33 --block --no-border --preview "$work/drawings/font-$size.xhtml" \
+    "$work/drawings/d$size.svg" > /dev/null 2>&1
+done
+check "a drawing of 300 million pixels with --font gets its small twin's letter-spacing" \
+  'head -1 "$work/drawings/font-3000.xhtml" | grep -q "letter-spacing:[-0-9.]*px;" && [ "$(head -1 "$work/drawings/font-30000.xhtml")" = "$(head -1 "$work/drawings/font-3000.xhtml")" ]'
 "$cli" --rows 4 "$work/drawings/d30000.svg" > "$work/drawings/rows.txt" 2>&1
 check "a drawing of 300 million pixels at --rows 4 gives 4 rows" '[ "$(grep -o "<br/>" "$work/drawings/rows.txt" | wc -l)" = 4 ]'
 "$cli" "$work/drawings/d30000.svg" > /dev/null 2> "$work/drawings/own.err"; status=$?

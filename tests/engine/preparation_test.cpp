@@ -3,6 +3,7 @@
 // lengths as sites count them, and fitting a length.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "area_scale.h"
@@ -107,6 +108,73 @@ TEST(PreparedSize, RowsLimitAndBothFitInside)
     EXPECT_EQ(FewestColumns(Grid(180, 180, true)), 4);   // 21 pixels at 6
     EXPECT_EQ(FewestColumns(Grid(90, 180, true)), 2);    // 21 pixels at 15
     EXPECT_EQ(FewestColumns(Grid(180, 180, false)), 1);
+}
+
+namespace {
+
+// Cells of two samples across and three down, each sample 4 x 6 pixels as
+// rendered: a cluster 8 pixels wide, a line 18 high.
+class FourBySixFont : public FontCells {
+public:
+    FourBySixFont() : setting_{"Four By Six", 16, 18, 14, 8.0} {}
+    int SamplesWide() const override { return 2; }
+    int SamplesTall() const override { return 3; }
+    double SampleAspect() const override { return 6.0 / 4.0; }
+    int ChooseMarks(const float*, char16_t*, float& reached) const override { return reached = 0, 0; }
+    const TextSetting& Setting() const override { return setting_; }
+
+private:
+    TextSetting setting_;
+};
+
+}  // namespace
+
+TEST(PreparedSize, SpacingMakesUpWhatWholeLinesTakeOrAddWithinAQuarterOfTheAdvance)
+{
+    const FourBySixFont font;
+    const double limit = font.Setting().advancePx / 4;
+    const struct {
+        const char* shape;
+        int width, height;
+        bool border;
+        double least, most;  // the spacing's range
+    } cases[] = {
+        // 40 lines exactly: no spacing, the page as without it.
+        {"whole lines", 160, 180, false, 0, 0},
+        // 13.16 lines drawn as 13: a little narrower.
+        {"13.16 lines", 400, 148, false, -0.2, -0.01},
+        // 13.5 lines drawn as 14: wider.
+        {"13.5 lines", 640, 243, false, 0.01, 0.4},
+        // 1.46 lines drawn as one would need a third off the advance.
+        {"a line and a half, less", 1000, 41, false, -limit, -limit},
+        // A sliver of a line drawn as a whole one.
+        {"a sliver", 1000, 4, false, limit, limit},
+        {"a sliver, with the border", 1000, 4, true, limit, limit},
+    };
+    for (const auto& c : cases) {
+        RunOptions grid;
+        grid.prepare.border = c.border;
+        grid.font = &font;
+        PreparationOptions options;
+        options.columns = 80;
+        const PictureSize prepared = PreparedPictureSize(c.width, c.height, options, grid);
+        const double spacing = ProportionSpacingPx(c.width, c.height, prepared, font);
+        EXPECT_GE(spacing, c.least) << c.shape;
+        EXPECT_LE(spacing, c.most) << c.shape;
+        // As a page writes it: to 1/10000 pixel.
+        EXPECT_EQ(std::round(spacing * 10000), spacing * 10000) << c.shape;
+        // Unless held at the limit, the text is as wide over its height as
+        // the picture.
+        if (std::abs(spacing) < limit) {
+            const double textWidth = prepared.width / 2.0 * (8 + spacing);
+            const double textHeight = prepared.height / 3.0 * 18;
+            EXPECT_NEAR(textWidth / textHeight, static_cast<double>(c.width) / c.height, 1e-3) << c.shape;
+        }
+        EXPECT_EQ(RunTextSetting(c.width, c.height, prepared, font).letterSpacingPx, spacing) << c.shape;
+    }
+    // Nothing to give proportions to.
+    EXPECT_EQ(ProportionSpacingPx(0, 10, {160, 30}, font), 0);
+    EXPECT_EQ(ProportionSpacingPx(160, 120, {160, 0}, font), 0);
 }
 
 TEST(AreaScale, EachNewPixelIsTheWeightedMeanRoundedHalfUp)

@@ -7,6 +7,7 @@
 
 #include "preview_document.h"
 #include "preview_file.h"
+#include "text_setting.h"
 #include "toolkit_text.h"
 
 namespace {
@@ -30,6 +31,31 @@ TEST(PreviewDocument, ThreeCrLfLinesInUtf8WithoutBom)
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildPreviewDocument(c.body, 2), kHeader + "\r\n" + c.bodyBytes + "\r\n</font></body></html>\r\n");
+}
+
+TEST(PreviewDocument, AFontsPageSetsItsLetterSpacingOnlyWhenThereIsOne)
+{
+    const TextSetting own{"FreeSerif", 16, 16, 13, 4.0};
+    const std::string ownHeader = PreviewHeader(2, &own);
+    const std::string settingStart = "font-size:16px;line-height:16px;";
+    ASSERT_NE(ownHeader.find(settingStart + "font-kerning:none;"), std::string::npos) << ownHeader;
+    const struct {
+        double spacing;
+        std::string declaration;  // empty: the font's own page
+    } cases[] = {
+        {0, ""},
+        {-0.2162, "letter-spacing:-0.2162px;"},
+        {0.3, "letter-spacing:0.3000px;"},
+        {1.0 / 3, "letter-spacing:0.3333px;"},
+    };
+    for (const auto& c : cases) {
+        TextSetting run = own;
+        run.letterSpacingPx = c.spacing;
+        std::string expected = ownHeader;
+        expected.insert(expected.find(settingStart) + settingStart.size(), c.declaration);
+        EXPECT_EQ(PreviewHeader(2, &run), expected) << c.spacing;
+        EXPECT_EQ(BuildPreviewDocument(U".", 2, &run), expected + "\r\n.\r\n</font></body></html>\r\n") << c.spacing;
+    }
 }
 
 TEST(PreviewFile, NewTemporaryFileWithThePrefixHoldsTheDocument)

@@ -364,7 +364,7 @@ TEST(FontModel, LinesOfOneClusterInkEachLineWhereTheModelCountsIt)
             const std::vector<std::string> lines(5, cell + cell + cell);
             GreyPicture picture;
             std::string error;
-            ASSERT_TRUE(DrawText(*model, lines, picture, error)) << error;
+            ASSERT_TRUE(DrawText(*model, model->Setting(), lines, picture, error)) << error;
             const int left = static_cast<int>(std::ceil(model->Setting().advancePx));
             const int right = static_cast<int>(std::floor(2 * model->Setting().advancePx));
             // Drawn: a pixel well inked; touched: any ink at all.
@@ -412,7 +412,7 @@ TEST(FontModel, AMarksInkInAnEvenAreaIsAllCountedAlsoWhatSpillsIntoTheCellsBesid
             const std::vector<std::string> lines(5, cell + cell + cell + cell + cell);
             GreyPicture picture;
             std::string error;
-            EXPECT_TRUE(DrawText(*model, lines, picture, error)) << error;
+            EXPECT_TRUE(DrawText(*model, model->Setting(), lines, picture, error)) << error;
             double dark = 0;
             for (int y = lineHeight; y < 4 * lineHeight; ++y)
                 for (int x = left; x < right; ++x)
@@ -541,7 +541,7 @@ TEST(FontModel, AnEvenToneIsDrawnEvenlyDownTheText)
             const std::vector<std::string> lines(6, line);
             GreyPicture picture;
             std::string error;
-            ASSERT_TRUE(DrawText(*model, lines, picture, error)) << error;
+            ASSERT_TRUE(DrawText(*model, model->Setting(), lines, picture, error)) << error;
             // The darkness of each pixel row over the inner cells, then of
             // each band starting in the second or third line.
             const int left = static_cast<int>(std::lround(2 * model->Setting().advancePx));
