@@ -1,6 +1,8 @@
 #include "preview_document.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "text_setting.h"
 #include "utf8_text.h"
@@ -41,10 +43,17 @@ std::string PreviewHeader(int fontSize, const TextSetting* font)
     if (font) {
         // Letter-spacing widens (or narrows) each cluster, root and marks
         // together, to the picture's proportions; a page without it is as
-        // it always was.
+        // it always was. Written with to_chars, which knows no locale: a
+        // window whose toolkit set the desktop's would write a decimal comma.
         char spacing[48] = "";
-        if (font->letterSpacingPx != 0)
-            std::snprintf(spacing, sizeof spacing, "letter-spacing:%.4fpx;", font->letterSpacingPx);
+        if (font->letterSpacingPx != 0) {
+            constexpr char kName[] = "letter-spacing:";
+            char* end = std::to_chars(spacing + sizeof kName - 1, spacing + sizeof spacing - 4,
+                                      font->letterSpacingPx, std::chars_format::fixed, 4)
+                            .ptr;
+            std::memcpy(spacing, kName, sizeof kName - 1);
+            std::memcpy(end, "px;", 4);
+        }
         std::snprintf(body, sizeof body,
                       ";font-size:%dpx;line-height:%dpx;%sfont-kerning:none;white-space:nowrap;\"><font>",
                       font->sizePx, font->lineHeightPx, spacing);
