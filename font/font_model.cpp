@@ -495,23 +495,23 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
     // The sample row entering the window as it moves on from row p.
     int entering[kMaxSamplesTall];
     for (int p = 0; p < samplesTall_; ++p) entering[p] = ((p + window) % samplesTall_) * kSamplesWide;
+    // Written out for the two sample columns: this runs for every mark tried.
+    static_assert(kSamplesWide == 2, "the error below adds up two sample columns");
     auto errorOf = [&](const int* c) {
-        double e = 0;
         // The window's ink slides down each column, round the line.
-        int ink[kSamplesWide] = {};
-        for (int i = 0; i < kSamplesWide; ++i)
-            for (int k = 0; k < window; ++k) ink[i] += c[k * kSamplesWide + i];
+        int left = 0, right = 0;
+        for (int k = 0; k < window; ++k) left += c[2 * k], right += c[2 * k + 1];
+        double columns = 0, whole = 0;
         for (int p = 0; p < samplesTall_; ++p) {
-            double columns = 0, across = 0;
-            for (int i = 0; i < kSamplesWide; ++i) {
-                const int w = p * kSamplesWide + i;
-                const double d = ink[i] * windowScale[w] - windowTarget[w];
-                columns += d * d;
-                across += d;
-                ink[i] += c[entering[p] + i] - c[w];
-            }
-            e += (1 - kWholeWidthShare) * columns + kWholeWidthShare * across * across / kSamplesWide;
+            const int w = 2 * p;
+            const double dl = left * windowScale[w] - windowTarget[w];
+            const double dr = right * windowScale[w + 1] - windowTarget[w + 1];
+            columns += dl * dl + dr * dr;
+            whole += (dl + dr) * (dl + dr);
+            left += c[entering[p]] - c[w];
+            right += c[entering[p] + 1] - c[w + 1];
         }
+        const double e = (1 - kWholeWidthShare) * columns + kWholeWidthShare / kSamplesWide * whole;
         return e / samples;
     };
     // The kBeamWidth clusters of least error with one mark, grown by every
