@@ -28,9 +28,19 @@ constexpr double kWindowSize = 0.5;
 // Ink above or below the line that a mark may have and still be taken: a
 // sliver of antialiasing, not a stroke in the next line.
 constexpr double kOutOfLineShare = 0.02;
-// What a mark costs in the choice: each mark must lower the squared tone
-// error (per window) by more than this, so that the text stays short.
-constexpr double kMarkCost = 0.001;
+// What a mark costs in the choice, for a cell as tall as it is wide: each
+// mark must lower the squared tone error (per window) by more than this,
+// so that the text stays short. A cell n widths tall costs this over n: at
+// a given number of columns a cell covers a share of the picture in
+// proportion to its height, so its tone error weighs that much more against
+// a code point, and a font of shorter cells, which writes more of them for
+// the same picture, pays more for each mark.
+constexpr double kSquareCellMarkCost = 0.0056;
+// How much the choice weighs the tone of the cell's width as a whole
+// against that of each of its sample columns apart: a reader makes out the
+// tone of a narrow cell more than where across it the ink lies, but thin
+// upright lines need the columns too.
+constexpr double kWholeWidthShare = 0.5;
 // How many clusters of each size the choice keeps growing: the best
 // cluster is often not the best smaller one with a mark more, and four find
 // clusters closer to the tones than one, at the same length.
@@ -427,6 +437,8 @@ std::unique_ptr<FontModel> FontModel::Measure(const FontFile& font, char32_t roo
         }
     }
 
+    model->markCost_ = kSquareCellMarkCost * fineWidth / model->fineHeight_;
+
     // The tone range: the root alone, and the darkest cluster the choice
     // reaches.
     auto meanOf = [&](const std::vector<std::uint32_t>& rows) {
@@ -483,25 +495,29 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
     // The sample row entering the window as it moves on from row p.
     int entering[kMaxSamplesTall];
     for (int p = 0; p < samplesTall_; ++p) entering[p] = ((p + window) % samplesTall_) * kSamplesWide;
+    // Written out for the two sample columns: this runs for every mark tried.
+    static_assert(kSamplesWide == 2, "the error below adds up two sample columns");
     auto errorOf = [&](const int* c) {
-        double e = 0;
-        for (int i = 0; i < kSamplesWide; ++i) {
-            // The window's ink slides down the column, round the line.
-            int ink = 0;
-            for (int k = 0; k < window; ++k) ink += c[k * kSamplesWide + i];
-            for (int p = 0; p < samplesTall_; ++p) {
-                const int w = p * kSamplesWide + i;
-                const double d = ink * windowScale[w] - windowTarget[w];
-                e += d * d;
-                ink += c[entering[p] + i] - c[w];
-            }
+        // The window's ink slides down each column, round the line.
+        int left = 0, right = 0;
+        for (int k = 0; k < window; ++k) left += c[2 * k], right += c[2 * k + 1];
+        double columns = 0, whole = 0;
+        for (int p = 0; p < samplesTall_; ++p) {
+            const int w = 2 * p;
+            const double dl = left * windowScale[w] - windowTarget[w];
+            const double dr = right * windowScale[w + 1] - windowTarget[w + 1];
+            columns += dl * dl + dr * dr;
+            whole += (dl + dr) * (dl + dr);
+            left += c[entering[p]] - c[w];
+            right += c[entering[p] + 1] - c[w + 1];
         }
+        const double e = (1 - kWholeWidthShare) * columns + kWholeWidthShare / kSamplesWide * whole;
         return e / samples;
     };
     // The kBeamWidth clusters of least error with one mark, grown by every
     // mark that adds ink into the kBeamWidth best with two, and so on up to
     // kMaxClusterMarks; the cluster kept, of all these, is the one whose
-    // error and marks' cost (kMarkCost each) add up least. A mark is never
+    // error and marks' cost (markCost_ each) add up least. A mark is never
     // added twice (it adds nothing where it lands), nor one the font would
     // move because of a mark already in the cluster.
     struct Cluster {
@@ -568,7 +584,7 @@ int FontModel::Choose(const double* absolute, char16_t* marks, std::uint32_t* in
         }
         beam.swap(next);
         for (const Cluster& c : beam)
-            if (c.error + kMarkCost * c.count < best.error + kMarkCost * best.count) best = c;
+            if (c.error + markCost_ * c.count < best.error + markCost_ * best.count) best = c;
     }
     for (int m = 0; m < best.count; ++m) {
         const MarkInk& mk = marks_[best.markIndex[m]];

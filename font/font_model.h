@@ -69,6 +69,11 @@ public:
     /// line is then counted where it lands in the lines above and below.
     bool FoldsLines() const { return folds_; }
 
+    /// What each mark of a cluster costs against the squared tone error it
+    /// must lower: less in a font of taller cells, whose every cell covers
+    /// more of the picture.
+    double MarkCost() const { return markCost_; }
+
     /// Mean darkness of the root alone and of the darkest cluster found, 0..1.
     double LightestTone() const { return lightest_; }
     double DarkestTone() const { return darkest_; }
@@ -100,6 +105,7 @@ private:
     std::vector<std::uint32_t> sampleColumns_;  // bit masks of each sample column
     std::vector<int> sampleArea_;
     double lightest_ = 0, darkest_ = 1;
+    double markCost_ = 0;
 };
 
 /// The model of `font` for `root` at `sizePx`, measured once per process
