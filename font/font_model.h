@@ -69,11 +69,6 @@ public:
     /// line is then counted where it lands in the lines above and below.
     bool FoldsLines() const { return folds_; }
 
-    /// What each mark of a cluster costs against the squared tone error it
-    /// must lower: less in a font of taller cells, whose every cell covers
-    /// more of the picture.
-    double MarkCost() const { return markCost_; }
-
     /// Mean darkness of the root alone and of the darkest cluster found, 0..1.
     double LightestTone() const { return lightest_; }
     double DarkestTone() const { return darkest_; }

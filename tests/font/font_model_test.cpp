@@ -570,26 +570,3 @@ TEST(FontModel, AnEvenToneIsDrawnEvenlyDownTheText)
     }
 }
 
-TEST(FontModel, AMarkCostsInProportionToThePictureItsCellCovers)
-{
-    // At a given number of columns a cell covers a share of the picture in
-    // proportion to its height in widths: the cost a mark must pay against
-    // the tone error is that share's, the same for a picture in any font, so
-    // a font of shorter cells (DejaVu Sans beside Noto Sans) pays more for
-    // each of its marks and writes fewer of them.
-    double perPicture = 0;
-    double shortest = 1e9, tallest = 0, costOfShortest = 0, costOfTallest = 0;
-    for (const char* name : kAll) {
-        auto model = Model(name);
-        ASSERT_TRUE(model) << name;
-        ASSERT_GT(model->MarkCost(), 0) << name;
-        const double height = static_cast<double>(model->FineHeight()) / model->FineWidth();
-        const double cost = model->MarkCost() * height;
-        if (perPicture == 0) perPicture = cost;
-        EXPECT_NEAR(cost, perPicture, 1e-9 * perPicture) << name;
-        if (height < shortest) shortest = height, costOfShortest = model->MarkCost();
-        if (height > tallest) tallest = height, costOfTallest = model->MarkCost();
-    }
-    ASSERT_LT(shortest, tallest);
-    EXPECT_GT(costOfShortest, costOfTallest);
-}
