@@ -1,8 +1,7 @@
 #include "preview_document.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "text_setting.h"
 #include "utf8_text.h"
@@ -43,16 +42,15 @@ std::string PreviewHeader(int fontSize, const TextSetting* font)
     if (font) {
         // Letter-spacing widens (or narrows) each cluster, root and marks
         // together, to the picture's proportions; a page without it is as
-        // it always was. Written with to_chars, which knows no locale: a
-        // window whose toolkit set the desktop's would write a decimal comma.
+        // it always was. Written in ten-thousandths of a pixel with whole
+        // numbers only: the C library's %f follows the locale, and a window
+        // whose toolkit set the desktop's would write a decimal comma.
         char spacing[48] = "";
         if (font->letterSpacingPx != 0) {
-            constexpr char kName[] = "letter-spacing:";
-            char* end = std::to_chars(spacing + sizeof kName - 1, spacing + sizeof spacing - 4,
-                                      font->letterSpacingPx, std::chars_format::fixed, 4)
-                            .ptr;
-            std::memcpy(spacing, kName, sizeof kName - 1);
-            std::memcpy(end, "px;", 4);
+            const long long units = std::llround(font->letterSpacingPx * 10000);
+            const unsigned long long size = static_cast<unsigned long long>(units < 0 ? -units : units);
+            std::snprintf(spacing, sizeof spacing, "letter-spacing:%s%llu.%04llupx;", units < 0 ? "-" : "",
+                          size / 10000, size % 10000);
         }
         std::snprintf(body, sizeof body,
                       ";font-size:%dpx;line-height:%dpx;%sfont-kerning:none;white-space:nowrap;\"><font>",
